@@ -1,8 +1,9 @@
 // Opening a project in the shell: fileOpen of a saved 20-scene project
 // through to the shown window set, then the close back to the start screen,
 // beside CVNDocument::InitDocument of the same file alone (the document's
-// share of the open); Save As of the shipped sample project beside a copy
-// of its files that syncs each file and folder as a durable save does.
+// share of the open); Save As of the shipped sample project, into a new
+// folder and over a project already there, beside a copy of its files that
+// syncs each file and folder as a durable save does.
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
@@ -168,6 +169,41 @@ void BM_SaveAsSample(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAsSample)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Save As of the open sample over a project already there, answered Yes to
+// the overwrite question: saved beside it and swapped in. Two targets in
+// turn, so that each Save As replaces the one the document is not in.
+void BM_SaveAsOverProject(benchmark::State& state)
+{
+    const PL_FileSpec sample = SampleProject();
+    CVNDocumentHost plain;
+    CVNDocumentHost::Install(&plain);
+    CVNDocument document(nullptr);
+    document.InitDocument(sample, false);
+    QTemporaryDir targets;
+    const QString names[] = {targets.filePath(QStringLiteral("First")), targets.filePath(QStringLiteral("Second"))};
+    int made = 0;
+    const auto saveOver = [&](const QString& target) {
+        GUT_FileDialog::SetSaveAsScript(
+            [target](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(target)); });
+        const bool saved = document.saveAs();
+        GUT_FileDialog::SetSaveAsScript(nullptr);
+        return saved;
+    };
+    // Both targets exist before the first measured Save As.
+    if (!saveOver(names[0]) || !saveOver(names[1]))
+        state.SkipWithError("the first Save As failed");
+    for (auto _ : state) {
+        const QString target = names[made++ % 2];
+        if (!saveOver(target))
+            state.SkipWithError("the Save As failed");
+        state.PauseTiming();
+        state.counters["files"] = FileCount(target + ".qvpd");
+        state.ResumeTiming();
+    }
+    CVNDocumentHost::Install(MainApplication::Instance());
+}
+BENCHMARK(BM_SaveAsOverProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The peer: the sample's files copied into a new folder, each file synced
 // and each folder synced after its entries, as a durable save does.
 void BM_SyncedCopyOfSample(benchmark::State& state)
@@ -214,5 +250,7 @@ int main(int argc, char** argv)
     int count = argc;
     return BenchMainWithRatios<CVNApplication>(
         count, argv,
-        {{"BM_OpenAndCloseProject", "BM_InitDocumentAlone"}, {"BM_SaveAsSample/real_time", "BM_SyncedCopyOfSample/real_time"}});
+        {{"BM_OpenAndCloseProject", "BM_InitDocumentAlone"},
+         {"BM_SaveAsSample/real_time", "BM_SyncedCopyOfSample/real_time"},
+         {"BM_SaveAsOverProject/real_time", "BM_SyncedCopyOfSample/real_time"}});
 }

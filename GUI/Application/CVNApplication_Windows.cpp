@@ -100,7 +100,14 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     UpdateTimelineTitle();
     CreateTimelineGraphicsView(m_timelineGraphicsView);
     PlaceSoundTrack();
-    CreateDopeSheetView(m_dopeSheetView);
+    // Tabbed behind the timeline in a new project: made when its tab is
+    // first raised, or once the window has painted, as it follows the
+    // cells and takes the exposure commands.
+    if (!m_dopeSheetView && !m_dopeSheetHost)
+        m_dopeSheetHost = new GUT_DeferredPanel([this]() -> QWidget* {
+            CreateDopeSheetView(m_dopeSheetView);
+            return m_dopeSheetView;
+        }, PanelParent(CVN_Window::eDopeSheet));
     CreatePropertyTabsWindow(m_propertyTabs);
     CreatePropertiesWnd(m_propertiesWnd);
     // Made when its tab is first raised or a text command runs.
@@ -114,7 +121,10 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     delete m_fontCommands;
     m_fontCommands = new FUI_FontCommandsTarget([this] { return qobject_cast<FUI_FontTabDlg*>(GetTextPanel()); }, this);
     CreateColorWnd(m_colorWnd);
-    CreateFavoriteColorWnd(m_favoriteColorWnd);
+    // A tool window nobody opened yet: made once the window has painted
+    // (it hands the tools the first pot's colour), or when asked for.
+    DeleteFavoriteColorWnd(m_favoriteColorWnd);
+    m_favoriteColorsDue = true;
     DeleteElementCellWnd(m_elementCellWnd);
     delete m_elementCellHost;
     m_elementCellHost = new GUT_DeferredPanel([this]() -> QWidget* {
@@ -149,7 +159,13 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     }, PanelParent(CVN_Window::eTransitionManager));
     if (drawingTools)
         CreatePanelLayerListDlg(m_layerManager, *drawingTools);
-    CreateSoftPreviewWindow(m_softPreview);
+    // Hidden in a new project: made when its window first shows.
+    DeleteSoftPrewiewWindow(m_softPreview);
+    delete m_softPreviewHost;
+    m_softPreviewHost = new GUT_DeferredPanel([this]() -> QWidget* {
+        CreateSoftPreviewWindow(m_softPreview);
+        return m_softPreview;
+    }, PanelParent(CVN_Window::eSoftPreview));
     CreateMotionCaptureWindow(m_motionCapture, sceneTools);
     // Hidden in a new project: made when its window first shows.
     DeleteLipSyncWindow(m_lipSync);
@@ -163,6 +179,10 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     m_toolsProperties->SetDrawingToolManager(drawingTools.get());
     m_toolsProperties->SetSceneToolManager(sceneTools.get());
     m_toolsProperties->OnDrawingToolChanged();
+    MakeAfterFirstPaint([this] {
+        GetDopeSheetView();
+        GetFavouriteColours();
+    });
 }
 
 void CVNApplication::DeleteApplicationCrtl()
@@ -192,6 +212,7 @@ void CVNApplication::DeleteApplicationCrtl()
     m_fontHost = nullptr;
     DeleteColorWnd(m_colorWnd);
     DeleteFavoriteColorWnd(m_favoriteColorWnd);
+    m_favoriteColorsDue = false;
     DeleteElementCellWnd(m_elementCellWnd);
     delete m_elementCellHost;
     m_elementCellHost = nullptr;
@@ -206,6 +227,8 @@ void CVNApplication::DeleteApplicationCrtl()
     DeletePanelLayerListDlg(m_layerManager);
     DeleteImageAcquisitionDlg(m_imageAcquisition);
     DeleteSoftPrewiewWindow(m_softPreview);
+    delete m_softPreviewHost;
+    m_softPreviewHost = nullptr;
     DeleteMotionCaptureWindow(m_motionCapture);
     DeleteLipSyncWindow(m_lipSync);
     delete m_lipSyncHost;
@@ -338,7 +361,7 @@ void CVNApplication::CreateWindows()
                           : nullptr;
     const std::map<int, QWidget*> panels = {
         {CVN_Window::eTimeLine, timeline},
-        {CVN_Window::eDopeSheet, m_dopeSheetView},
+        {CVN_Window::eDopeSheet, Content(m_dopeSheetHost, m_dopeSheetView)},
         {CVN_Window::eFunctionEditor, Content(m_fctEditorHost, m_fctEditor)},
         {CVN_Window::eTemplateBrowser, Content(m_templateBrowserHost, m_templateBrowser)},
         {CVN_Window::eArtLibrary, Content(m_artLibraryHost, m_artLibrary)},
@@ -350,7 +373,7 @@ void CVNApplication::CreateWindows()
         {CVN_Window::eCells, Content(m_elementCellHost, m_elementCellWnd)},
         {CVN_Window::ePen, Content(m_penHost, m_penWnd)},
         {CVN_Window::eSceneElementProperties, m_propertyTabs},
-        {CVN_Window::eSoftPreview, m_softPreview},
+        {CVN_Window::eSoftPreview, Content(m_softPreviewHost, m_softPreview)},
         {CVN_Window::eMotionCapture, m_motionCapture},
         {CVN_Window::eLipSync, m_lipSyncHost},
         {CVN_Window::eToolProperties, m_toolsProperties},
@@ -369,7 +392,7 @@ void CVNApplication::CreateWindows()
 void CVNApplication::ClearWindows()
 {
     RemoveWindow(CVN_Window::eTimeLine, true);
-    if (m_dopeSheetView)
+    if (Content(m_dopeSheetHost, m_dopeSheetView))
         RemoveWindow(CVN_Window::eDopeSheet, true);
     RemoveWindow(CVN_Window::eFunctionEditor, true);
     if (Content(m_templateBrowserHost, m_templateBrowser))
@@ -382,7 +405,7 @@ void CVNApplication::ClearWindows()
         {Content(m_elementCellHost, m_elementCellWnd), CVN_Window::eCells},
         {Content(m_penHost, m_penWnd), CVN_Window::ePen},
         {m_propertyTabs, CVN_Window::eSceneElementProperties},
-        {m_softPreview, CVN_Window::eSoftPreview},
+        {Content(m_softPreviewHost, m_softPreview), CVN_Window::eSoftPreview},
         {Content(m_storylineHost, m_transitionManager), CVN_Window::eTransitionManager},
         {m_motionCapture, CVN_Window::eMotionCapture},
         {m_lipSyncHost, CVN_Window::eLipSync},

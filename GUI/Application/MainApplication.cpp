@@ -140,12 +140,13 @@ MainApplication::MainApplication(int& argc, char** argv)
     const QStringList args = arguments();
     m_editLayoutMode = args.size() > 1 && args.at(1) == QLatin1String("layout");
     // The desktop hands a document to open as the first path of the command
-    // line; only that one is taken.
+    // line; only that one is taken. A project is a folder as often as a
+    // file, and a path that names nothing is still tried, so that the open
+    // tells the user rather than the start page saying nothing.
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i).startsWith(QLatin1Char('-')) || args.at(i) == QLatin1String("layout"))
             continue;
-        if (QFileInfo(args.at(i)).isFile())
-            RegisterDocument(PL_FileSpec(UT_String(QFileInfo(args.at(i)).absoluteFilePath())));
+        RegisterDocument(PL_FileSpec(UT_String(QFileInfo(args.at(i)).absoluteFilePath())));
         break;
     }
 

@@ -32,6 +32,7 @@
 #include <QRgb>
 #include <QSize>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <map>
@@ -268,7 +269,8 @@ public:
     virtual void UpdateEditorWindowID() {}
 
     // Panels, by factory and twin deleter.
-    CDopeSheetView* GetDopeSheetView() const { return m_dopeSheetView; }
+    // The exposure sheet, made now if it was not yet.
+    CDopeSheetView* GetDopeSheetView();
     // The Library panel's frame, made now if it was not yet.
     QV_Frame* GetTemplateBrowserPtr();
     QWidget* GetPropertyTabsWindow() const { return m_propertyTabs; }
@@ -292,6 +294,8 @@ public:
     DS_ElementInfoTabDlg* GetCellsPanel();
     GUT_BasePanelDlg* GetTextPanel();
     CPenStyleEditorDlg* GetPenPanel();
+    CUI_FavoriteColorDlg* GetFavouriteColours();
+    QUI_SoftPreviewWindow* GetEffectPreview();
     virtual void CreateDopeSheetView(CDopeSheetView*& view);
     virtual void CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view);
     virtual void CreateFctEditor(NUI_FunctionEditorWnd*& editor);
@@ -621,6 +625,9 @@ protected:
     void CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTools, SmPtr<SP_ScenePlanningToolManager>& sceneTools);
     void DeleteCommonCtrl();
     virtual void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>&, SmPtr<SP_ScenePlanningToolManager>&) {}
+    // Runs `then` from the event loop once the main window has painted: the
+    // project's panels nobody sees yet, which still follow the project.
+    virtual void MakeAfterFirstPaint(std::function<void()> then);
     virtual void DeleteApplicationCrtl() {}
     virtual void CreateWindows() {}
     virtual void ClearWindows() {}
@@ -840,6 +847,11 @@ protected:
     GUT_DeferredPanel* m_templateBrowserHost = nullptr;
     GUT_DeferredPanel* m_fontHost = nullptr;
     GUT_DeferredPanel* m_penHost = nullptr;
+    GUT_DeferredPanel* m_dopeSheetHost = nullptr;
+    GUT_DeferredPanel* m_softPreviewHost = nullptr;
+    // The favourite colours are made once the new project's window has
+    // painted, or when asked for first.
+    bool m_favoriteColorsDue = false;
     // Which pen is selected, made or not the Pen panel; a child of the
     // application.
     CPenStyleSelection* m_penSelection = nullptr;

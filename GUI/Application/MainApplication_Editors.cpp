@@ -14,6 +14,7 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Service/Compositing/VL_View.h"
@@ -143,6 +144,8 @@ void MainApplication::DeleteProjectViews()
 {
     delete m_dopeSheetView;
     m_dopeSheetView = nullptr;
+    delete m_dopeSheetHost;
+    m_dopeSheetHost = nullptr;
     delete m_timelineGraphicsView;
     m_timelineGraphicsView = nullptr;
     for (CVNEditorEnvironment* environment : {m_drawingEnv, m_cameraEnv, m_topEnv, m_sideEnv})

@@ -182,13 +182,13 @@ void StepDopeSheetLevel(bool forward)
 
 void MainApplication::OnGlobalNextDopeSheetLevel()
 {
-    if (CanNavigate() && m_dopeSheetView)
+    if (CanNavigate() && (m_dopeSheetView || m_dopeSheetHost))
         StepDopeSheetLevel(true);
 }
 
 void MainApplication::OnGlobalPrevDopeSheetLevel()
 {
-    if (CanNavigate() && m_dopeSheetView)
+    if (CanNavigate() && (m_dopeSheetView || m_dopeSheetHost))
         StepDopeSheetLevel(false);
 }
 
@@ -196,14 +196,14 @@ void MainApplication::OnUpdateGlobalNextDopeSheetLevel(GUT_CmdUI* cmdUI)
 {
     AS_CellIterator copy(Global());
     if (cmdUI)
-        cmdUI->SetEnabled(CanNavigate() && m_dopeSheetView && copy.NextLevelUnbounded());
+        cmdUI->SetEnabled(CanNavigate() && (m_dopeSheetView || m_dopeSheetHost) && copy.NextLevelUnbounded());
 }
 
 void MainApplication::OnUpdateGlobalPrevDopeSheetLevel(GUT_CmdUI* cmdUI)
 {
     AS_CellIterator copy(Global());
     if (cmdUI)
-        cmdUI->SetEnabled(CanNavigate() && m_dopeSheetView && copy.PreviousLevelUnbounded());
+        cmdUI->SetEnabled(CanNavigate() && (m_dopeSheetView || m_dopeSheetHost) && copy.PreviousLevelUnbounded());
 }
 
 void MainApplication::OnGlobalNextLevel()

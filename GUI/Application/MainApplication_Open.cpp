@@ -309,6 +309,7 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
             OnNewDocument();
             if (m_recentFiles)
                 m_recentFiles->Add(resolved, onCloud);
+            qCDebug(cvnDiagnostics) << "opened the project" << resolved.GetFilePath().ToQString();
         } catch (const std::exception& e) {
             qCDebug(cvnDiagnostics) << "catch exeption in fileopen " << e.what();
             FailedOpen(file, document, failure());
@@ -332,6 +333,7 @@ void MainApplication::FailedOpen(const PL_FileSpec& requested, CVNDocument* docu
     // got that far; it must not run twice.
     delete document;
     m_workingDoc = nullptr;
+    qCDebug(cvnDiagnostics) << "the open of" << requested.GetFilePath().ToQString() << "failed";
     if (!reason.empty())
         UT_ErrorMessage(reason);
     PostSlot("OnOpenProjectWizard()");

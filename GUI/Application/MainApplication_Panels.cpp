@@ -57,12 +57,15 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Templates/QV_TemplateMerge.h"
 #include "GUI/Templates/QV_LibraryCommands.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMainWindow>
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -216,6 +219,39 @@ CPenStyleEditorDlg* MainApplication::GetPenPanel()
     return m_penWnd;
 }
 
+void MainApplication::MakeAfterFirstPaint(std::function<void()> then)
+{
+    GUT_DeferredPanel::AfterFirstPaint(m_mainWindow, this, std::move(then));
+}
+
+CDopeSheetView* MainApplication::GetDopeSheetView()
+{
+    if (m_dopeSheetHost)
+        m_dopeSheetHost->Panel();
+    return m_dopeSheetView;
+}
+
+CUI_FavoriteColorDlg* MainApplication::GetFavouriteColours()
+{
+    if (m_favoriteColorsDue) {
+        m_favoriteColorsDue = false;
+        try {
+            CreateFavoriteColorWnd(m_favoriteColorWnd);
+        } catch (const std::exception& e) {
+            UT_ErrorMessage(UT_String(QCoreApplication::translate("GUT_DeferredPanel", "The panel cannot be shown: %1")
+                                          .arg(QString::fromUtf8(e.what()))));
+        }
+    }
+    return m_favoriteColorWnd;
+}
+
+QUI_SoftPreviewWindow* MainApplication::GetEffectPreview()
+{
+    if (m_softPreviewHost)
+        m_softPreviewHost->Panel();
+    return m_softPreview;
+}
+
 void MainApplication::DeleteArtLibrary(QV_ArtLibrary*& library)
 {
     if (!library)
@@ -275,7 +311,7 @@ void MainApplication::CreateDopeSheetView(CDopeSheetView*& view)
 {
     if (view)
         return;
-    view = new CDopeSheetView(PanelParent(CVN_Window::eDopeSheet));
+    view = new CDopeSheetView(m_dopeSheetHost ? m_dopeSheetHost : PanelParent(CVN_Window::eDopeSheet));
     view->SetLightTableCtrl(CDrawingView::GetStaticLightTableControl());
     UpdateExposureSheetTitle();
 }
@@ -388,7 +424,7 @@ void MainApplication::CreateFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
 
 void MainApplication::OnShowFavoriteColors()
 {
-    CUI_FavoriteColorDlg* panel = m_favoriteColorWnd;
+    CUI_FavoriteColorDlg* panel = GetFavouriteColours();
     if (!panel)
         return;
     if (panel->parentWidget() != m_mainWindow || !panel->isWindow()) {
@@ -407,7 +443,7 @@ void MainApplication::OnShowFavoriteColors()
 void MainApplication::OnUpdateShowFavoriteColors(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)
-        cmdUI->SetEnabled(m_favoriteColorWnd != nullptr);
+        cmdUI->SetEnabled(m_favoriteColorWnd || m_favoriteColorsDue);
 }
 
 void MainApplication::DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
@@ -541,7 +577,7 @@ void MainApplication::DeleteImageAcquisitionDlg(IA_ImageAcquisitionDialog*& dial
 
 void MainApplication::CreateSoftPreviewWindow(QUI_SoftPreviewWindow*& window)
 {
-    QWidget* parent = PanelParent(CVN_Window::eSoftPreview);
+    QWidget* parent = m_softPreviewHost ? m_softPreviewHost : PanelParent(CVN_Window::eSoftPreview);
     window = new QUI_SoftPreviewWindow(parent ? parent : m_mainWindow, "");
     window->hide();
     window->Initialize(m_workingDoc);

@@ -71,11 +71,17 @@ public slots:
 private:
     void DropProject();
     void RemoveStaleProjectFiles();
+    // Gives the project folder the package extension, with the user's
+    // agreement; false when the save must not go on.
+    bool RenameToPackage(const UT_String& package);
     void AttachCellIterator();
     PL_FileSpec ProjectFile() const;
     // The last step of Save As: everything saved, forced, and the project
     // put in the recent list.
     bool SaveInPlaceForced();
+    // Save As over an existing folder: saved into `staged` beside it, which
+    // then takes its place; on any failure the folder stays as it was.
+    bool ReplaceBySaved(const PL_FileSpec& staged, const PL_FileSpec& destination);
 
     CAnimationSetObj* m_animationSet = nullptr;
     // False for the project of file-converter mode, which the converter owns.
@@ -83,4 +89,9 @@ private:
     SPO_SettingsMgr* m_settingsMgr = nullptr;
     PL_FileSpec m_projectFolder;
     bool m_fromConsumerPackage = false;
+    // While Save As saves beside the folder it replaces: the recent list
+    // gets the final place, not the one the save runs in.
+    bool m_staging = false;
+    // Where a Save As whose swap failed left the project it saved.
+    PL_FileSpec m_stagedLeft;
 };

@@ -11,6 +11,7 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/UT_Cache.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
@@ -28,6 +29,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -56,6 +58,42 @@ UT_String VersionText()
 void SaveAsInfo(const UT_String& text)
 {
     UT_MessageBox(UT_MessageHandler::eInformation, TrSave("Save As"), text);
+}
+
+// A name beside `folder` that nothing uses, hidden, with the extension.
+PL_FileSpec HiddenBeside(const PL_FileSpec& folder, const char* purpose, const UT_String& extension)
+{
+    PL_FileSpec parent = folder;
+    parent.Up();
+    const PL_FileSpec stem(parent.GetFilePath() + "/." + folder.GetName(false) + "." + purpose);
+    return DB_SaveLog::Entries::Entry::GetUniqueFilename(stem, extension);
+}
+
+// The saved `staged` folder takes the place of `destination`: the old one
+// aside, the new one in, then the old one removed. On a failure the old one
+// is in its place again and `why` says what failed.
+bool SwapIntoPlace(const PL_FileSpec& staged, const PL_FileSpec& destination, UT_String& why)
+{
+    DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
+    const UT_String name = destination.GetName(true);
+    const PL_FileSpec aside = HiddenBeside(destination, "replaced", destination.GetExtension());
+    const auto failed = [&](const PL_FileSpec& from, const UT_String& to, int error) {
+        why = UT_FormatMessage(TrSave("Unable to rename %1$S to %2$S: %3$S"), from.GetFilePath(), to,
+                               UT_String(QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    };
+    if (const int error = ops.Rename(destination, aside.GetName(true)))
+        return failed(destination, aside.GetName(true), error);
+    if (const int error = ops.Rename(staged, name)) {
+        ops.Rename(aside, name);
+        return failed(staged, name, error);
+    }
+    PL_FileSpec parent = destination;
+    parent.Up();
+    ops.SyncFolder(parent);
+    if (ops.Delete(aside) != 0)
+        qCDebug(cvnDiagnostics).noquote() << "the replaced project stays at" << aside.GetFilePath().ToQString();
+    return true;
 }
 
 const char* TrueFalse(bool value)
@@ -117,7 +155,8 @@ bool CVNDocument::saveAs()
                                     destination.GetFilePath()));
         return false;
     }
-    if (destination.begin() != destination.end()) {
+    const bool replacing = destination.begin() != destination.end();
+    if (replacing) {
         const int answerYes =
             UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save As"),
                           UT_FormatMessage(TrSave("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
@@ -129,13 +168,16 @@ bool CVNDocument::saveAs()
         }
         if (destination == m_projectFolder)
             return SaveInPlaceForced();
-        if (destination.Delete() != 0 || destination.CreateFolder() != 0) {
-            SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
-                                        destination.GetFilePath()));
-            return false;
-        }
     }
 
+    // Over an existing folder the project is saved beside it first: the old
+    // one goes only once the new one is whole.
+    PL_FileSpec target = replacing ? HiddenBeside(destination, "saving", package) : destination;
+    if (replacing && target.CreateFolder() != 0) {
+        SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
+                                    destination.GetFilePath()));
+        return false;
+    }
     const PL_FileSpec root = m_animationSet->GetRootDirectory();
     if (root.IsValid() && root.IsFolder() && root.TestAccess(false) == 0) {
         bool copied = false;
@@ -143,22 +185,77 @@ bool CVNDocument::saveAs()
             GUT_ProgressWnd window(nullptr, nullptr, true, QFlags<Qt::WindowType>());
             window.setCaption(TrSave("Save As"));
             window.DisallowCancel();
-            copied = PL_FileSpec::copyDirectoryContent(root, destination, &window);
+            // The project file under the old name is written anew under the
+            // new one: it is not copied.
+            copied = PL_FileSpec::copyDirectoryContent(root, target, &window, ProjectFile().GetName(true));
         }
         if (!copied) {
+            if (replacing)
+                DB_SaveLogFileOps::Current().Delete(target);
             UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
                           UT_FormatMessage(TrSave("The project could not be copied to \"%S\"."),
                                            destination.GetFilePath()));
             return false;
         }
-        QFile::remove(destination.GetFilePath().ToQString() + "/" + m_animationSet->Get_AnimationSet_Name().ToQString()
-                      + "." + CoreString(UT_ConfigCore::eProjectExtension).ToQString());
     }
+    const PL_FileSpec left = m_stagedLeft;
+    bool saved = false;
+    if (replacing) {
+        saved = ReplaceBySaved(target, destination);
+    } else {
+        m_projectFolder = destination;
+        m_animationSet->Set_AnimationSet_Name(destination.GetName(false));
+        CVNDocumentHost::Get().SetupMainWindowTitle();
+        saved = SaveInPlaceForced();
+    }
+    // A hidden folder an earlier swap could not put in place is of no use
+    // once the project is saved elsewhere.
+    if (saved && left.IsValid() && left == m_stagedLeft && !(left == m_projectFolder)) {
+        DB_SaveLogFileOps::Current().Delete(left);
+        m_stagedLeft = PL_FileSpec();
+    }
+    return saved;
+}
 
-    m_projectFolder = destination;
+bool CVNDocument::ReplaceBySaved(const PL_FileSpec& staged, const PL_FileSpec& destination)
+{
+    const PL_FileSpec previousFolder = m_projectFolder;
+    const PL_FileSpec previousRoot = m_animationSet->GetRootDirectory();
+    const UT_String previousName = m_animationSet->Get_AnimationSet_Name();
+    m_projectFolder = staged;
     m_animationSet->Set_AnimationSet_Name(destination.GetName(false));
+    m_staging = true;
+    const bool saved = DoFileSave(true, true, true);
+    m_staging = false;
+    if (!saved) {
+        // The journal took back what the save moved; what is left of the
+        // new folder goes, and the document stays where it was.
+        DB_SaveLogFileOps::Current().Delete(staged);
+        m_projectFolder = previousFolder;
+        m_animationSet->SetRootDirectory(previousRoot);
+        m_animationSet->Set_AnimationSet_Name(previousName);
+        SaveAsInfo(UT_FormatMessage(TrSave("\"%S\" was left as it was."), destination.GetFilePath()));
+        return false;
+    }
+    UT_String why;
+    if (!SwapIntoPlace(staged, destination, why)) {
+        // The saved project is whole where it was made: the document stays
+        // there rather than lose what the save moved into it.
+        m_animationSet->SetRootDirectory(staged);
+        m_stagedLeft = staged;
+        CVNDocumentHost::Get().SetupMainWindowTitle();
+        UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save As"),
+                      UT_FormatMessage(TrSave("The project was saved in \"%S\" but could not take the place of "
+                                              "\"%S\", which was left as it was.\n%S"),
+                                       staged.GetFilePath(), destination.GetFilePath(), why));
+        return false;
+    }
+    m_projectFolder = destination;
+    m_animationSet->SetRootDirectory(destination);
+    UT_Cache::Instance()->FolderMoved(staged.GetFilePath(), destination.GetFilePath());
     CVNDocumentHost::Get().SetupMainWindowTitle();
-    return SaveInPlaceForced();
+    CVNDocumentHost::Get().AddRecentFile(ProjectFile(), false);
+    return true;
 }
 
 bool CVNDocument::SaveInPlaceForced()
@@ -333,13 +430,8 @@ bool CVNDocument::SaveAnimationSet(bool force)
         return true;
     }
     const UT_String package = CoreString(UT_ConfigCore::ePackageExtension);
-    if (m_projectFolder.GetExtension() != package) {
-        const UT_String newName = m_projectFolder.GetName(true) + "." + package;
-        PL_FileSpec renamed = m_projectFolder;
-        renamed.Up();
-        if (m_projectFolder.Rename(newName) == 0 && renamed.Add(newName) == 0)
-            m_projectFolder = renamed;
-    }
+    if (m_projectFolder.GetExtension() != package && !RenameToPackage(package))
+        return false;
     if (!m_projectFolder.IsBundle())
         m_projectFolder.MakeBundle();
     if (!force && !UpgradeWantedOrNotNeeded())
@@ -351,6 +443,49 @@ bool CVNDocument::SaveAnimationSet(bool force)
     return stored;
 }
 
+bool CVNDocument::RenameToPackage(const UT_String& package)
+{
+    // A project folder carries the package extension so that it opens as
+    // one document; the user's folder is renamed only with their word.
+    const UT_String newName = m_projectFolder.GetName(true) + "." + package;
+    PL_FileSpec renamed = m_projectFolder;
+    if (renamed.Up() != 0 || renamed.Add(newName) != 0)
+        return true;
+    const UT_String from = m_projectFolder.GetFilePath();
+    if (renamed.TestAccess(false) == 0) {
+        UT_MessageBox(UT_MessageHandler::eInformation, TrSave("Save"),
+                      UT_FormatMessage(TrSave("The project is saved in \"%S\", which keeps its name: \"%S\" "
+                                              "already exists."),
+                                       from, renamed.GetFilePath()));
+        return true;
+    }
+    const int answer =
+        UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save"),
+                      UT_FormatMessage(TrSave("A project folder's name ends in \".%S\": saving renames the folder "
+                                              "\"%S\" to \"%S\".\n\nDo you want to rename it and save?"),
+                                       package, from, newName),
+                      TrSave("Yes"), TrSave("No"));
+    if (answer != 1) {
+        CDatabaseManager::GetErrorLog()->AddErrorMessage(UT_FormatMessage(
+            TrSave("The folder \"%S\" was left as it is. Save As saves the project under a name of your choice."),
+            from));
+        return false;
+    }
+    if (const int error = m_projectFolder.Rename(newName)) {
+        // The work is still saved, where it is.
+        UT_MessageBox(UT_MessageHandler::eInformation, TrSave("Save"),
+                      UT_FormatMessage(TrSave("The project is saved in \"%1$S\", which keeps its name: it could not "
+                                              "be renamed to \"%2$S\" (%3$S)."),
+                                       from, newName, UT_String(QString::fromLocal8Bit(std::strerror(error)))));
+        return true;
+    }
+    m_projectFolder = renamed;
+    m_animationSet->SetRootDirectory(renamed);
+    UT_Cache::Instance()->FolderMoved(from, renamed.GetFilePath());
+    CVNDocumentHost::Get().SetupMainWindowTitle();
+    return true;
+}
+
 void CVNDocument::RemoveStaleProjectFiles()
 {
     // Only other names than the one just written go, and only after a store
@@ -360,11 +495,12 @@ void CVNDocument::RemoveStaleProjectFiles()
     const QString keep =
         (namedAfterSet ? m_animationSet->Get_AnimationSet_Name().ToQString() : QString("project")) + "." + extension;
     const QDir folder(m_projectFolder.GetFilePath().ToQString());
+    // The file just written may not be in the folder yet: its journal puts
+    // it there, and these deletions go with it.
     const QStringList projectFiles = folder.entryList(QStringList{"*." + extension}, QDir::Files);
-    if (projectFiles.size() > 1)
-        for (const QString& name : projectFiles)
-            if (name != keep)
-                CDatabaseManager::AddDeleteFileEntry(PL_FileSpec(UT_String(folder.filePath(name))));
+    for (const QString& name : projectFiles)
+        if (name != keep)
+            CDatabaseManager::AddDeleteFileEntry(PL_FileSpec(UT_String(folder.filePath(name))));
 }
 
 bool CVNDocument::SaveProjectTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log)
@@ -380,7 +516,8 @@ bool CVNDocument::SaveProjectTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_Erro
             log->AddErrorMessage(journal->message);
         return false;
     }
-    CVNDocumentHost::Get().AddRecentFile(ProjectFile(), false);
+    if (!m_staging)
+        CVNDocumentHost::Get().AddRecentFile(ProjectFile(), false);
     m_fromConsumerPackage = false;
     return true;
 }

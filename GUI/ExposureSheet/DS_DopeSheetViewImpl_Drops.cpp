@@ -116,6 +116,7 @@ void DS_DopeSheetViewImpl::DropDrag(const DS_LumwickGridUpdateData& data)
         if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool21, true))
             options = std::make_unique<MMX_ImportOptionDlg>(0, GUT_MessageHandler::GetMainWindow());
         DD_FileDragAdapter adapter(parts.file, parts.fileDescriptor, parts.bitmaps, options.get(), &progress);
+        adapter.SetTemplateImage(data.dragObject->GetTemplateImage());
         command.reset(adapter.DropToDopsheetObject(*scene, *order, mode, data.insertElements, data.target, int(frame),
                                                    false, project, true));
         // The parts go back to the drag object, which owns them.

@@ -226,6 +226,7 @@ void TL_LumwickLayerList::ExternalMoveOnLayer(TL_DragObject& drag, DD_DropMode& 
         GUT_ProgressWnd progress(nullptr, "", true, Qt::WindowFlags());
         MMX_ImportOptionDlg options(0, GUT_MessageHandler::GetMainWindow());
         DD_FileDragAdapter adapter(parts.file, parts.fileDescriptor, parts.bitmaps, &options, &progress);
+        adapter.SetTemplateImage(native->GetTemplateImage());
         DD_DropMode local = mode;
         local.SetWriteMode(DD_DropMode::eInsert);
         command.reset(adapter.DropToDopsheetObject(*scene, *order, local, true, AS_COVisIdx(AS_COVisIdx::eGroup1, target),
@@ -512,6 +513,7 @@ void TL_LumwickLayerList::ExternalMoveOnTrack(TL_DragObject& drag, DD_DropMode& 
                 adapter.DropToDopsheetObject(*scene, *order, local, false, column, frame, false, m_animationSet, true));
         } else {
             DD_FileDragAdapter adapter(parts.file, parts.fileDescriptor, parts.bitmaps, &options, &progress);
+            adapter.SetTemplateImage(native->GetTemplateImage());
             command.reset(
                 adapter.DropToDopsheetObject(*scene, *order, local, false, column, frame, false, m_animationSet, true));
             // The parts go back to the drag object, which owns them.

@@ -205,7 +205,10 @@ void DT_SelectToolClipboard::BuildSingleColor(CM_ColorId_t const& id, CM_Palette
     if (!palettes || id == CM_ColorId_t() || table.count(id))
         return;
     const CM_StylizedColor colour = palettes->GetColor(scene, id);
-    if (!colour.colorObj)
+    // An id no palette defines answers the built-in "no colour": there is
+    // nothing to recover, and a paste that re-created it under the id would
+    // give that colour to every drawing using the id, the copied one too.
+    if (!colour.colorObj || colour.colorObj->GetColorId() == CM_PaletteList::kNoColorId)
         return;
     table.emplace(id, CM_ColorRecoveryInfo(palettes->GetPaletteForColor(id),
                                            const_cast<CM_BaseColorObj*>(colour.colorObj), colour.styleId));

@@ -5,9 +5,54 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
+
+namespace {
+
+// Waits for the window's next paint, then hands `then` to the event loop:
+// the window is on the screen before the work starts.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget* window, QObject* context, std::function<void()> then)
+        : QObject(window)
+        , m_context(context)
+        , m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window's update request paints it before the loop takes the
+        // next turn; a paint of its own is the same sign.
+        const bool painting = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint;
+        if (painting && watched == parent()) {
+            watched->removeEventFilter(this);
+            Later(m_context, std::move(m_then));
+            deleteLater();
+        }
+        return false;
+    }
+
+public:
+    static void Later(QObject* context, std::function<void()> then)
+    {
+        if (context)
+            QTimer::singleShot(0, context, std::move(then));
+    }
+
+private:
+    QPointer<QObject> m_context;
+    std::function<void()> m_then;
+};
+
+} // namespace
 
 GUT_DeferredPanel::GUT_DeferredPanel(std::function<QWidget*()> make, QWidget* parent)
     : QWidget(parent)
@@ -51,6 +96,17 @@ bool GUT_DeferredPanel::IsBehindATab(const QDockWidget* dock)
         return false;
     const QRect place = dock->geometry();
     return place.right() < 0 || place.bottom() < 0;
+}
+
+void GUT_DeferredPanel::AfterFirstPaint(QWidget* window, QObject* context, std::function<void()> then)
+{
+    if (!context || !then)
+        return;
+    if (!window || !window->isVisible()) {
+        PaintWatch::Later(context, std::move(then));
+        return;
+    }
+    new PaintWatch(window, context, std::move(then));
 }
 
 QDockWidget* GUT_DeferredPanel::Dock() const

@@ -28,6 +28,11 @@ public:
     // Whether `dock` sits behind another dock's tab (placed out of sight).
     static bool IsBehindATab(const QDockWidget* dock);
 
+    // Runs `then` from the event loop once `window` has painted (at once
+    // from the loop when it is not shown), unless `context` went first.
+    // For panels nobody sees yet that must still follow the project.
+    static void AfterFirstPaint(QWidget* window, QObject* context, std::function<void()> then);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

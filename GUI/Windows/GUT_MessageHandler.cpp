@@ -2,6 +2,7 @@
 
 #include "GUI/Windows/AnnoyingMessageBox.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <QAbstractButton>
@@ -77,6 +78,8 @@ int GUT_MessageHandler::HandleMessage(MessageType type, const UT_String& title, 
     label(*box, QMessageBox::Ok, button1);
     label(*box, QMessageBox::No, button2);
     label(*box, QMessageBox::Abort, button3);
+    // What the user is told, for a run that follows the program from outside.
+    qCDebug(cvnDiagnostics) << "message box" << text.ToQString();
     return answerOf(box->exec());
 }
 

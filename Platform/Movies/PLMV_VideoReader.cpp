@@ -9,8 +9,9 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -279,10 +280,10 @@ QImage PLMV_VideoReader::ReadFrame(double* time)
     return Decode(time);
 }
 
-QImage PLMV_VideoReader::Decode(double* time)
+bool PLMV_VideoReader::Receive(double* time)
 {
     if (!m_in)
-        return QImage();
+        return false;
     Decoder& in = *m_in;
     for (;;) {
         const int got = avcodec_receive_frame(in.codec, in.frame);
@@ -291,10 +292,10 @@ QImage PLMV_VideoReader::Decode(double* time)
         if (got != AVERROR(EAGAIN)) {
             if (got != AVERROR_EOF)
                 m_failure = Failure::eInvalid;
-            return QImage();
+            return false;
         }
         if (in.drained)
-            return QImage();
+            return false;
         const int read = av_read_frame(in.format, in.packet);
         if (read < 0) {
             // The decoder still holds the last pictures.
@@ -308,7 +309,7 @@ QImage PLMV_VideoReader::Decode(double* time)
             if (++in.badPackets > kMaxBadPackets) {
                 av_packet_unref(in.packet);
                 m_failure = Failure::eInvalid;
-                return QImage();
+                return false;
             }
         } else if (in.packet->stream_index == in.stream) {
             in.badPackets = 0;
@@ -320,34 +321,90 @@ QImage PLMV_VideoReader::Decode(double* time)
     if (w <= 0 || h <= 0 || TooBig(w, h)) {
         m_failure = Failure::eTooBig;
         av_frame_unref(in.frame);
-        return QImage();
+        return false;
     }
     const AVStream* stream = in.format->streams[in.stream];
     const std::int64_t stamp = in.frame->best_effort_timestamp;
     const double start = stamp != AV_NOPTS_VALUE ? double(stamp) * av_q2d(stream->time_base) - in.base
                                                  : double(in.count) / m_rate;
     ++in.count;
-    const bool alpha = m_alpha || (m_byteOrdered && m_byteAlpha);
-    const AVPixelFormat target = !m_byteOrdered ? AV_PIX_FMT_RGB32 : alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
-    const QImage::Format format = m_byteOrdered ? (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888)
-                                                : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    in.scaler = sws_getCachedContext(in.scaler, w, h, AVPixelFormat(in.frame->format), w, h, target, SWS_BILINEAR,
-                                     nullptr, nullptr, nullptr);
-    QImage image(w, h, format);
-    if (!in.scaler || image.isNull()) {
-        av_frame_unref(in.frame);
-        return QImage();
-    }
-    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(in.scaler, in.frame->data, in.frame->linesize, 0, h, planes, strides);
-    av_frame_unref(in.frame);
     const double end = std::max(0.0, start) + 1.0 / m_rate;
     if (!m_durationKnown && end > m_duration)
         m_duration = end;
     if (time)
         *time = std::max(0.0, start);
+    return true;
+}
+
+bool PLMV_VideoReader::ReceivedHasAlpha() const
+{
+    return m_alpha || (m_byteOrdered && m_byteAlpha);
+}
+
+bool PLMV_VideoReader::Convert(unsigned char* rows, std::size_t stride, bool byteOrdered)
+{
+    Decoder& in = *m_in;
+    const int w = in.frame->width;
+    const int h = in.frame->height;
+    const bool alpha = ReceivedHasAlpha();
+    const AVPixelFormat target = !byteOrdered ? AV_PIX_FMT_RGB32 : alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+    in.scaler = sws_getCachedContext(in.scaler, w, h, AVPixelFormat(in.frame->format), w, h, target, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr);
+    if (!in.scaler || !rows || stride > std::size_t(std::numeric_limits<int>::max())) {
+        av_frame_unref(in.frame);
+        return false;
+    }
+    std::uint8_t* planes[4] = {rows, nullptr, nullptr, nullptr};
+    int strides[4] = {int(stride), 0, 0, 0};
+    sws_scale(in.scaler, in.frame->data, in.frame->linesize, 0, h, planes, strides);
+    av_frame_unref(in.frame);
+    return true;
+}
+
+QImage PLMV_VideoReader::Decode(double* time)
+{
+    if (!Receive(time))
+        return QImage();
+    const bool alpha = ReceivedHasAlpha();
+    const QImage::Format format = m_byteOrdered ? (alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888)
+                                                : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image(m_in->frame->width, m_in->frame->height, format);
+    if (image.isNull()) {
+        av_frame_unref(m_in->frame);
+        return QImage();
+    }
+    if (!Convert(image.bits(), std::size_t(image.bytesPerLine()), m_byteOrdered))
+        return QImage();
     return image;
+}
+
+bool PLMV_VideoReader::ReadFrameInto(const std::function<Place(int, int, bool)>& place, double* time)
+{
+    if (!m_ahead.isNull()) {
+        QImage image;
+        std::swap(image, m_ahead);
+        const bool alpha = image.hasAlphaChannel();
+        const QImage::Format bytes = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+        if (image.format() != bytes)
+            image = image.convertToFormat(bytes);
+        const Place to = place(image.width(), image.height(), alpha);
+        if (!to.rows)
+            return false;
+        const std::size_t rowBytes = std::size_t(image.width()) * std::size_t(image.depth() / 8);
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(to.rows + std::size_t(y) * to.stride, image.constScanLine(y), rowBytes);
+        if (time)
+            *time = m_aheadTime;
+        return true;
+    }
+    if (!Receive(time))
+        return false;
+    const Place to = place(m_in->frame->width, m_in->frame->height, ReceivedHasAlpha());
+    if (!to.rows) {
+        av_frame_unref(m_in->frame);
+        return false;
+    }
+    return Convert(to.rows, to.stride, true);
 }
 
 QImage PLMV_VideoReader::PictureAt(double seconds, double* time)

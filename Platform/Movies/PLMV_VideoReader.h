@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,6 +77,17 @@ public:
     // The next picture; a null image at the end or on a decoding failure
     // (Failure() then says which). Its start in seconds goes to `time`.
     QImage ReadFrame(double* time = nullptr);
+    // The same into memory the caller gives: `place(width, height, alpha)`
+    // says where the rows go (bytes R, G, B and A when `alpha`, as
+    // SetByteOrderedPictures sets) and how far apart they are; it gives no rows
+    // when it has no room. False at the end, on a failure (Failure() then
+    // says which) or without rows, so that no copy is made of a picture.
+    struct Place
+    {
+        unsigned char* rows = nullptr;
+        std::size_t stride = 0;
+    };
+    bool ReadFrameInto(const std::function<Place(int width, int height, bool alpha)>& place, double* time = nullptr);
     // The picture shown at `seconds` (the last one starting at or before
     // it; the first one before its start); the next ReadFrame gives the
     // picture after it. Null when nothing decodes there.
@@ -85,6 +98,12 @@ private:
     bool Start(std::unique_ptr<Decoder> in);
     bool TooBig(int width, int height) const;
     QImage Decode(double* time);
+    // The next decoded picture held, its time given; false at the end.
+    bool Receive(double* time);
+    bool ReceivedHasAlpha() const;
+    // The held picture converted into the rows (RGB or RGBA bytes, else
+    // Qt's 32-bit words), and let go.
+    bool Convert(unsigned char* rows, std::size_t stride, bool byteOrdered);
 
     std::unique_ptr<Decoder> m_in;
     std::int64_t m_maxBytes = std::int64_t(1) << 30;

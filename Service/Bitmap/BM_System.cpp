@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdio>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -196,73 +198,109 @@ char* PutSwappedRow(char* to, const unsigned char* row, unsigned width)
     return to;
 }
 
+// A pixel's bytes as one word to compare (composed from byte loads: a
+// partial copy into a word stalls the load that follows it).
 template <std::size_t N>
-bool SamePixel(const unsigned char* a, const unsigned char* b)
+std::uint32_t PixelWord(const unsigned char* pixel)
 {
-    return std::memcmp(a, b, N) == 0;
+    if constexpr (N == 4) {
+        std::uint32_t word;
+        std::memcpy(&word, pixel, 4);
+        return word;
+    } else {
+        return std::uint32_t(pixel[0]) | std::uint32_t(pixel[1]) << 8 | std::uint32_t(pixel[2]) << 16;
+    }
 }
 
-// One row as TGA run-length packets (never across rows); false once the
-// output would pass `limit`.
+// How many pixels from `at` on (at most `most`) equal the first: the bytes
+// agree with themselves one pixel on, compared eight at a time.
 template <std::size_t N>
-bool PutRunLengthRow(std::vector<char>& out, const unsigned char* row, unsigned width, std::size_t limit)
+unsigned RunAt(const unsigned char* at, unsigned most)
+{
+    const unsigned char* next = at + N;
+    const std::size_t span = N * std::size_t(most - 1);
+    std::size_t same = 0;
+    for (; same + 8 <= span; same += 8) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, at + same, 8);
+        std::memcpy(&b, next + same, 8);
+        if (a != b)
+            return unsigned(1 + (same + std::size_t(std::countr_zero(a ^ b) / 8)) / N);
+    }
+    while (same < span && at[same] == next[same])
+        ++same;
+    return unsigned(1 + same / N);
+}
+
+// One row as TGA run-length packets (never across rows) from `to` on; null
+// once the output would pass `end`.
+template <std::size_t N>
+char* PutRunLengthRow(char* to, const char* end, const unsigned char* row, unsigned width)
 {
     unsigned x = 0;
     while (x < width) {
-        unsigned run = 1;
-        while (x + run < width && run < 128 && SamePixel<N>(row + N * (x + run), row + N * x))
-            ++run;
-        const std::size_t before = out.size();
+        const std::uint32_t first = PixelWord<N>(row + N * x);
+        const unsigned run = RunAt<N>(row + N * x, std::min(128u, width - x));
         if (run >= 2) {
-            if (before + 1 + N > limit)
-                return false;
-            out.resize(before + 1 + N);
-            out[before] = char(0x80 | (run - 1));
-            PutSwappedRow<N>(out.data() + before + 1, row + N * x, 1);
+            if (end - to < std::ptrdiff_t(1 + N))
+                return nullptr;
+            *to++ = char(0x80 | (run - 1));
+            to = PutSwappedRow<N>(to, row + N * x, 1);
             x += run;
             continue;
         }
         // Literal pixels up to the next run of two.
         unsigned count = 0;
-        while (x + count < width && count < 128
-               && !(x + count + 1 < width && SamePixel<N>(row + N * (x + count), row + N * (x + count + 1))))
+        std::uint32_t here = first;
+        while (x + count < width && count < 128) {
+            if (x + count + 1 < width) {
+                const std::uint32_t next = PixelWord<N>(row + N * (x + count + 1));
+                if (next == here)
+                    break;
+                here = next;
+            }
             ++count;
+        }
         if (count == 0)
             count = 1;
-        if (before + 1 + N * count > limit)
-            return false;
-        out.resize(before + 1 + N * count);
-        out[before] = char(count - 1);
-        PutSwappedRow<N>(out.data() + before + 1, row + N * x, count);
+        if (end - to < std::ptrdiff_t(1 + N * count))
+            return nullptr;
+        *to++ = char(count - 1);
+        to = PutSwappedRow<N>(to, row + N * x, count);
         x += count;
     }
-    return true;
+    return to;
 }
 
+// The file's bytes at the start of `out` (kept at least as long as an
+// uncompressed file, so that a picture of the same size writes into it
+// again without a fill); their count.
 template <std::size_t N>
-void EncodeScratchTga(const unsigned char* rows, unsigned width, unsigned height, std::size_t rowBytes,
-                      std::vector<char>& out)
+std::size_t EncodeScratchTga(const unsigned char* rows, unsigned width, unsigned height, std::size_t rowBytes,
+                             std::vector<char>& out)
 {
     const std::size_t raw = kTgaHeaderSize + std::size_t(width) * height * N;
-    out.clear();
-    out.reserve(raw);
-    out.resize(kTgaHeaderSize);
-    bool packed = true;
-    for (unsigned y = height; y-- > 0 && packed;)
-        packed = PutRunLengthRow<N>(out, rows + y * rowBytes, width, raw);
+    if (out.size() < raw)
+        out.resize(raw);
+    char* const base = out.data();
+    const char* const end = base + raw;
+    char* to = base + kTgaHeaderSize;
+    for (unsigned y = height; y-- > 0 && to;)
+        to = PutRunLengthRow<N>(to, end, rows + y * rowBytes, width);
+    const bool packed = to != nullptr;
     if (!packed) {
         // Pictures with little repetition (camera footage) go uncompressed.
-        out.resize(raw);
-        char* to = out.data() + kTgaHeaderSize;
+        to = base + kTgaHeaderSize;
         for (unsigned y = height; y-- > 0;)
             to = PutSwappedRow<N>(to, rows + y * rowBytes, width);
     }
-    std::memset(out.data(), 0, kTgaHeaderSize);
-    out[2] = char(packed ? 10 : 2);
-    PutLE16(out.data() + 12, width);
-    PutLE16(out.data() + 14, height);
-    out[16] = char(8 * N);
-    out[17] = char(N == 4 ? 8 : 0);
+    std::memset(base, 0, kTgaHeaderSize);
+    base[2] = char(packed ? 10 : 2);
+    PutLE16(base + 12, width);
+    PutLE16(base + 14, height);
+    base[16] = char(8 * N);
+    base[17] = char(N == 4 ? 8 : 0);
+    return std::size_t(to - base);
 }
 
 } // namespace
@@ -272,12 +310,10 @@ bool BM_System::WriteScratchTga(const std::string& path, const unsigned char* ro
 {
     if (path.empty() || !rows || width == 0 || height == 0 || !FitsTga(width, height))
         return false;
-    if (rgba)
-        EncodeScratchTga<4>(rows, width, height, rowBytes, scratch);
-    else
-        EncodeScratchTga<3>(rows, width, height, rowBytes, scratch);
+    const std::size_t bytes = rgba ? EncodeScratchTga<4>(rows, width, height, rowBytes, scratch)
+                                   : EncodeScratchTga<3>(rows, width, height, rowBytes, scratch);
     PLF_Durable::TempFile out;
-    if (out.OpenScratch(path) != 0 || out.Write(scratch.data(), scratch.size()) != 0)
+    if (out.OpenScratch(path) != 0 || out.Write(scratch.data(), bytes) != 0)
         return false;
     return out.CommitUnflushed() == 0;
 }

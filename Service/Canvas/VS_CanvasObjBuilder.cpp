@@ -39,6 +39,8 @@ void VS_CanvasObjBuilder::Points(unsigned, unsigned, VS_Vector const*, VS_RGBA c
 {}
 void VS_CanvasObjBuilder::SetDepthTestImpl(DepthMode)
 {}
+void VS_CanvasObjBuilder::SetDepthWritesImpl(bool)
+{}
 void VS_CanvasObjBuilder::SetBlendModeImpl(BlendMode)
 {}
 void VS_CanvasObjBuilder::SetSmoothingImpl(bool)
@@ -68,6 +70,10 @@ bool VS_CanvasObjBuilder::IsDepthModeEnabled() const
 bool VS_CanvasObjBuilder::IsDepthClippingEnabled() const
 {
     return false;
+}
+bool VS_CanvasObjBuilder::AreDepthWritesEnabled() const
+{
+    return true;
 }
 bool VS_CanvasObjBuilder::GetSmoothing() const
 {
@@ -246,6 +252,11 @@ void VS_CanvasObjBuilder::SetDepthMode(bool enabled, bool clipping)
     SetDepthModeImpl(enabled, clipping);
 }
 
+void VS_CanvasObjBuilder::SetDepthWrites(bool on)
+{
+    SetDepthWritesImpl(on);
+}
+
 void VS_CanvasObjBuilder::SetDepthTest(DepthMode mode)
 {
     ++m_stateChanges;
@@ -347,6 +358,7 @@ VS_CanvasObjBuilder::GraphicState VS_CanvasObjBuilder::CaptureState(bool matrice
     if (!matricesOnly) {
         state.depthModeEnabled = IsDepthModeEnabled();
         state.depthClippingEnabled = IsDepthClippingEnabled();
+        state.depthWrites = AreDepthWritesEnabled();
         state.transparency = GetTransparency();
         state.depthTest = const_cast<VS_CanvasObjBuilder*>(this)->GetDepthTest();
         state.smoothing = GetSmoothing();
@@ -363,6 +375,8 @@ void VS_CanvasObjBuilder::RestoreState(GraphicState const& state)
     if (state.matricesOnly)
         return;
     SetDepthMode(state.depthModeEnabled, state.depthClippingEnabled);
+    if (state.depthWrites != AreDepthWritesEnabled())
+        SetDepthWrites(state.depthWrites);
     SetTransparency(state.transparency);
     SetDepthTest(state.depthTest);
     SetSmoothing(state.smoothing);

@@ -64,6 +64,7 @@ public:
         bool matricesOnly = false;
         bool depthModeEnabled = false;
         bool depthClippingEnabled = false;
+        bool depthWrites = true;
         bool transparency = true;
         bool smoothing = false;
         bool postProjection = false;
@@ -79,6 +80,9 @@ public:
     // What a canvas implements. The arrays stay the caller's; a canvas keeps
     // the pointers until ClearArrays.
     virtual void SetDepthModeImpl(bool enabled, bool clipping) = 0;
+    // Whether drawings with depth on store their depth; a builder that keeps
+    // no depth ignores it.
+    virtual void SetDepthWritesImpl(bool on);
     virtual void SetArrays(VS_Vector const* vertices, VS_RGBA const* colors, unsigned long count);
     virtual void SetArray(VS_Vector const* vertices, unsigned long count, VS_RGBA color);
     virtual void SetTexCoordArray(VS_TextureCoord const* coords);
@@ -106,6 +110,7 @@ public:
     virtual void GetModelMatrix(VS_Matrix& m) const;
     virtual bool IsDepthModeEnabled() const;
     virtual bool IsDepthClippingEnabled() const;
+    virtual bool AreDepthWritesEnabled() const;
     virtual bool GetSmoothing() const;
     virtual bool GetTransparency() const;
     virtual DepthMode GetDepthTest();
@@ -150,6 +155,9 @@ public:
 
     // State and matrices: recorded, or at once through the Impl operations.
     void SetDepthMode(bool enabled, bool clipping);
+    // On unless told: off, depth on still tests but stores nothing. Never
+    // recorded: a pass sets it around the levels it draws.
+    void SetDepthWrites(bool on);
     void SetDepthTest(DepthMode mode);
     void SetTransparency(bool transparency);
     void SetDepth(bool depth);

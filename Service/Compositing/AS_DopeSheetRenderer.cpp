@@ -168,6 +168,26 @@ bool AS_DopeSheetRenderer::IsCurrentDrawing(AS_DopeSheetRenderData::LevelInfo co
         && (EntryIsKind(entry, eVectorDrawingLevel) || EntryIsKind(entry, ePageLevel));
 }
 
+// A drawing's strokes and fills draw with the depth test always passing
+// (or never, for a hidden mask); any other level may clip by depth, draw
+// scene-planning symbols that do, or hold levels that do. The view's own
+// canvas objects for the current drawing are counted too.
+bool AS_DopeSheetRenderer::MayReadDepth(AS_DopeSheetRenderData::LevelInfo const& entry) const
+{
+    if (!entry.m_level || IsActiveCamera(entry))
+        return false;
+    if (IsCurrentDrawing(entry) && m_currentLevelMode != 1)
+        return true;
+    switch (entry.m_level->GetLevelType()) {
+    case eVectorDrawingLevel:
+    case eBitmapLevel:
+    case ePageLevel:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void AS_DopeSheetRenderer::DrawCurrentLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix,
                                             bool onion)
 {
@@ -199,10 +219,31 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
     BeginDepth();
     const bool picking = ops.GetPickMode() != 0;
     auto const& list = data.GetRenderingList();
+    // Past the last entry that may compare depth, storing it is work that
+    // nothing reads (on a software OpenGL, a read and a write of the depth
+    // and stencil buffer for every pixel drawn).
+    auto lastReader = list.end();
+    if (!m_depthReadAfter)
+        for (auto it = list.end(); it != list.begin();)
+            if (MayReadDepth(*--it)) {
+                lastReader = it;
+                break;
+            }
+    bool depthRead = m_depthReadAfter || lastReader != list.end();
+    bool writesOff = false;
+    auto passed = [&](auto const& it) {
+        if (!m_depthReadAfter && it == lastReader)
+            depthRead = false;
+    };
     std::vector<AS_DopeSheetRenderData::LevelInfo const*> run;
     // The end of a run that had to be drawn one by one.
     auto oneByOne = list.begin();
     for (auto it = list.begin(); it != list.end(); ++it) {
+        if (!depthRead && !writesOff) {
+            canvas->SetDepthWrites(false);
+            writesOff = true;
+        }
+        passed(it);
         if (it == oneByOne)
             oneByOne = list.begin();
         // A block's particles that follow each other draw as one run, each
@@ -218,6 +259,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
                 UpdateDepth(shared);
                 if (strategy && strategy->DrawParticleBlock(*block, first, first + count)) {
                     it += std::ptrdiff_t(count) - 1;
+                    passed(it);
                     continue;
                 }
             }
@@ -242,6 +284,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
                     UpdateDepth(*e);
                 if (strategy && strategy->DrawParticleRun(run)) {
                     it = std::prev(next);
+                    passed(it);
                     continue;
                 }
                 // Drawn one by one; the depth state is already theirs.

@@ -121,6 +121,10 @@ public:
     AS_EffectLevel* m_effectLevel = nullptr;
     bool m_shadowPass = false;
     bool m_showBones = true;
+    // Whether something drawn after Draw may compare depth with what the
+    // pass drew; when not, the pass stores depth only as far as its own
+    // last level that may compare it.
+    bool m_depthReadAfter = true;
 
 private:
     void ResetPass(CGraphicOps& ops);
@@ -130,6 +134,8 @@ private:
     void DrawCurrentLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix, bool onion);
     bool IsActiveCamera(AS_DopeSheetRenderData::LevelInfo const& entry) const;
     bool IsCurrentDrawing(AS_DopeSheetRenderData::LevelInfo const& entry) const;
+    // Whether drawing the entry in this pass may compare depth.
+    bool MayReadDepth(AS_DopeSheetRenderData::LevelInfo const& entry) const;
 
     bool m_depthCleared = false;
     bool m_depthClipping = false;

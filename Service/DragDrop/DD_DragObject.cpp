@@ -65,8 +65,17 @@ DD_DragObject::DD_DragObject(CPersistentObjBase* data, DD_DragObjectDescriptor* 
     , m_bitmaps(bitmaps)
     , m_data(data)
 {
+    SetTemplateImage(image);
+}
+
+void DD_DragObject::SetTemplateImage(const TemplateImageBufferStruct* image)
+{
+    if (image == m_image.get())
+        return;
     if (image && image->IsValid())
         m_image = std::make_unique<TemplateImageBufferStruct>(*image);
+    else
+        m_image.reset();
 }
 
 DD_DragObject::DD_DragObject(std::unique_ptr<DD_NativeDragObject> native, DD_DragObjectDescriptor* descriptor,

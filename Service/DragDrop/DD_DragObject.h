@@ -75,6 +75,9 @@ public:
     DD_DragObjectDescriptor* ReleaseDragObjectDescriptor();
     DD_DragBmpList* ReleaseDragBmpList();
     TemplateImageBufferStruct* ReleaseTemplateImageBufferStruct() { return m_image.release(); }
+    // A copy of the picture that goes with a sound template (none when null
+    // or empty), for an object rebuilt from another's parts.
+    void SetTemplateImage(const TemplateImageBufferStruct* image);
 
 protected:
     void SetParts(CPersistentObjBase* data, DD_DragObjectDescriptor* descriptor, DD_DragBmpList* bitmaps);

@@ -8,6 +8,7 @@
 
 #include "Service/Persistence/UT_CacheablePtrInterface.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <set>
@@ -510,7 +511,13 @@ bool DB_SaveLog::Execute()
             }
         }
     }
-    const bool recorded = recordFolder.IsValid() && recordFolder.IsFolder();
+    // A save that only puts new files under names nothing holds yet sets
+    // nothing aside: a crash part-way leaves no earlier file to bring back,
+    // so it keeps no record (a new project's first save).
+    const bool onlyNew = std::all_of(entries.list.begin(), entries.list.end(), [](const Entry& entry) {
+        return entry.type == Entry::NewFile;
+    });
+    const bool recorded = recordFolder.IsValid() && recordFolder.IsFolder() && !onlyNew;
     if (!checked || !SyncNewFiles() || (recorded && !WriteRecord(recordFolder))) {
         Discard();
     } else {

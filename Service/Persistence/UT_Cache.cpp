@@ -295,6 +295,20 @@ void UT_Cache::SetPathForCacheObject(UT_CacheablePtrInterface* object, const UT_
     m_records[object->Id()] = record;
 }
 
+void UT_Cache::FolderMoved(const UT_String& from, const UT_String& to)
+{
+    const QString prefix = from.ToQString() + QLatin1Char('/');
+    const auto moved = [&](UT_String& path) {
+        const QString text = path.ToQString();
+        if (text.startsWith(prefix))
+            path = UT_String(to.ToQString() + text.mid(prefix.size() - 1));
+    };
+    for (auto& [id, record] : m_records) {
+        moved(record.cachedPath);
+        moved(record.projectPath);
+    }
+}
+
 bool UT_Cache::MoveCacheObjectFile(UT_CacheablePtrInterface* object, const UT_String& destination)
 {
     if (object->IsUsingSingleFile())

@@ -54,6 +54,8 @@ public:
     UT_String GetTemporaryFilePath(UT_CacheablePtrInterface* object);
     void SetPathForCacheObject(UT_CacheablePtrInterface* object, const UT_String& path, bool temporary);
     bool MoveCacheObjectFile(UT_CacheablePtrInterface* object, const UT_String& destination);
+    // The files below `from` now lie below `to` (a renamed project folder).
+    void FolderMoved(const UT_String& from, const UT_String& to);
     void Removed(UT_CacheablePtrInterface* object);
     UT_String GetDeletedEntryTempPath(const UT_String& path) const;
     bool ClearDeletedEntryTempPath(const UT_String& path);

@@ -772,7 +772,8 @@ int PL_FileSpec::Delete()
     return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileSpec& destination, UT_Progress* progress)
+bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileSpec& destination, UT_Progress* progress,
+                                       const UT_String& leaveOut)
 {
     std::deque<std::pair<PL_FileSpec, PL_FileSpec>> folders{{source, destination}};
     std::vector<std::pair<PL_FileSpec, PL_FileSpec>> files;
@@ -794,7 +795,7 @@ bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileS
                     return false;
                 folders.emplace_back(entry, target);
                 madeFolders.push_back(target.GetUTF8Path());
-            } else if (!entry.GetName(true).starts_with(u'.')) {
+            } else if (!entry.GetName(true).starts_with(u'.') && !(from == source && entry.GetName(true) == leaveOut)) {
                 files.emplace_back(entry, target);
             }
         }
@@ -802,9 +803,15 @@ bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileS
     PL_FileSpecHooks::SetRange(progress, unsigned(files.size()));
     bool ok = true;
     for (const auto& [from, to] : files) {
+        // A file that cannot be read or written is missing from the copy:
+        // a failure, not a smaller success.
         const int in = open(from.GetUTF8Path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            ok = false;
         if (in >= 0) {
             const int out = open(to.GetUTF8Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (out < 0)
+                ok = false;
             if (out >= 0) {
                 // A short copy (a full disk) is a failure, not a success.
                 if (CopyBytes(in, out) != 0)

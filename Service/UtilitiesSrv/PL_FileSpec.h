@@ -127,8 +127,9 @@ public:
     int Move(const PL_FileSpec& destination);
     int Copy(const PL_FileSpec& destination, bool replace = false);
     int Delete();
+    // Hidden files are not copied, nor the top-level file named `leaveOut`.
     static bool copyDirectoryContent(const PL_FileSpec& source, const PL_FileSpec& destination,
-                                     UT_Progress* progress = nullptr);
+                                     UT_Progress* progress = nullptr, const UT_String& leaveOut = UT_String());
     bool MakeBundle();
 
     FILE* get_fs(const char* mode);

@@ -406,6 +406,19 @@ TEST_F(CVNDocumentTest, save_as_copies_the_project_into_a_new_package_and_leaves
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(CVNDocumentTest, save_as_leaves_no_project_file_of_another_name_in_the_new_package)
+{
+    CVNDocument doc(nullptr);
+    const QString walk = SavedWalk(doc);
+    writeFile(walk + "/Bouncing.qvp", "a project file of another name");
+    saveAsAnswers.push_back(Spec(temp.file("Run")));
+    EXPECT_TRUE(doc.saveAs());
+    const auto run = Snapshot(temp.file("Run.qvpd"));
+    EXPECT_TRUE(run.count("Run.qvp"));
+    EXPECT_FALSE(run.count("Bouncing.qvp"));
+    EXPECT_TRUE(QFile::exists(walk + "/Bouncing.qvp")) << "the old package stays as it was";
+}
+
 TEST_F(CVNDocumentTest, save_as_refuses_a_folder_inside_the_project_and_a_non_empty_folder_answered_no)
 {
     CVNDocument doc(nullptr);
@@ -456,11 +469,13 @@ TEST_F(CVNDocumentTest, an_older_project_is_upgraded_only_when_the_user_agrees)
     doc->InitDocument(Spec(temp.file("Old/Old.qvp")), false);
     EXPECT_EQ(doc->GetAnimationSet()->GetFileVersion(), 75);
     Modify(*doc);
-    boxes.answers = {2, 1};
+    // Yes to the folder's rename, No to the upgrade.
+    boxes.answers = {1, 2, 1};
     EXPECT_FALSE(doc->save());
-    ASSERT_GE(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("Do you want to continue?"));
-    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("version 8.0 of"));
+    ASSERT_GE(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("renames the folder"));
+    EXPECT_TRUE(boxes.shown[1].text.ToQString().contains("Do you want to continue?"));
+    EXPECT_TRUE(boxes.shown[1].text.ToQString().contains("version 8.0 of"));
     EXPECT_EQ(doc->GetProjectFolder(), Spec(temp.file("Old.qvpd")));
     QFile kept(temp.file("Old.qvpd/Old.qvp"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -477,6 +492,66 @@ TEST_F(CVNDocumentTest, an_older_project_is_upgraded_only_when_the_user_agrees)
     CVNDocument again(nullptr);
     again.InitDocument(Spec(temp.file("Old.qvpd/Old.qvp")), false);
     EXPECT_EQ(again.GetAnimationSet()->GetFileVersion(), 76);
+}
+
+// A project opened from a folder without the package extension: the save
+// that renames the folder asks first; No leaves the folder untouched and
+// says so; a name already taken keeps the folder's own and saves in it.
+TEST_F(CVNDocumentTest, saving_a_project_from_a_plain_folder_renames_it_only_when_the_user_agrees)
+{
+    {
+        CVNDocument doc(nullptr);
+        SavedWalk(doc);
+    }
+    ASSERT_TRUE(QDir().rename(temp.file("Walk.qvpd"), temp.file("Walk")));
+    const QString walk = temp.file("Walk");
+    const auto before = Snapshot(walk);
+    {
+        CVNDocument doc(nullptr);
+        doc.InitDocument(Spec(walk + "/Walk.qvp"), false);
+        Modify(doc);
+        boxes.shown.clear();
+        boxes.answers = {2};
+        EXPECT_FALSE(doc.save());
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[0].text.ToQString(),
+                  "A project folder's name ends in \".qvpd\": saving renames the folder \"" + walk
+                      + "\" to \"Walk.qvpd\".\n\nDo you want to rename it and save?");
+        EXPECT_EQ(boxes.shown[1].title, UT_String("Error while saving"));
+        EXPECT_TRUE(boxes.shown[1].text.ToQString().endsWith(
+            "The folder \"" + walk + "\" was left as it is. Save As saves the project under a name of your choice."))
+            << boxes.shown[1].text.utf8();
+        EXPECT_EQ(Snapshot(walk), before);
+        EXPECT_FALSE(QFile::exists(temp.file("Walk.qvpd")));
+        EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));
+        EXPECT_TRUE(doc.IsDocumentDirty());
+
+        boxes.shown.clear();
+        boxes.answers = {1};
+        EXPECT_TRUE(doc.save());
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_FALSE(QFile::exists(walk));
+        EXPECT_TRUE(QFile::exists(temp.file("Walk.qvpd/Walk.qvp")));
+        EXPECT_EQ(doc.GetProjectFolder(), Spec(temp.file("Walk.qvpd")));
+        EXPECT_EQ(doc.GetAnimationSet()->GetRootDirectory(), Spec(temp.file("Walk.qvpd")));
+        EXPECT_FALSE(doc.IsDocumentDirty());
+    }
+
+    // The package name is taken by another folder: that one is not touched.
+    ASSERT_TRUE(QDir().rename(temp.file("Walk.qvpd"), walk));
+    writeFile(temp.file("Walk.qvpd/other"), QByteArray());
+    CVNDocument doc(nullptr);
+    doc.InitDocument(Spec(walk + "/Walk.qvp"), false);
+    Modify(doc);
+    boxes.shown.clear();
+    EXPECT_TRUE(doc.save());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eInformation);
+    EXPECT_EQ(boxes.shown[0].text.ToQString(), "The project is saved in \"" + walk + "\", which keeps its name: \""
+                                                   + temp.file("Walk.qvpd") + "\" already exists.");
+    EXPECT_EQ(Snapshot(temp.file("Walk.qvpd")).size(), 1u);
+    EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));
+    EXPECT_FALSE(doc.IsDocumentDirty());
 }
 
 TEST_F(CVNDocumentTest, the_close_question_asks_only_about_unsaved_changes)
@@ -674,6 +749,96 @@ TEST_F(CVNDocumentTest, save_as_onto_the_current_package_saves_in_place_after_th
     EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));
     EXPECT_TRUE(QFile::exists(walk + "/Walk.qvp"));
     EXPECT_TRUE(QFile::exists(walk + "/Templates/Local.qvc"));
+}
+
+// Save As over another project: a fault at any rename of the save or of the
+// swap leaves that project byte for byte as it was, openable, and nothing
+// hidden beside it; the save that succeeds replaces it whole.
+TEST_F(CVNDocumentTest, save_as_over_another_project_replaces_it_only_once_the_new_one_is_whole)
+{
+    {
+        CVNDocument run(nullptr);
+        run.InitDocument();
+        QV_TemplateMgr::GetInstance()->SetModified(true, true);
+        saveAsAnswers.push_back(Spec(temp.file("Run")));
+        ASSERT_TRUE(run.saveAs());
+    }
+    const QString run = temp.file("Run.qvpd");
+    writeFile(run + "/Scene-001/old.qvd", "the old project's drawing");
+    const auto runBefore = Snapshot(run);
+    CVNDocument doc(nullptr);
+    const QString walk = SavedWalk(doc);
+    const QStringList entriesBefore = QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // The renames of the save into the new folder come first, then the two
+    // of the swap: each one fails once, and the one after them all succeeds.
+    int saveFailures = 0;
+    int swapFailures = 0;
+    for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        ASSERT_LT(failAt, 20);
+        Modify(doc);
+        boxes.shown.clear();
+        saveAsAnswers.push_back(Spec(run));
+        boxes.answers = {1};
+        bool saved = false;
+        {
+            FailingOps ops;
+            ops.failAt = failAt;
+            saved = doc.saveAs();
+        }
+        if (saved)
+            break;
+        EXPECT_EQ(Snapshot(run), runBefore);
+        {
+            CAnimationSetObj opened;
+            EXPECT_TRUE(CDatabaseManager::LoadAnimationSet(Spec(run + "/Run.qvp"), &opened));
+            EXPECT_GE(opened.GetDopeSheetCount(), 1);
+        }
+        ASSERT_FALSE(boxes.shown.empty());
+        const QString told = boxes.shown.back().text.ToQString();
+        const QString staged = temp.file(".Run.saving.qvpd");
+        if (told == "\"" + run + "\" was left as it was.") {
+            ++saveFailures;
+            EXPECT_EQ(swapFailures, 0) << "the save comes before the swap";
+            EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));
+            EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Walk"));
+            EXPECT_EQ(doc.GetAnimationSet()->GetRootDirectory(), Spec(walk));
+            EXPECT_TRUE(doc.IsDocumentDirty());
+        } else {
+            // Saved whole but not swapped in: the document stays with what
+            // it saved, and says where that is.
+            ++swapFailures;
+            EXPECT_TRUE(told.startsWith("The project was saved in \"" + staged + "\" but could not take the place of \""
+                                        + run + "\", which was left as it was.\nUnable to rename "))
+                << told.toStdString();
+            EXPECT_EQ(doc.GetProjectFolder(), Spec(staged));
+            EXPECT_TRUE(QFile::exists(staged + "/Run.qvp"));
+            EXPECT_FALSE(doc.IsDocumentDirty());
+            // Back to the project this test began with: the hidden folder
+            // goes once the project is saved elsewhere.
+            saveAsAnswers.push_back(Spec(walk));
+            boxes.answers = {1};
+            ASSERT_TRUE(doc.saveAs());
+            ASSERT_EQ(doc.GetProjectFolder(), Spec(walk));
+            EXPECT_FALSE(QFile::exists(staged));
+        }
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entriesBefore);
+    }
+    EXPECT_GE(saveFailures, 1);
+    EXPECT_EQ(swapFailures, 2);
+    ASSERT_EQ(boxes.shown.size(), 1u) << "only the overwrite question";
+    const auto replaced = Snapshot(run);
+    EXPECT_TRUE(replaced.count("Run.qvp"));
+    EXPECT_FALSE(replaced.count("Walk.qvp"));
+    EXPECT_FALSE(replaced.count("Scene-001/old.qvd")) << "nothing of the old project is left in it";
+    EXPECT_TRUE(replaced.count("Templates/Local.qvc"));
+    EXPECT_EQ(doc.GetProjectFolder(), Spec(run));
+    EXPECT_EQ(doc.GetAnimationSet()->GetRootDirectory(), Spec(run));
+    EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Run"));
+    EXPECT_FALSE(doc.IsDocumentDirty());
+    EXPECT_EQ(shell.recent.back(), UT_String(run + "/Run.qvp"));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entriesBefore);
 }
 
 TEST_F(CVNDocumentTest, save_as_refuses_the_applications_resources_and_asks_again)

@@ -345,6 +345,10 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& ops)
         renderer.m_noHighlight = m_boxHiliting;
         renderer.m_currentLevel = currentLevel;
         renderer.m_showBones = !playback;
+        // The state restored after the pass has depth off unless it was on
+        // before, and DepthOff below comes before the camera, the tools and
+        // the view's overlays: nothing after the pass compares its depth.
+        renderer.m_depthReadAfter = depthMode;
         // Without a current level the selection has nothing to show.
         renderer.m_drawCurrentLevel =
             alwaysVisible || (currentLevel && order && order->IsSceneVisible(order->GetIdxFromLevelId(currentLevelId)));

@@ -143,6 +143,61 @@ TEST(PLMV_VideoReaderTest, pictures_have_their_times_and_equal_ffmpegs_own_decod
     }
 }
 
+// Rows placed wider than the picture: the padding is left alone, and the
+// picture PictureAt read ahead comes first.
+TEST(PLMV_VideoReaderTest, pictures_read_into_the_callers_rows_equal_ffmpegs_decode)
+{
+    QTemporaryDir dir;
+    const QString movie = MovieFixtures::TestSource(dir.path());
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    const std::vector<QImage> reference = MovieFixtures::Reference(movie, {0.0, 0.45});
+    PLMV_VideoReader reader;
+    reader.SetByteOrderedPictures(true);
+    ASSERT_TRUE(reader.Open(movie));
+    constexpr unsigned char kPadding = 0xAB;
+    std::vector<unsigned char> rows;
+    int width = 0, height = 0;
+    std::size_t stride = 0;
+    const auto place = [&](int w, int h, bool alpha) {
+        EXPECT_FALSE(alpha);
+        width = w;
+        height = h;
+        stride = std::size_t(w) * 3 + 13;
+        rows.assign(stride * std::size_t(h), kPadding);
+        return PLMV_VideoReader::Place{rows.data(), stride};
+    };
+    const auto picture = [&] {
+        return QImage(rows.data(), width, height, int(stride), QImage::Format_RGB888).copy();
+    };
+    const auto paddingKept = [&] {
+        for (int y = 0; y < height; ++y)
+            for (std::size_t x = std::size_t(width) * 3; x < stride; ++x)
+                if (rows[std::size_t(y) * stride + x] != kPadding)
+                    return false;
+        return true;
+    };
+    double t = -1;
+    ASSERT_TRUE(reader.ReadFrameInto(place, &t));
+    EXPECT_NEAR(t, 0.0, 1e-9);
+    EXPECT_TRUE(SamePixels(picture(), reference[0]));
+    EXPECT_TRUE(paddingKept());
+    reader.PictureAt(0.45, &t);
+    EXPECT_NEAR(t, 0.4, 1e-9);
+    ASSERT_TRUE(reader.ReadFrameInto(place, &t));
+    EXPECT_NEAR(t, 0.5, 1e-9);
+    EXPECT_TRUE(SamePixels(picture(), reference[1]));
+    EXPECT_TRUE(paddingKept());
+    // No rows: nothing is read into them, and it is no failure of the movie.
+    EXPECT_FALSE(reader.ReadFrameInto([](int, int, bool) { return PLMV_VideoReader::Place{}; }, &t));
+    EXPECT_EQ(reader.LastFailure(), PLMV_VideoReader::Failure::eNone);
+    int left = 0;
+    while (reader.ReadFrameInto(place, &t))
+        ++left;
+    EXPECT_EQ(left, 13) << "20 pictures: two read, one refused";
+    EXPECT_EQ(reader.LastFailure(), PLMV_VideoReader::Failure::eNone);
+}
+
 TEST(PLMV_VideoReaderTest, depth_alpha_and_sound_are_reported)
 {
     QTemporaryDir dir;

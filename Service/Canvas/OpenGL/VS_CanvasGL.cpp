@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 bool VS_CanvasGL::s_openGLBugsChecked = false;
 bool VS_CanvasGL::s_alternateDisableBackBuffer = false;
@@ -184,7 +185,8 @@ bool VS_CanvasGL::BeginDraw(bool backBuffer, bool clear, bool copyFront)
         glEnable(GL_DEPTH_TEST);
     else
         glDisable(GL_DEPTH_TEST);
-    glDepthMask(m_depthMode ? GL_TRUE : GL_FALSE);
+    glDepthMask(m_depthMode && m_depthWrites ? GL_TRUE : GL_FALSE);
+    m_maskHoldsDepth = false;
     GLenum function = GL_ALWAYS;
     if (m_depthClipping)
         DepthFunction(m_depthTest, function);
@@ -342,6 +344,15 @@ void VS_CanvasGL::SetDepthTestImpl(DepthMode mode)
         glDepthFunc(function);
 }
 
+void VS_CanvasGL::SetDepthWritesImpl(bool on)
+{
+    if (on == m_depthWrites)
+        return;
+    m_depthWrites = on;
+    if (m_drawing && m_depthMode && !m_maskHoldsDepth)
+        glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
 VS_CanvasObjBuilder::DepthMode VS_CanvasGL::GetDepthTest()
 {
     if (!m_drawing)
@@ -379,7 +390,7 @@ void VS_CanvasGL::SetDepthModeImpl(bool depthTest, bool depthClipping)
                 glEnable(GL_DEPTH_TEST);
             else
                 glDisable(GL_DEPTH_TEST);
-            glDepthMask(depthTest ? GL_TRUE : GL_FALSE);
+            glDepthMask(depthTest && m_depthWrites ? GL_TRUE : GL_FALSE);
         }
         if (depthClipping != m_depthClipping) {
             GLenum function = GL_ALWAYS;
@@ -621,6 +632,7 @@ void VS_CanvasGL::BeginStencil(bool inverted, VS_Shader*, VS_Vector const&, VS_V
     if (before == eStencilNone) {
         glEnable(GL_STENCIL_TEST);
         glDepthMask(GL_FALSE);
+        m_maskHoldsDepth = true;
     }
     if (inverted)
         ColorWrites(false);
@@ -720,7 +732,8 @@ void VS_CanvasGL::EndStencil(bool inverted)
 {
     if (!FinishStencilLevel())
         return;
-    glDepthMask(m_depthMode ? GL_TRUE : GL_FALSE);
+    glDepthMask(m_depthMode && m_depthWrites ? GL_TRUE : GL_FALSE);
+    m_maskHoldsDepth = false;
     ColorWrites(true);
     if (m_generations.open) {
         const GLuint all = (1u << m_generations.bits) - 1;
@@ -758,7 +771,8 @@ void VS_CanvasGL::ClearDepthBuffer()
         return;
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Inside a clipping mask depth writes are off, and so is the clear.
+    // With depth writes off (inside a clipping mask, or turned off) the
+    // clear does nothing.
     GLboolean writes = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
     m_depthCleared = writes == GL_TRUE;
@@ -936,11 +950,14 @@ void VS_CanvasGLQt::EndDraw(bool swap)
         if (m_frontOnly) {
             glFlush();
         } else {
-            // What the swap shows becomes the stand-in for the front buffer.
-            m_front.assign(std::size_t(m_width) * m_height * 4, 0);
+            // What the swap shows becomes the stand-in for the front buffer,
+            // read as the buffer holds it: a copy, where RGBA would be a
+            // conversion of every pixel.
+            m_front.resize(std::size_t(m_width) * m_height * 4);
             glReadBuffer(GL_BACK);
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_RGBA, GL_UNSIGNED_BYTE, m_front.data());
+            glReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_BGRA, GL_UNSIGNED_BYTE, m_front.data());
+            m_frontBlueFirst = true;
             if (m_widget)
                 m_widget->swapBuffers();
             ++g_swaps;
@@ -950,6 +967,16 @@ void VS_CanvasGLQt::EndDraw(bool swap)
         glFlush();
     }
     m_pCurrentCanvas = nullptr;
+}
+
+std::vector<std::uint8_t> const& VS_CanvasGLQt::FrontCopy() const
+{
+    if (m_frontBlueFirst) {
+        for (std::size_t i = 0; i + 3 < m_front.size(); i += 4)
+            std::swap(m_front[i], m_front[i + 2]);
+        m_frontBlueFirst = false;
+    }
+    return m_front;
 }
 
 VS_CanvasGLQt::VBOMap& VS_CanvasGLQt::allVBOs()

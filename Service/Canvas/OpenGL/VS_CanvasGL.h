@@ -69,6 +69,8 @@ public:
     void SetDepthModeImpl(bool depthTest, bool depthClipping) override;
     bool IsDepthModeEnabled() const override { return m_depthMode; }
     bool IsDepthClippingEnabled() const override { return m_depthClipping; }
+    void SetDepthWritesImpl(bool on) override;
+    bool AreDepthWritesEnabled() const override { return m_depthWrites; }
     bool isHardwareShader() override { return true; }
     VS_ShaderOperations* shaderOperations() const override { return m_shaderOperations.get(); }
     VS_ShaderManager* currentShaderManager() const override;
@@ -160,6 +162,9 @@ protected:
     VS_RGBA m_background{0, 0, 0, 0};
     bool m_depthMode = false;
     bool m_depthClipping = true;
+    bool m_depthWrites = true;
+    // A mask being drawn keeps depth writes off until it ends.
+    bool m_maskHoldsDepth = false;
     // No fragment has reached the depth buffer since it was last cleared:
     // the canvas alone draws into its context.
     bool m_depthCleared = false;
@@ -218,7 +223,7 @@ public:
     static unsigned SwapCount();
 
 protected:
-    std::vector<std::uint8_t> const& FrontCopy() const override { return m_front; }
+    std::vector<std::uint8_t> const& FrontCopy() const override;
 
 private:
     QGLWidget* m_widget = nullptr;
@@ -226,5 +231,8 @@ private:
     bool m_frontOnly = false;
     bool m_shaderManagerAttempted = false;
     bool m_defaultShadersSetUp = false;
-    std::vector<std::uint8_t> m_front;
+    // Read in the buffer's own order, blue first, and put in RGBA order
+    // when first asked for: most swaps nobody asks.
+    mutable std::vector<std::uint8_t> m_front;
+    mutable bool m_frontBlueFirst = false;
 };

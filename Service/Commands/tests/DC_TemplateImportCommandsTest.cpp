@@ -15,6 +15,7 @@
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/SE_SoundData.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -233,6 +234,26 @@ TEST_F(TemplateImportTest, a_sound_template_starts_after_the_last_clip_and_the_c
     DC_ImportSoundTemplateCommand kept(nullptr, 0, project.get(), scene->GetId(), &picture, true);
     ASSERT_NE(kept.GetImage(), nullptr);
     EXPECT_EQ(*kept.GetImage(), picture);
+}
+
+TEST_F(TemplateImportTest, a_sound_template_imported_with_its_picture_hands_the_picture_to_its_sound)
+{
+    // The picture beside the template reached the command and went no
+    // further: the sound, which the timeline draws it from, had none.
+    Reset("scene Main\nsound Voice:\nsound Tone:\n");
+    Place("Tone", 0, 10);
+    QV_QuorvaneTemplate* tone = TemplateOf(1, 0, 9, "Tone.qvx");
+    const unsigned char bytes[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    const DD_DragObject::TemplateImageBufferStruct picture(2, 1, 5, 8, bytes);
+    DC_ImportSoundTemplateCommand import(tone, Sound("Voice").GetLevelId(), project.get(), scene->GetId(), &picture,
+                                         true);
+    std::unique_ptr<UT_Command> undo(import.Execute());
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(Spans("Voice"), (Spans_t{{0, 10}})) << "the whole clip";
+    const UT_SharedPtr<SE_SoundData> sound = Sound("Voice").GetSoundData(0);
+    ASSERT_TRUE(sound);
+    ASSERT_NE(sound->GetTemplateImageBuffer(), nullptr);
+    EXPECT_EQ(*sound->GetTemplateImageBuffer(), picture);
 }
 
 TEST_F(TemplateImportTest, a_merged_template_cascades_from_the_offset_kept_for_its_frame)

@@ -223,6 +223,70 @@ TEST(AS_DopeSheetRenderer, the_current_level_in_mode_2_draws_its_cached_objects_
     }
 }
 
+// Depth is stored only as far as the last level that may compare it (a
+// peg's symbol clips by depth), unless the caller compares it after the
+// pass; the state after the pass stores it again. In the log: V a drawing,
+// P a peg, - writes turned off, + back on.
+TEST(AS_DopeSheetRenderer, depth_is_stored_only_up_to_the_last_level_that_may_compare_it)
+{
+    class WritesCanvas : public RecordingCanvas
+    {
+    public:
+        explicit WritesCanvas(PassLog& log)
+            : m_log(log)
+        {}
+        void SetDepthWritesImpl(bool on) override
+        {
+            m_writes = on;
+            m_log.lines.push_back(on ? "+" : "-");
+        }
+        bool AreDepthWritesEnabled() const override { return m_writes; }
+
+    private:
+        PassLog& m_log;
+        bool m_writes = true;
+    };
+    struct Case
+    {
+        char const* name;
+        bool pegBetween;
+        bool readAfter;
+        char const* want;
+    };
+    const Case cases[] = {{"drawings only", false, false, "-VV+"},
+                          {"a peg between the drawings", true, false, "VP-V+"},
+                          {"compared after the pass", true, true, "VPV"}};
+    for (Case const& c : cases) {
+        PassLog log;
+        WritesCanvas canvas(log);
+        CGraphicOps ops;
+        PassAdaptor adaptor(log);
+        PassSymbols symbols(log);
+        DrawInstall install(ops, adaptor, canvas, &symbols);
+        auto first = PassVectorLevel(2002);
+        auto last = PassVectorLevel(2003);
+        AS_PegLevelObj peg;
+        // One group: the entries keep the order of their indices.
+        auto grouped = [](LevelInfo e) {
+            e.m_group = 1;
+            return e;
+        };
+        AS_DopeSheetRenderData data;
+        data.GetRenderingList().insert(grouped(PassEntry(first.get(), 1)));
+        if (c.pegBetween)
+            data.GetRenderingList().insert(grouped(PassEntry(&peg, 2)));
+        data.GetRenderingList().insert(grouped(PassEntry(last.get(), 3)));
+        AS_DopeSheetRenderer renderer;
+        renderer.m_depthReadAfter = c.readAfter;
+        renderer.Draw(ops, data);
+        std::string got;
+        for (std::string const& line : log.lines)
+            got += line.rfind("vector", 0) == 0 ? "V" : line.rfind("peg", 0) == 0 ? "P" : line;
+        EXPECT_EQ(got, c.want) << c.name;
+        EXPECT_TRUE(canvas.AreDepthWritesEnabled()) << c.name;
+    }
+}
+
 TEST(AS_DopeSheetRenderer, onion_washes_by_distance_and_switches)
 {
     struct Case

@@ -17,9 +17,12 @@ namespace {
 class BorrowedCellDrag : public DD_CellItrDragAdapter
 {
 public:
-    BorrowedCellDrag(DD_DragLevelList* levels, DD_DragLevelDescriptorList* descriptors, DD_DragBmpList* bitmaps)
+    BorrowedCellDrag(DD_DragLevelList* levels, DD_DragLevelDescriptorList* descriptors, DD_DragBmpList* bitmaps,
+                     const DD_DragObject::TemplateImageBufferStruct* image)
         : DD_CellItrDragAdapter(levels, descriptors, bitmaps)
-    {}
+    {
+        SetTemplateImage(image);
+    }
     ~BorrowedCellDrag() override
     {
         ReleaseDragDataObject();
@@ -46,7 +49,8 @@ UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(const DD_DragObject& object, c
     DD_DragInfo parts = DD_DragUtil::GetDragInfo(object);
     if (!parts.descriptors || !parts.levels || mode.IsLink() || frame < 0)
         return nullptr;
-    const BorrowedCellDrag dragged(parts.levels, parts.descriptors, parts.bitmaps);
+    // The picture of a sound template goes with its sound.
+    const BorrowedCellDrag dragged(parts.levels, parts.descriptors, parts.bitmaps, object.GetTemplateImage());
     UT_Command* reverse = nullptr;
     if (newLevels) {
         if (DD_CellDropHandler* handler = DD_CellDropHandler::Get())

@@ -281,6 +281,10 @@ UT_Command* DD_CellDrops::DropColumns(const DD_CellItrDragAdapter& dragged, CAni
     banks.SetReadOnce(sequences == 1);
     // The undo steps of merged drawings, which the cell snapshot does not hold.
     auto merged = std::make_unique<UT_ComplexCommand>();
+    // A sound template's picture, which goes with its sound.
+    std::unique_ptr<DD_DragObject::TemplateImageBufferStruct> picture;
+    if (const DD_DragObject::TemplateImageBufferStruct* image = dragged.GetTemplateImage())
+        picture = std::make_unique<DD_DragObject::TemplateImageBufferStruct>(*image);
     bool changed = false;
     for (unsigned i = 0; i < dropped; ++i) {
         AS_DopeSheetLevelObj* target = order.GetLevelVisiblePtr(columns[i]);
@@ -309,7 +313,8 @@ UT_Command* DD_CellDrops::DropColumns(const DD_CellItrDragAdapter& dragged, CAni
             long length = 0;
             descriptor->GetSequence(j, start, length);
             changed |= target->DropSequence(start + frame - top, length, *sequence, levelMode, banks, registered,
-                                            passThrough, scene.GetId(), order, set, merged.get(), messages, nullptr);
+                                            passThrough, scene.GetId(), order, set, merged.get(), messages,
+                                            picture.get());
         }
     }
     if (!messages.empty()) {

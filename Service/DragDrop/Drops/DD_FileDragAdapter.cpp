@@ -189,14 +189,16 @@ UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompo
     }
     const int firstNew = scene.GetNumberOfLevel();
     if (templateFile && newLevels && !link)
-        return NameDroppedElement(DropTemplateSequence(*node, scene, order, set, true, column, frame, options, record),
+        return NameDroppedElement(DropTemplateSequence(*node, scene, order, set, true, column, frame, options, record,
+                                                       GetTemplateImage()),
                                   scene, firstNew, set, *node);
     if (!newLevels) {
         AS_DopeSheetLevelObj* level = order.GetLevelVisiblePtr(column);
         if (!level)
             return nullptr;
         if (level->GetLevelType() != eMediaLinkLevel && templateFile && !link)
-            return DropTemplateSequence(*node, scene, order, set, false, column, frame, options, record);
+            return DropTemplateSequence(*node, scene, order, set, false, column, frame, options, record,
+                                        GetTemplateImage());
         return DropIntoLevel(*node, *descriptor, scene, order, set, level, false, column, frame, asChild, options,
                              record);
     }
@@ -218,7 +220,8 @@ UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompo
 UT_Command* DD_FileDragAdapter::DropTemplateSequence(const QV_TemplateNode& node, CDopeSheetObj& scene,
                                                      AS_SPCompositionOrder& order, CAnimationSetObj* set,
                                                      bool newLevels, AS_COVisIdx column, int frame,
-                                                     const DD_DropMode& mode, bool record)
+                                                     const DD_DropMode& mode, bool record,
+                                                     const TemplateImageBufferStruct* image)
 {
     const auto* content = dynamic_cast<const QV_QuorvaneTemplate*>(&node);
     if (!content)
@@ -234,6 +237,9 @@ UT_Command* DD_FileDragAdapter::DropTemplateSequence(const QV_TemplateNode& node
         UT_InfoMessage(FileDropText(kCannotImportTemplate));
         return nullptr;
     }
+    // The picture beside a sound template came with the drag of its file.
+    if (!dragged->GetTemplateImage())
+        dragged->SetTemplateImage(image);
     DD_DropMode options = mode;
     options.SetDrop(DD_DropMode::eCopy, true);
     options.SetDrop(DD_DropMode::eMove, false);

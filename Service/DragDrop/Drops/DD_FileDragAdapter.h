@@ -67,9 +67,11 @@ private:
     UT_Command* DropLibraryFile(CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
                                 bool newLevels, AS_COVisIdx column, int frame, bool asChild, CAnimationSetObj* set,
                                 bool record) const;
+    // The picture beside a sound template goes with its sound.
     static UT_Command* DropTemplateSequence(const QV_TemplateNode& node, CDopeSheetObj& scene,
                                             AS_SPCompositionOrder& order, CAnimationSetObj* set, bool newLevels,
-                                            AS_COVisIdx column, int frame, const DD_DropMode& mode, bool record);
+                                            AS_COVisIdx column, int frame, const DD_DropMode& mode, bool record,
+                                            const TemplateImageBufferStruct* image);
     // Into the level (made for the drop, or existing): the reverse removes
     // the made level, or the written cells and the drawings they brought.
     static UT_Command* DropIntoLevel(const QV_TemplateNode& node, const DD_DragFileDescriptor& descriptor,

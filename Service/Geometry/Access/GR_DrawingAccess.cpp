@@ -119,7 +119,12 @@ GR_DrawingAccess& GR_DrawingAccess::operator=(GR_DrawingAccess const& other)
     if (this != &other) {
         m_hash.reset();
         m_listeners = other.m_listeners;
-        m_pending = other.m_pending;
+        // The other's queued new strokes stay its own: each is freed once.
+        DropUnheldStrokes();
+        m_pending.clear();
+        for (auto const& [stroke, op] : other.m_pending)
+            if (!((op == eInsert || op == eDiscard) && !stroke->IsLinked()))
+                m_pending.emplace(stroke, op);
         m_touched = other.m_touched;
         m_colorElements = other.m_colorElements;
         m_intersections = other.m_intersections;
@@ -132,6 +137,8 @@ GR_DrawingAccess& GR_DrawingAccess::operator=(GR_DrawingAccess const& other)
 
 GR_DrawingAccess::~GR_DrawingAccess()
 {
+    // New strokes of a batch that never ended are the access's own.
+    DropUnheldStrokes();
     m_drawing = nullptr;
 }
 
@@ -217,6 +224,9 @@ void GR_DrawingAccess::DeleteStroke(GR_VectorStroke* stroke)
 void GR_DrawingAccess::BeginOperations(FillType fillType)
 {
     m_fillType = fillType;
+    // A batch begun and never ended leaves its new strokes queued: no layer
+    // holds them, so they go with the queue.
+    DropUnheldStrokes();
     m_pending.clear();
     m_touched.clear();
     m_intersections.clear();

@@ -13,6 +13,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Media/QT_Init.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
@@ -28,7 +29,6 @@
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
-#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -59,37 +59,41 @@ void ReportTooBig(const UT_String& name)
                                    name));
 }
 
-// A map over new memory of its own, left as it comes: every byte is
-// written next (a zero fill would be one more pass over 6 MB a picture).
-template <class Pixel>
-BM_UncompressedBitmap* UnfilledMap(unsigned w, unsigned h)
+// A decoded picture in the memory a bitmap of the import keeps: RGBA with
+// the movie's alpha or the override, or RGB for movies without alpha, in
+// rows as the bitmap lays them out, so that the bitmap takes the memory
+// without a copy.
+struct Picture
 {
-    const std::size_t bytes = std::size_t(BM_PixelMap<Pixel>::RowBytesFor(w)) * h;
-    auto area = std::unique_ptr<unsigned char[]>(new unsigned char[bytes]);
-    auto* map = new BM_PixelMap<Pixel>(area.get(), w, h, true);
-    area.release();
-    return map;
-}
+    std::unique_ptr<unsigned char[]> area;
+    unsigned width = 0;
+    unsigned height = 0;
+    std::size_t rowBytes = 0;
+    bool rgba = false;
+    double start = 0;
+    PLMV_VideoReader::Failure failure = PLMV_VideoReader::Failure::eNone;
 
-// The picture as a bitmap of the import: RGBA with the movie's alpha or the
-// override, or RGB for movies without alpha. The reader gives the bytes in
-// the bitmap's order, so rows are copied whole.
-BM_UncompressedBitmap* BitmapOf(const QImage& picture, int override)
-{
-    const auto w = unsigned(picture.width());
-    const auto h = unsigned(picture.height());
-    const bool rgba = picture.format() == QImage::Format_RGBA8888;
-    BM_UncompressedBitmap* bitmap = rgba ? UnfilledMap<BM_PixelRgba32>(w, h) : UnfilledMap<BM_PixelRgb24>(w, h);
-    BM_Bitmap::BufferRef held;
-    bitmap->GetPixelBuffer().GetRef(held, true);
-    const std::size_t rowBytes = std::size_t(w) * (rgba ? 4 : 3);
-    for (unsigned y = 0; y < h; ++y) {
-        unsigned char* to = bitmap->GetRow(y);
-        std::memcpy(to, picture.constScanLine(int(y)), rowBytes);
-        if (rgba && override >= 0)
-            for (unsigned x = 0; x < w; ++x)
-                to[4 * x + 3] = std::uint8_t(override);
+    bool IsNull() const { return !area; }
+    std::size_t PixelBytes() const { return std::size_t(width) * (rgba ? 4 : 3); }
+    // The same pixels as the rows given (padding between rows aside).
+    bool SamePixels(const unsigned char* rows, std::size_t stride) const
+    {
+        for (unsigned y = 0; y < height; ++y)
+            if (std::memcmp(area.get() + y * rowBytes, rows + y * stride, PixelBytes()) != 0)
+                return false;
+        return true;
     }
+};
+
+// The bitmap that takes the picture's memory.
+BM_UncompressedBitmap* BitmapOf(Picture& picture)
+{
+    BM_UncompressedBitmap* bitmap =
+        picture.rgba
+            ? static_cast<BM_UncompressedBitmap*>(
+                  new BM_PixelMap<BM_PixelRgba32>(picture.area.get(), picture.width, picture.height, true))
+            : new BM_PixelMap<BM_PixelRgb24>(picture.area.get(), picture.width, picture.height, true);
+    picture.area.release();
     return bitmap;
 }
 
@@ -249,19 +253,15 @@ private:
 };
 
 // The movie's pictures decoded on a thread of their own a few ahead, so that
-// the decoder goes on while the import stores the picture before.
+// the decoder goes on while the import stores the picture before. Each is
+// converted straight into the memory its bitmap will keep, with the alpha
+// override set there.
 class PicturesAhead
 {
 public:
-    struct Picture
-    {
-        QImage image;
-        double start = 0;
-        PLMV_VideoReader::Failure failure = PLMV_VideoReader::Failure::eNone;
-    };
-
-    explicit PicturesAhead(PLMV_VideoReader& reader)
+    PicturesAhead(PLMV_VideoReader& reader, int alphaOverride)
         : m_reader(reader)
+        , m_override(alphaOverride)
         , m_thread([this] { Run(); })
     {}
     PicturesAhead(const PicturesAhead&) = delete;
@@ -285,7 +285,7 @@ public:
             return {};
         Picture next = std::move(m_queue.front());
         m_queue.pop_front();
-        if (next.image.isNull())
+        if (next.IsNull())
             m_ended = true;
         m_space.notify_one();
         return next;
@@ -294,14 +294,41 @@ public:
 private:
     static constexpr std::size_t kAhead = 3;
 
+    Picture Read()
+    {
+        Picture picture;
+        const auto place = [&picture](int w, int h, bool alpha) {
+            picture.width = unsigned(w);
+            picture.height = unsigned(h);
+            picture.rgba = alpha;
+            picture.rowBytes = alpha ? BM_PixelMap<BM_PixelRgba32>::RowBytesFor(picture.width)
+                                     : BM_PixelMap<BM_PixelRgb24>::RowBytesFor(picture.width);
+            // Left as it comes: every pixel is written next.
+            picture.area.reset(new (std::nothrow) unsigned char[picture.rowBytes * picture.height]);
+            return PLMV_VideoReader::Place{picture.area.get(), picture.rowBytes};
+        };
+        if (!m_reader.ReadFrameInto(place, &picture.start)) {
+            picture.area.reset();
+            picture.failure = m_reader.LastFailure();
+            // No memory for a picture the movie has: a failure, not its end.
+            if (picture.failure == PLMV_VideoReader::Failure::eNone && picture.width)
+                picture.failure = PLMV_VideoReader::Failure::eTooBig;
+            return picture;
+        }
+        if (picture.rgba && m_override >= 0)
+            for (unsigned y = 0; y < picture.height; ++y) {
+                unsigned char* row = picture.area.get() + y * picture.rowBytes;
+                for (unsigned x = 0; x < picture.width; ++x)
+                    row[4 * x + 3] = std::uint8_t(m_override);
+            }
+        return picture;
+    }
+
     void Run()
     {
         for (;;) {
-            Picture picture;
-            picture.image = m_reader.ReadFrame(&picture.start);
-            const bool end = picture.image.isNull();
-            if (end)
-                picture.failure = m_reader.LastFailure();
+            Picture picture = Read();
+            const bool end = picture.IsNull();
             std::unique_lock<std::mutex> lock(m_mutex);
             m_space.wait(lock, [this] { return m_stop || m_queue.size() < kAhead; });
             if (m_stop)
@@ -314,6 +341,7 @@ private:
     }
 
     PLMV_VideoReader& m_reader;
+    const int m_override;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_space;
@@ -417,15 +445,15 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
     const int override =
         m_alphaScale > 0 && m_alphaScale < 100 ? int(double(m_alphaScale) * 256.0 / 100.0) : -1;
     reader.SetByteOrderedPictures(true, override >= 0);
-    PicturesAhead ahead(reader);
+    PicturesAhead ahead(reader, override);
     // Declared after the decoder so that its files are finished first on
     // every way out, before any drawing made here can be taken out again.
     std::unique_ptr<CacheFileWriters> writers;
     if (CacheFileWriters::Wanted())
         writers = std::make_unique<CacheFileWriters>();
 
-    QImage picture = ahead.Next().image;
-    if (picture.isNull())
+    Picture picture = ahead.Next();
+    if (picture.IsNull())
         return Outcome::eFailed;
 
     AS_BitmapLevelObj* level = nullptr;
@@ -449,16 +477,33 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
     level->CreateCells(m_first, !m_newLevel, frames);
 
     // Cell n shows the picture on screen at n frame times: the last one that
-    // starts at or before it. Equal pictures in a row are one drawing.
-    QImage shown;
+    // starts at or before it. Equal pictures in a row are one drawing: the
+    // last one made a drawing stays pinned in memory to be compared with.
+    BM_UncompressedBitmap* shown = nullptr;
+    BM_Bitmap::BufferRef shownPin;
+    // The last one when no bitmap took it.
+    Picture unbacked;
     DopeSheetDrawingId drawing = 0;
+    // The drawings are named on from the level's next name: asking the
+    // level each time walks all its drawings.
+    AS_CommonDrawingLevel* common = level->GetCommon();
+    int nextName = common ? UT_W2Int(common->GetNextDrawingName()) : 1;
+    const auto sameAsShown = [&](const Picture& next) {
+        if (!unbacked.IsNull())
+            return next.width == unbacked.width && next.height == unbacked.height && next.rgba == unbacked.rgba
+                   && next.SamePixels(unbacked.area.get(), unbacked.rowBytes);
+        if (!shown)
+            return false;
+        const bool rgba = shown->GetPixelFormat() == BM_PixelRgba32::kPixelFormat;
+        return next.width == shown->GetWidth() && next.height == shown->GetHeight() && next.rgba == rgba
+               && next.SamePixels(shown->GetBaseAddr(), shown->GetRowBytes());
+    };
     int cell = 0;
-    while (!picture.isNull() && cell < frames) {
-        PicturesAhead::Picture read = ahead.Next();
-        QImage following = std::move(read.image);
-        if (following.isNull() && read.failure != PLMV_VideoReader::Failure::eNone)
+    while (!picture.IsNull() && cell < frames) {
+        Picture following = ahead.Next();
+        if (following.IsNull() && following.failure != PLMV_VideoReader::Failure::eNone)
             return Outcome::eFailed;
-        const double until = following.isNull() ? duration : read.start;
+        const double until = following.IsNull() ? duration : following.start;
         // The cells this picture covers.
         int last = cell;
         while (last < frames && double(last) * frameTime < until - 1e-6)
@@ -468,20 +513,27 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
             if (m_progress->Cancelled())
                 return Outcome::eCancelled;
         }
-        if (last > cell || following.isNull()) {
-            if (shown.isNull() || picture != shown) {
-                drawing = level->CreateDrawing();
+        if (last > cell || following.IsNull()) {
+            if (!sameAsShown(picture)) {
+                drawing = level->CreateDrawing(UT_String(std::to_string(nextName++)));
                 m_drawings.push_back(drawing);
+                shown = nullptr;
+                shownPin.Release();
+                unbacked = {};
                 if (AS_DopeSheetDrawingObj* record = level->GetDrawing(drawing)) {
                     record->DeleteDrawing();
-                    BM_UncompressedBitmap* bitmap = BitmapOf(picture, override);
+                    const bool rgba = picture.rgba;
+                    BM_UncompressedBitmap* bitmap = BitmapOf(picture);
                     record->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(bitmap)));
+                    bitmap->GetPixelBuffer().GetRef(shownPin, false);
+                    shown = bitmap;
                     if (writers)
-                        writers->Write(*bitmap, picture.format() == QImage::Format_RGBA8888);
+                        writers->Write(*bitmap, rgba);
+                } else {
+                    unbacked = std::move(picture);
                 }
-                shown = picture;
             }
-            if (following.isNull())
+            if (following.IsNull())
                 last = frames;
             for (int i = cell; i < last; ++i) {
                 if (m_progress) {

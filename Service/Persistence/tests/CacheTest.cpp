@@ -114,6 +114,25 @@ TEST_F(CacheTest, writes_unsaved_changes_to_the_temporary_file_not_the_saved_pro
     EXPECT_EQ(cache->GetProjectFilePath(&object), projectFile);
 }
 
+TEST_F(CacheTest, a_renamed_project_folder_keeps_its_files_found)
+{
+    FakeCacheable object(1);
+    QDir().mkpath(temp.file(".Walk.saving.qvpd/Scene-001"));
+    const UT_String staged = UT_String(temp.file(".Walk.saving.qvpd/Scene-001/img.png"));
+    object.Write(staged);
+    cache->SetPathForCacheObject(&object, staged, false);
+    const UT_String temporary = cache->GetTemporaryFilePath(&object);
+    ASSERT_TRUE(QDir().rename(temp.file(".Walk.saving.qvpd"), temp.file("Walk.qvpd")));
+    // A folder whose name only begins like the moved one stays as it is.
+    cache->FolderMoved(UT_String(temp.file(".Walk.saving.qv")), UT_String(temp.file("Other")));
+    EXPECT_EQ(cache->GetProjectFilePath(&object), staged);
+    cache->FolderMoved(UT_String(temp.file(".Walk.saving.qvpd")), UT_String(temp.file("Walk.qvpd")));
+    const UT_String moved = UT_String(temp.file("Walk.qvpd/Scene-001/img.png"));
+    EXPECT_EQ(cache->GetProjectFilePath(&object), moved);
+    EXPECT_EQ(cache->GetCachedFilePath(&object), moved);
+    EXPECT_EQ(cache->GetTemporaryFilePath(&object), temporary);
+}
+
 TEST_F(CacheTest, the_temporary_path_of_a_new_object_is_stable)
 {
     FakeCacheable object(5);

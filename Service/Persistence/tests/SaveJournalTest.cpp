@@ -143,6 +143,43 @@ TEST_F(SaveJournalTest, a_save_that_dies_at_any_operation_opens_as_the_last_save
     }
 }
 
+// A first save into a new folder sets nothing aside: it writes no record,
+// and a death at any operation leaves only whole new files once opened.
+TEST_F(SaveJournalTest, a_save_of_new_files_alone_keeps_no_record_and_a_death_leaves_only_whole_files)
+{
+    const auto saveNew = [this] {
+        DB_SaveLog log;
+        log.SetRecordFolder(Spec(dir));
+        writeFile(log.AddNewFileEntry(Spec(At("X"))).GetFilePath().ToQString(), "new X");
+        writeFile(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "new Y");
+        return log.Execute();
+    };
+    std::vector<std::string> plain;
+    {
+        DyingOps ops;
+        ASSERT_TRUE(saveNew());
+        plain = ops.calls;
+    }
+    EXPECT_EQ(plain, (std::vector<std::string>{"sync X.new", "sync Y.new", "rename X.new X", "rename Y.new Y",
+                                               "sync folder project"}));
+    EXPECT_EQ(Snapshot(dir), newSaved);
+    for (int dieAt = 1; dieAt <= int(plain.size()); ++dieAt) {
+        SCOPED_TRACE(dieAt);
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        {
+            DyingOps ops;
+            ops.dieAt = dieAt;
+            saveNew();
+        }
+        ASSERT_TRUE(Recover());
+        for (const auto& [name, bytes] : Snapshot(dir)) {
+            ASSERT_TRUE(newSaved.count(name)) << name.toStdString();
+            EXPECT_EQ(bytes, newSaved.at(name)) << name.toStdString();
+        }
+    }
+}
+
 TEST_F(SaveJournalTest, a_save_that_fails_part_way_undoes_itself_and_leaves_no_record)
 {
     WriteLastSaved();

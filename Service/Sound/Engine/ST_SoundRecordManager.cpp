@@ -193,7 +193,10 @@ bool ST_SoundRecordManager::startRecording()
         return false;
     closeStream();
     Init();
-    if (!MakeBlocks(kSpareBlocks))
+    // A limit set for testing is made whole at once: the test device
+    // delivers faster than real time, faster than any filler keeps up with.
+    const std::size_t limit = s_blockLimit.load();
+    if (!MakeBlocks(limit < kMaxBlocks ? limit : kSpareBlocks))
         return false;
     StartFiller();
     auto stream = std::make_unique<PLA_AudioStream>();

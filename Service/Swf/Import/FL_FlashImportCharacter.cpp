@@ -95,9 +95,8 @@ GR_VectorDrawingObj* FL_DrawingCharacterType::CreateDrawing(const flaGeometry& s
     return FL_FlashImportCharacter::CreateDrawing(shape, m_palette, m_matrix);
 }
 
-DopeSheetDrawingId FL_GeometryToDrawing::Find(const flaCharacter* character) const
+DopeSheetDrawingId FL_GeometryToDrawing::Find(const flaCharacter* character, int id) const
 {
-    const int id = character ? character->GetId() : -1;
     if (id >= 0 && std::size_t(id) < m_table.size() && m_table[std::size_t(id)].first == character)
         return m_table[std::size_t(id)].second;
     const auto it = m_map.find(character);

@@ -49,8 +49,16 @@ class FL_GeometryToDrawing
 public:
     static constexpr DopeSheetDrawingId kNone = AS_NoDrawingId;
 
-    // Any character may be asked for; only those added are found.
-    DopeSheetDrawingId Find(const flaCharacter* character) const;
+    // Any character may be asked for, with its id (so that it is not
+    // visited); only those added are found.
+    DopeSheetDrawingId Find(const flaCharacter* character, int id) const;
+    // Asks for the record of the id ahead of Find: a frame's objects name
+    // characters all over the table.
+    void Prefetch(int id) const
+    {
+        if (id >= 0 && std::size_t(id) < m_table.size())
+            __builtin_prefetch(&m_table[std::size_t(id)]);
+    }
     // The first record of a character stays.
     void Add(const flaCharacterBase* character, DopeSheetDrawingId id);
 

@@ -30,6 +30,9 @@ struct IdsHash
     }
 };
 
+// Character ids below this are counted in a table (a file's ids are 16 bits).
+constexpr unsigned kMostCountedId = 1u << 20;
+
 } // namespace
 
 void BuildFrameDepth(std::vector<unsigned>& ids, const flaFrame&,
@@ -48,11 +51,13 @@ void FL_FrameDepth::BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthO
         return;
     const std::size_t n = m_levels.size();
     // Equal candidates are counted once: scoring all pairs of frames would
-    // cost frames squared on long movies that repeat their stacks.
+    // cost frames squared on long movies that repeat their stacks. Each
+    // stack is kept once, found again by its hash.
     std::vector<std::pair<std::vector<unsigned>, long long>> candidates;
-    std::unordered_map<std::vector<unsigned>, std::size_t, IdsHash> seen;
+    std::unordered_multimap<std::size_t, std::size_t> seen;
     std::vector<FL_FrameDepthObjects::ObjectDepthTag> tags;
     std::vector<unsigned> ids;
+    unsigned largest = 0;
     for (int f = 0; f < movie.GetFrameCount(); ++f) {
         const flaFrame& frame = *movie.GetFrame(f);
         if (objects->ObjectCount(frame) != n)
@@ -60,40 +65,65 @@ void FL_FrameDepth::BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthO
         tags.clear();
         objects->ListObjects(tags, frame);
         BuildFrameDepth(ids, frame, tags);
-        auto [it, fresh] = seen.emplace(ids, candidates.size());
-        if (fresh)
-            candidates.emplace_back(ids, 1);
-        else
-            ++candidates[it->second].second;
+        const std::size_t hash = IdsHash{}(ids);
+        bool found = false;
+        for (auto [at, end] = seen.equal_range(hash); at != end && !found; ++at)
+            if (candidates[at->second].first == ids) {
+                ++candidates[at->second].second;
+                found = true;
+            }
+        if (found)
+            continue;
+        for (unsigned id : ids)
+            largest = std::max(largest, id);
+        seen.emplace(hash, candidates.size());
+        candidates.emplace_back(ids, 1);
     }
     // A candidate's score is, over its places, how many frames show the
-    // same character at that place. Place by place, the candidates are
-    // sorted by their character there and each run of equals adds its
-    // frames to every member: the candidates' length times its logarithm.
+    // same character at that place: place by place, the frames of every
+    // candidate are counted by the character it shows there, and each
+    // candidate adds the count of its own.
     std::vector<long long> scores(candidates.size(), 0);
-    struct Entry
-    {
-        unsigned id;
-        std::size_t candidate;
-    };
-    std::vector<Entry> place;
     std::size_t places = 0;
     for (const auto& candidate : candidates)
         places = std::max(places, candidate.first.size());
-    for (std::size_t k = 0; k < places; ++k) {
-        place.clear();
-        for (std::size_t c = 0; c < candidates.size(); ++c)
-            if (k < candidates[c].first.size())
-                place.push_back({candidates[c].first[k], c});
-        std::sort(place.begin(), place.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-        for (std::size_t run = 0; run < place.size();) {
-            std::size_t end = run;
-            long long frames = 0;
-            for (; end < place.size() && place[end].id == place[run].id; ++end)
-                frames += candidates[place[end].candidate].second;
-            for (std::size_t i = run; i < end; ++i)
-                scores[place[i].candidate] += frames;
-            run = end;
+    if (largest < kMostCountedId) {
+        std::vector<long long> frames(std::size_t(largest) + 1, 0);
+        for (std::size_t k = 0; k < places; ++k) {
+            for (const auto& [stack, count] : candidates)
+                if (k < stack.size())
+                    frames[stack[k]] += count;
+            for (std::size_t c = 0; c < candidates.size(); ++c)
+                if (k < candidates[c].first.size())
+                    scores[c] += frames[candidates[c].first[k]];
+            for (const auto& [stack, count] : candidates)
+                if (k < stack.size())
+                    frames[stack[k]] = 0;
+        }
+    } else {
+        // Ids too large for a table: the candidates sorted by their
+        // character at the place, each run of equals adding its frames.
+        struct Entry
+        {
+            unsigned id;
+            std::size_t candidate;
+        };
+        std::vector<Entry> place;
+        for (std::size_t k = 0; k < places; ++k) {
+            place.clear();
+            for (std::size_t c = 0; c < candidates.size(); ++c)
+                if (k < candidates[c].first.size())
+                    place.push_back({candidates[c].first[k], c});
+            std::sort(place.begin(), place.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+            for (std::size_t run = 0; run < place.size();) {
+                std::size_t end = run;
+                long long frames = 0;
+                for (; end < place.size() && place[end].id == place[run].id; ++end)
+                    frames += candidates[place[end].candidate].second;
+                for (std::size_t i = run; i < end; ++i)
+                    scores[place[i].candidate] += frames;
+                run = end;
+            }
         }
     }
     long long best = -1;

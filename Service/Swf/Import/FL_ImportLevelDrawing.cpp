@@ -10,17 +10,19 @@
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
 #include "Service/Swf/Model/FL_Text.h"
-#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-unsigned IdOf(const flaCharacter* character)
+// The id from the placement: a walk over every frame never visits the
+// characters for it.
+unsigned IdOf(const flaCharacterInfo& info)
 {
-    return character ? unsigned(character->GetId()) : 0u;
+    return info.GetCharacter() ? unsigned(info.GetCharacterId()) : 0u;
 }
 
 } // namespace
@@ -29,7 +31,7 @@ void FL_FrameDepthDrawing::ListObjects(std::vector<ObjectDepthTag>& out, const f
 {
     out.reserve(std::size_t(frame.GetCharacterCount()));
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
-        out.push_back({IdOf(walk.Get().GetCharacter()), walk.GetIndex()});
+        out.push_back({IdOf(walk.Get()), walk.GetIndex()});
 }
 
 unsigned FL_FrameDepthDrawing::ObjectCount(const flaFrame& frame) const
@@ -133,7 +135,7 @@ DopeSheetDrawingId FL_ImportLevelDrawing::AddDrawing(unsigned position, GR_Drawi
         AS_CommonDrawingLevel* common = level->GetCommon();
         next = m_nextName.emplace(level->GetLevelId(), common ? UT_W2Int(common->GetNextDrawingName()) : 1).first;
     }
-    AS_DopeSheetDrawingObj* entry = level->CreateDopeSheetDrawingObj(UT_FormatMessage("%d", next->second++));
+    AS_DopeSheetDrawingObj* entry = level->CreateDopeSheetDrawingObj(UT_String(std::to_string(next->second++)));
     if (!entry) {
         delete drawing;
         return AS_NoDrawingId;
@@ -154,12 +156,14 @@ void FL_ImportLevelDrawing::ImportFrame(const flaFrame& frame, unsigned index, u
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
         Placed& placed = m_placed.emplace_back();
         placed.character = walk.Get().GetCharacter();
+        placed.id = walk.Get().GetCharacterId();
+        map.Prefetch(placed.id);
         placed.position = walk.GetIndex();
         if (m_pegs)
             walk.GetMatrix(placed.matrix);
         if (m_colours)
             walk.GetColorTransform(placed.colour);
-        m_tags.push_back({IdOf(placed.character), placed.position});
+        m_tags.push_back({IdOf(walk.Get()), placed.position});
     }
     m_depth->PrepareFrameDepth(m_tags);
     ImportDrawing(index, map);
@@ -184,8 +188,10 @@ void FL_ImportLevelDrawing::ImportPegAndColour(unsigned index, FL_ValueCompactor
         return;
     // The pegs take the matrices and the colour levels the transforms of
     // the objects given a drawing.
-    std::vector<FL_ImportPeg::ObjectTag> places;
-    std::vector<FL_ImportColourTrans::ObjectTag> colours;
+    std::vector<FL_ImportPeg::ObjectTag>& places = m_placeTags;
+    std::vector<FL_ImportColourTrans::ObjectTag>& colours = m_colourTags;
+    places.clear();
+    colours.clear();
     places.reserve(m_placed.size());
     for (const Placed& placed : m_placed) {
         if (!Shown(unsigned(placed.position)))
@@ -238,7 +244,7 @@ void FL_ImportLevelDrawing::ImportDrawing(unsigned index, FL_GeometryToDrawing& 
         const auto position = unsigned(placed.position);
         // A character already made a drawing is the common case: found by
         // its id before anything asks what kind of character it is.
-        const DopeSheetDrawingId known = map.Find(character);
+        const DopeSheetDrawingId known = map.Find(character, placed.id);
         if (known != FL_GeometryToDrawing::kNone) {
             if (AS_DrawingLevelObj* level = LevelAt(position)) {
                 level->SetCellDrawingId(known, index);

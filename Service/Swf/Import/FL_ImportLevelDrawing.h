@@ -9,6 +9,8 @@
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/Swf/Import/FL_FlashImportCharacter.h"
 #include "Service/Swf/Import/FL_FrameDepth.h"
+#include "Service/Swf/Import/FL_ImportColourTrans.h"
+#include "Service/Swf/Import/FL_ImportPeg.h"
 #include "Service/Swf/Model/FL_Frame.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -20,8 +22,6 @@
 class AS_DrawingLevelObj;
 class CDopeSheetObj;
 class FL_FlashImportPalette;
-class FL_ImportColourTrans;
-class FL_ImportPeg;
 class FL_ValueCompactor;
 class GR_DrawingObj;
 class VS_Matrix;
@@ -100,12 +100,16 @@ private:
     struct Placed
     {
         flaCharacter* character = nullptr;
+        int id = -1;
         int position = 0;
         flaCharacterInfoIterator::Holder<flaMatrix> matrix;
         flaCharacterInfoIterator::Holder<flaColorXForm> colour;
     };
     std::vector<Placed> m_placed;
     std::vector<FL_FrameDepthObjects::ObjectDepthTag> m_tags;
+    // The pegs' and colour levels' share of the frame, kept between frames.
+    std::vector<FL_ImportPeg::ObjectTag> m_placeTags;
+    std::vector<FL_ImportColourTrans::ObjectTag> m_colourTags;
     // The drawing levels in the order of m_levels.
     std::vector<AS_DrawingLevelObj*> m_levelPtrs;
 };

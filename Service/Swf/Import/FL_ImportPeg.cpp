@@ -36,8 +36,8 @@ FL_ImportPeg::FL_ImportPeg(CDopeSheetObj& scene, const UT_String& name, const fl
     , m_frameCount(unsigned(movie.GetFrameCount()))
 {
     m_pegs.reserve(levels.size());
-    for (auto& channel : m_channels)
-        channel.assign(levels.size(), ListValue(m_frameCount, 0.0));
+    m_values.assign(levels.size(), ListValue(std::size_t(m_frameCount) * eChannels, 0.0));
+    m_set.assign(levels.size(), 0);
 }
 
 void FL_ImportPeg::ImportFrame(const std::vector<ObjectTag>& tags, unsigned frame, FL_ValueCompactor& compactor,
@@ -45,15 +45,36 @@ void FL_ImportPeg::ImportFrame(const std::vector<ObjectTag>& tags, unsigned fram
 {
     if (frame >= m_frameCount)
         return;
+    // A level keeps its values in the frames that do not set them. The
+    // forward-back offsets are carried at once (the compactor steps them
+    // frame by frame); the others when the level is next set or at the end.
     if (frame > 0)
-        for (auto& channel : m_channels)
-            for (ListValue& values : channel)
-                values[frame] = values[frame - 1];
+        for (std::size_t k = 0; k < m_values.size(); ++k)
+            Value(eOffsetFB, k, frame) = Value(eOffsetFB, k, frame - 1);
+    m_imported = std::max(m_imported, frame + 1);
     for (const ObjectTag& tag : tags)
         ApplyMatrix(tag.m_matrix, tag.m_position, frame, frameMatrix);
     compactor.ReserveMore(int(m_levels.size()));
-    for (ListValue& values : m_channels[eOffsetFB])
-        compactor.AddValue(&values[frame]);
+    for (std::size_t k = 0; k < m_values.size(); ++k)
+        compactor.AddValue(&Value(eOffsetFB, k, frame));
+}
+
+void FL_ImportPeg::CarryForward(std::size_t level, unsigned until)
+{
+    unsigned& from = m_set[level];
+    // Set in the frame before (the common case), or never: nothing to carry.
+    if (from == 0 || from >= until) {
+        from = until;
+        return;
+    }
+    const double* last = &m_values[level][std::size_t(from - 1) * eChannels];
+    for (unsigned f = from; f < until; ++f) {
+        double* row = &m_values[level][std::size_t(f) * eChannels];
+        for (int channel = 0; channel < eChannels; ++channel)
+            if (channel != eOffsetFB)
+                row[channel] = last[channel];
+    }
+    from = until;
 }
 
 void FL_ImportPeg::ApplyMatrix(const flaMatrix& m, int position, unsigned frame, const VS_Matrix& frameMatrix)
@@ -61,11 +82,14 @@ void FL_ImportPeg::ApplyMatrix(const flaMatrix& m, int position, unsigned frame,
     const int k = m_depth.FindLevelIndex(unsigned(position));
     if (k < 0 || std::size_t(k) >= m_levels.size() || frame >= m_frameCount)
         return;
+    CarryForward(std::size_t(k), frame);
+    m_set[std::size_t(k)] = frame + 1;
     const VS_Vector t = frameMatrix.GetTranslation();
     const VS_Vector s = frameMatrix.GetScaling();
-    m_channels[eOffsetEW][std::size_t(k)][frame] = float(m.tx * s.x + t.x);
-    m_channels[eOffsetNS][std::size_t(k)][frame] = float(m.ty * s.y + t.y);
-    m_channels[eOffsetFB][std::size_t(k)][frame] = position;
+    double* row = &m_values[std::size_t(k)][std::size_t(frame) * eChannels];
+    row[eOffsetEW] = float(m.tx * s.x + t.x);
+    row[eOffsetNS] = float(m.ty * s.y + t.y);
+    row[eOffsetFB] = position;
     Parts& parts = m_lastParts;
     if (!parts.known || parts.a != m.a || parts.b != m.b || parts.c != m.c || parts.d != m.d) {
         VS_Matrix part;
@@ -83,26 +107,34 @@ void FL_ImportPeg::ApplyMatrix(const flaMatrix& m, int position, unsigned frame,
         parts.d = m.d;
         parts.known = true;
     }
-    m_channels[eScaleEW][std::size_t(k)][frame] = parts.scaleX;
-    m_channels[eScaleNS][std::size_t(k)][frame] = parts.scaleY;
-    m_channels[eRotation][std::size_t(k)][frame] = -parts.angle1;
-    m_channels[eSkew][std::size_t(k)][frame] = -parts.angle2;
+    row[eScaleEW] = parts.scaleX;
+    row[eScaleNS] = parts.scaleY;
+    row[eRotation] = -parts.angle1;
+    row[eSkew] = -parts.angle2;
 }
 
 bool FL_ImportPeg::ContainsMotion(int level) const
 {
-    for (const auto& channel : m_channels) {
-        const ListValue& values = channel[std::size_t(level)];
-        if (values.empty())
-            continue;
-        const float first = float(values.front());
-        for (double v : values) {
-            const float f = float(v);
+    if (m_frameCount == 0)
+        return false;
+    const ListValue& values = m_values[std::size_t(level)];
+    for (int channel = 0; channel < eChannels; ++channel) {
+        const float first = float(values[std::size_t(channel)]);
+        for (std::size_t at = std::size_t(channel); at < values.size(); at += eChannels) {
+            const float f = float(values[at]);
             if (f != first || f != f)
                 return true;
         }
     }
     return false;
+}
+
+FL_ImportPeg::ListValue FL_ImportPeg::Column(Channel channel, std::size_t level) const
+{
+    ListValue column(m_frameCount);
+    for (unsigned f = 0; f < m_frameCount; ++f)
+        column[f] = m_values[level][std::size_t(f) * eChannels + channel];
+    return column;
 }
 
 DopeSheetLevelId FL_ImportPeg::CreatePegLevels(int level)
@@ -132,6 +164,9 @@ DopeSheetLevelId FL_ImportPeg::CreatePegLevels(int level)
 
 bool FL_ImportPeg::UpdatePegs()
 {
+    for (std::size_t k = 0; k < m_levels.size(); ++k)
+        if (m_set[k] < m_imported)
+            CarryForward(k, m_imported);
     bool complete = true;
     // Local, so that two imports never share it.
     std::vector<C3DPoint> points;
@@ -150,28 +185,28 @@ bool FL_ImportPeg::UpdatePegs()
                 path->SetFunctionResolution(1);
                 points.clear();
                 for (unsigned f = 0; f < m_frameCount; ++f)
-                    points.emplace_back(float(m_channels[eOffsetEW][k][f]), float(m_channels[eOffsetNS][k][f]),
-                                        float(m_channels[eOffsetFB][k][f]));
+                    points.emplace_back(float(Value(eOffsetEW, k, f)), float(Value(eOffsetNS, k, f)),
+                                        float(Value(eOffsetFB, k, f)));
                 if (points.size() == 1)
                     points.push_back(points.front());
                 path->MakeCopyFromPoints(points, 0, int(points.size()), peg->GetPegVelocityBox());
             }
-            BuildSpline(peg->GetPegScaleNS(), m_channels[eScaleNS][k]);
-            BuildSpline(peg->GetPegScaleEW(), m_channels[eScaleEW][k]);
-            BuildSpline(peg->GetPegRotationAngle(), m_channels[eRotation][k]);
-            BuildSpline(peg->GetPegSkewingAngle(), m_channels[eSkew][k]);
+            BuildSpline(peg->GetPegScaleNS(), Column(eScaleNS, k));
+            BuildSpline(peg->GetPegScaleEW(), Column(eScaleEW, k));
+            BuildSpline(peg->GetPegRotationAngle(), Column(eRotation, k));
+            BuildSpline(peg->GetPegSkewingAngle(), Column(eSkew, k));
             continue;
         }
         auto* element = dynamic_cast<AS_BaseLevelElement*>(m_scene.GetLevelPtr(m_levels[k]));
         if (!element || m_frameCount == 0)
             continue;
-        element->SetElementOffsetEW(m_channels[eOffsetEW][k][0]);
-        element->SetElementOffsetNS(m_channels[eOffsetNS][k][0]);
-        element->SetElementOffsetFB(m_channels[eOffsetFB][k][0]);
-        element->SetElementScaleEW(m_channels[eScaleEW][k][0]);
-        element->SetElementScaleNS(m_channels[eScaleNS][k][0]);
-        element->SetElementRotationAngle(m_channels[eRotation][k][0]);
-        element->SetElementSkewAngle(m_channels[eSkew][k][0]);
+        element->SetElementOffsetEW(Value(eOffsetEW, k, 0));
+        element->SetElementOffsetNS(Value(eOffsetNS, k, 0));
+        element->SetElementOffsetFB(Value(eOffsetFB, k, 0));
+        element->SetElementScaleEW(Value(eScaleEW, k, 0));
+        element->SetElementScaleNS(Value(eScaleNS, k, 0));
+        element->SetElementRotationAngle(Value(eRotation, k, 0));
+        element->SetElementSkewAngle(Value(eSkew, k, 0));
     }
     return complete;
 }

@@ -59,22 +59,37 @@ public:
 
     void ImportFrame(const std::vector<ObjectTag>& tags, unsigned frame, FL_ValueCompactor& compactor,
                      const VS_Matrix& frameMatrix);
-    void ApplyMatrix(const flaMatrix& m, int position, unsigned frame, const VS_Matrix& frameMatrix);
-    bool ContainsMotion(int level) const;
     DopeSheetLevelId CreatePegLevels(int level);
     // False when a peg the movie needs could not be made.
     bool UpdatePegs();
     void GetCreatedLevels(std::vector<DopeSheetLevelId>& out) const;
-    const ListValue& Values(Channel channel, int level) const { return m_channels[channel][std::size_t(level)]; }
 
 private:
+    void ApplyMatrix(const flaMatrix& m, int position, unsigned frame, const VS_Matrix& frameMatrix);
+    // Once the values are carried to the last frame imported.
+    bool ContainsMotion(int level) const;
+    // The level's values (but its forward-back offsets) carried from the
+    // last frame that set them up to the frame before `until`.
+    void CarryForward(std::size_t level, unsigned until);
+    double& Value(Channel channel, std::size_t level, unsigned frame)
+    {
+        return m_values[level][std::size_t(frame) * eChannels + channel];
+    }
+    // One channel of the level, frame after frame.
+    ListValue Column(Channel channel, std::size_t level) const;
+
     CDopeSheetObj& m_scene;
     const FL_FrameDepth& m_depth;
     std::vector<DopeSheetLevelId> m_pegs;
     const std::vector<DopeSheetLevelId>& m_levels;
     UT_String m_name;
     unsigned m_frameCount;
-    std::vector<ListValue> m_channels[eChannels];
+    // Each level's values frame after frame, the channels of a frame side by
+    // side: a frame's placement writes them together.
+    std::vector<ListValue> m_values;
+    // Each level's frames whose values are final, and the frames imported.
+    std::vector<unsigned> m_set;
+    unsigned m_imported = 0;
     // The parts of the last matrix taken apart: objects mostly keep their
     // scale and turn from frame to frame, and taking them apart is trigonometry.
     struct Parts

@@ -288,7 +288,8 @@ void flaFrame::CollectSoundEvents(std::vector<const flaSoundInfo*>& out, int lev
     for (const auto& [depth, info] : m_display) {
         if (--budget < 0)
             return;
-        if (!info.GetCharacter() || !info.GetCharacter()->IsSprite())
+        // Known without visiting the character.
+        if (!info.ShowsSprite())
             continue;
         const auto* sprite = static_cast<const flaSprite*>(info.GetCharacter());
         if (sprite->GetFrameCount() == 0)

@@ -12,6 +12,7 @@
 #include "Service/Swf/Model/FL_Sound.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -64,10 +65,11 @@ public:
           m_sprite(character && character->IsSprite())
     {
     }
-    // The same when the caller knows whether the character is a sprite.
-    flaCharacterInfo(flaCharacter* character, int depth, const flaMatrix& matrix, int spriteFrame, bool sprite)
+    // The same when the caller knows whether the character is a sprite and
+    // its id (a file's placement names it).
+    flaCharacterInfo(flaCharacter* character, int depth, const flaMatrix& matrix, int spriteFrame, bool sprite, int id)
         : m_character(character), m_matrix(matrix), m_spriteFrame(spriteFrame), m_depth(depth),
-          m_sprite(character && sprite)
+          m_placedId(PlacedId(character, id)), m_sprite(character && sprite)
     {
     }
 
@@ -80,12 +82,22 @@ public:
     void SetCharacter(flaCharacter* character)
     {
         m_character = character;
+        m_placedId = kIdUnknown;
         m_sprite = character && character->IsSprite();
     }
-    void SetCharacter(flaCharacter* character, bool sprite)
+    void SetCharacter(flaCharacter* character, bool sprite, int id)
     {
         m_character = character;
+        m_placedId = PlacedId(character, id);
         m_sprite = character && sprite;
+    }
+    // The character's id, known without visiting it when the placement
+    // named it (a read movie's ids never change after the read): -1 for none.
+    int GetCharacterId() const
+    {
+        if (m_placedId != kIdUnknown)
+            return m_placedId;
+        return m_character ? m_character->GetId() : -1;
     }
     // Whether the character is a sprite, known without visiting it: walks
     // over a million placements would otherwise visit every character.
@@ -94,7 +106,8 @@ public:
     int GetSpriteFrame() const { return m_spriteFrame; }
     void SetSpriteFrame(int frame) { m_spriteFrame = frame; }
     int GetClipDepth() const { return m_clipDepth; }
-    void SetClipDepth(int depth) { m_clipDepth = depth; }
+    // Kept as the file keeps it, in 16 bits.
+    void SetClipDepth(int depth) { m_clipDepth = std::uint16_t(depth); }
     int GetAge() const { return m_age; }
     void SetAge(int age) { m_age = age; }
     const UT_String& GetName() const;
@@ -148,16 +161,24 @@ private:
         Extras* m_p = nullptr;
     };
     static const flaColorXForm& NoColorChange();
+    // No id noted: the character is asked.
+    static constexpr std::uint16_t kIdUnknown = 0xFFFF;
+    static std::uint16_t PlacedId(const flaCharacter* character, int id)
+    {
+        return character && id >= 0 && id < kIdUnknown ? std::uint16_t(id) : kIdUnknown;
+    }
 
     flaCharacter* m_character;
     flaMatrix m_matrix;
     int m_spriteFrame = -1;
     int m_depth;
-    // A clip depth is 16 bits in a file: the flag shares its word, so that
-    // a frame entry keeps its size.
-    int m_clipDepth : 31 = 0;
+    // A clip depth and a character id are 16 bits in a file: they share a
+    // word, and the flag shares the age's, so that a frame entry keeps its
+    // size.
+    std::uint16_t m_clipDepth = 0;
+    std::uint16_t m_placedId = kIdUnknown;
+    int m_age : 31 = 0;
     bool m_sprite : 1 = false;
-    int m_age = 0;
     ExtrasRef m_extras;
 };
 

@@ -331,7 +331,7 @@ void flaMovie::ParsePlaceObject(flaRead& reader)
     flaCharacter* character = GetCharacter(id);
     if (!character)
         return;
-    flaCharacterInfo info(character, depth, matrix, -1, IsSpriteCharacter(id, *character));
+    flaCharacterInfo info(character, depth, matrix, -1, IsSpriteCharacter(id, *character), id);
     if (reader.BytesLeft() > 0) {
         flaColorXForm cx;
         cx.ReadFromFile(reader, false);
@@ -384,12 +384,12 @@ void flaMovie::ParsePlaceObject2(flaRead& reader)
     const bool sprite = IsSpriteCharacter(id, *character);
     if (flags & 0x01) {
         if (flaCharacterInfo* info = m_displayList.Get(depth)) {
-            info->SetCharacter(character, sprite);
+            info->SetCharacter(character, sprite, id);
             update(*info);
         }
         return;
     }
-    flaCharacterInfo info(character, depth, matrix, -1, sprite);
+    flaCharacterInfo info(character, depth, matrix, -1, sprite, id);
     update(info);
     m_displayList.Add(info);
 }

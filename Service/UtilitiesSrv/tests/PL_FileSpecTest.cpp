@@ -415,6 +415,17 @@ TEST(PL_FileSpec, copy_directory_content_fails_when_a_folder_cannot_be_made)
     EXPECT_FALSE(Spec(tmp, "dst/a").IsFile()) << "nothing is copied before all folders exist";
 }
 
+TEST(PL_FileSpec, copy_directory_content_fails_when_a_file_cannot_be_read)
+{
+    CvnTestTemp tmp;
+    PL_FileSpec(UT_String(tmp.file("src"))).CreateFolder();
+    PL_FileSpec(UT_String(tmp.file("dst"))).CreateFolder();
+    WriteAll(tmp.file("src/a").toStdString(), "A");
+    // A link to a file that is gone: nothing to read, so the copy is not whole.
+    ASSERT_EQ(symlink(tmp.file("gone").toLocal8Bit().constData(), tmp.file("src/b").toLocal8Bit().constData()), 0);
+    EXPECT_FALSE(PL_FileSpec::copyDirectoryContent(Spec(tmp, "src"), Spec(tmp, "dst")));
+}
+
 TEST(PL_FileSpec, folder_walk_returns_every_entry_once_hidden_ones_included)
 {
     CvnTestTemp tmp;

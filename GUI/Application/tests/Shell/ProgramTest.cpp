@@ -59,6 +59,14 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     return environment;
 }
 
+// The same, with the program's diagnostics on.
+QProcessEnvironment DiagnosedEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = ProgramEnvironment(home);
+    environment.insert("QT_LOGGING_RULES", "cvn.diagnostics.debug=true");
+    return environment;
+}
+
 } // namespace
 
 TEST(Program, starts_into_the_main_window_and_quits_cleanly_printing_nothing)
@@ -211,4 +219,51 @@ TEST(Program, a_document_named_on_the_command_line_opens_after_the_splash_has_cl
     const int closed = err.indexOf("start-up: splash closed done");
     ASSERT_GE(closed, 0) << err.toStdString();
     EXPECT_LT(closed, opening) << err.toStdString();
+}
+
+// `celvane /path/Talk.qvpd`: a project folder named on the command line opens
+// as the project, not the start page; a path that names nothing is said to
+// be unopenable.
+TEST(Program, a_project_folder_named_on_the_command_line_opens_and_a_missing_one_is_told)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    QTemporaryDir home;
+    const QProcessEnvironment environment = DiagnosedEnvironment(home);
+    // The shipped sample, in a package folder of another name.
+    const QString sample = QStringLiteral(CVN_SOURCE_ROOT "/Resources/help/Bouncing Ball");
+    const QString talk = home.filePath("Talk.qvpd");
+    for (QDirIterator files(sample, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = files.next();
+        const QString target = talk + file.mid(sample.size());
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+    const struct
+    {
+        const char* name;
+        QString given;
+        QByteArray awaited;
+    } cases[] = {
+        {"project folder", talk, "opened the project \"" + QFile::encodeName(talk) + "/Bouncing Ball.qvp\""},
+        {"missing", home.filePath("Gone.qvpd"), "message box \"" + QFile::encodeName(home.filePath("Gone.qvpd"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromLocal8Bit(program), QStringList{c.given});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        QByteArray err;
+        for (int i = 0; i < 600 && !err.contains(c.awaited) && process.state() == QProcess::Running; ++i) {
+            process.waitForReadyRead(100);
+            err += process.readAllStandardError();
+        }
+        // The failure's box waits for the user: the program is ended.
+        process.kill();
+        process.waitForFinished(30000);
+        err += process.readAllStandardError();
+        EXPECT_TRUE(err.contains(c.awaited)) << err.toStdString();
+    }
 }

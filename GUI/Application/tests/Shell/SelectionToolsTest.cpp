@@ -1238,3 +1238,38 @@ TEST_F(SelectionToolsShellTest, smooth_keeps_a_line_too_short_to_smooth)
     ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Bytes(), before);
 }
+
+// A copy pasted into another drawing: the colour recovery of an id no
+// palette defines (the square's colour 7) is the copy's alone; the drawing it
+// came from stores the same bytes as before.
+TEST_F(SelectionToolsShellTest, a_copy_pasted_into_another_drawing_leaves_the_original_as_it_was)
+{
+    SelTrigger("selectTool");
+    Drag({At(-1400, 1400), At(0, 0), At(1400, -1400)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    CAnimationSetObj* set = App()->GetWorkingDocument()->GetAnimationSet();
+    const auto stored = [&] {
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        store.SetColorContext(set->GetMainPaletteList(), set->GetCurrentDopeSheet()->GetId());
+        vector->Store(store);
+        return std::string(reinterpret_cast<char const*>(file.GetBuffer()), file.GetLength());
+    };
+    const std::string before = stored();
+    const unsigned palettes = set->GetMainPaletteList()->GetPaletteCount();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(SelChoose("editCopy"));
+
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    iterator.SetCurrentPos(1, iterator.GetCurrentPos().visIdx);
+    GR_VectorDrawingObj* other = CurrentVectorDrawing();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, vector);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(SelChoose("editPaste"));
+    EXPECT_TRUE(HasStrokes(other));
+    EXPECT_EQ(set->GetMainPaletteList()->GetPaletteCount(), palettes);
+    EXPECT_EQ(stored(), before);
+}

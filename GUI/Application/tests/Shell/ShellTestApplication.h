@@ -21,6 +21,7 @@
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_WebMessageWidget.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/GUT_DeferredPanel.h"
 #include "TestSupport/CvnModal.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
@@ -145,6 +146,21 @@ public:
     SQ_TransitionManagerDlg* Storyline() { return GetStoryline(); }
     SQ_PageElementLayerListDlg* LayerManager() const { return m_layerManager; }
     CPropertyBar* PropertyBar() const { return m_propertiesWnd; }
+    // The stories meet a project's window whole, as a user does once it has
+    // painted; with panelsAfterPaint the program's own order holds.
+    bool panelsAfterPaint = false;
+    void MakeAfterFirstPaint(std::function<void()> then) override
+    {
+        if (panelsAfterPaint)
+            CVNApplication::MakeAfterFirstPaint(std::move(then));
+        else
+            then();
+    }
+    // Panels the project's window makes once it has painted, not made yet.
+    bool PanelsAfterPaintPending() const
+    {
+        return (m_dopeSheetHost && !m_dopeSheetHost->IsMade()) || m_favoriteColorsDue;
+    }
     SQ_TransitionManagerDlg* MakeTransitionManagerAgain()
     {
         GetStoryline();

@@ -1,8 +1,10 @@
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
@@ -22,11 +24,14 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_SoftPreviewWindow.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Platform/Bundle/PLT_Bundle.h"
@@ -49,6 +54,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <set>
@@ -397,6 +403,8 @@ TEST_F(WindowSetTest, the_panels_a_new_project_hides_are_made_on_their_windows_f
          [set] { return App()->GetStoryline()->animationSet() == set; }},
         {CVN_Window::eArtLibrary, "ArtLibraryWindowShowHide",
          [set] { return App()->GetArtLibrary()->GetAnimationSet() == set; }},
+        {CVN_Window::eSoftPreview, "SoftPreviewWindowShowHide",
+         [] { return App()->GetEffectPreview()->GetWorkingDoc() == App()->GetWorkingDocument(); }},
     };
     for (const auto& panel : panels) {
         SCOPED_TRACE(panel.showHide);
@@ -650,9 +658,10 @@ TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_se
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, before);
 }
 
-// A project made while the main window is up (New after Close) restores its
-// docks in a shown window: the panels tabbed behind are not made either.
-TEST_F(WindowSetTest, a_project_made_in_the_shown_window_leaves_the_panels_tabbed_behind_unmade)
+namespace {
+
+// The main window shown, its project closed.
+QMainWindow* ShownWithoutProject()
 {
     QMainWindow* main = App()->GetMainWindow();
     main->show();
@@ -660,6 +669,64 @@ TEST_F(WindowSetTest, a_project_made_in_the_shown_window_leaves_the_panels_tabbe
     App()->CloseWorkingDoc(false);
     main->show();
     QCoreApplication::processEvents();
+    return main;
+}
+
+} // namespace
+
+// The exposure sheet, tabbed behind the timeline, is made once a new
+// project's window has painted: made then, it shows the cell chosen before,
+// follows the cells and takes the exposure commands. The favourite colours
+// are made then too, their command ready before.
+TEST_F(WindowSetTest, the_exposure_sheet_and_the_favourites_are_made_once_the_window_has_painted)
+{
+    QMainWindow* main = ShownWithoutProject();
+    struct AfterPaint
+    {
+        AfterPaint() { App()->panelsAfterPaint = true; }
+        ~AfterPaint() { App()->panelsAfterPaint = false; }
+    } afterPaint;
+    App()->OnFileNewIndirect();
+    QUI_Window* window = Layout()->GetWindow(CVN_Window::eDopeSheet);
+    ASSERT_NE(window, nullptr);
+    auto* host = qobject_cast<GUT_DeferredPanel*>(window->internalWidget());
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->IsMade()) << "nothing of it before the window paints";
+    EXPECT_TRUE(App()->PanelsAfterPaintPending());
+    GUT_CmdUI ui;
+    App()->OnUpdateShowFavoriteColors(&ui);
+    EXPECT_TRUE(ui.IsEnabled());
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const auto choose = [&cells](int frame) {
+        cells.SetCurrentPos(frame, cells.GetCurrentPos().visIdx);
+        cells.SetSelectionToCurrentPos();
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+    choose(5);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !App()->PanelsAfterPaintPending(); }, 5000))
+        << "made once the window has painted";
+    ASSERT_TRUE(host->IsMade());
+    CDopeSheetView* sheet = App()->GetDopeSheetView();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(window->window()->isAncestorOf(sheet));
+    EXPECT_TRUE(GUT_DeferredPanel::IsBehindATab(qobject_cast<QDockWidget*>(window->window())))
+        << "its tab stays behind";
+    DS_DopeSheetGrid* grid = sheet->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->currentRow() == 5; }, 2000)) << "the cell chosen before";
+    choose(8);
+    EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->currentRow() == 8; }, 2000)) << "it follows the cells";
+    EXPECT_TRUE(GUT_ActionTargetList::IsRegistred(sheet));
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::any_of(tops.begin(), tops.end(),
+                            [](QWidget* top) { return qobject_cast<CUI_FavoriteColorDlg*>(top) != nullptr; }));
+}
+
+// A project made while the main window is up (New after Close) restores its
+// docks in a shown window: the panels tabbed behind are not made either.
+TEST_F(WindowSetTest, a_project_made_in_the_shown_window_leaves_the_panels_tabbed_behind_unmade)
+{
+    QMainWindow* main = ShownWithoutProject();
     ASSERT_TRUE(main->isVisible());
     App()->OnFileNewIndirect();
     QCoreApplication::processEvents();

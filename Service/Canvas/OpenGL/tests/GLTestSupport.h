@@ -68,10 +68,22 @@ protected:
         unsigned char const* p = &pixels[(std::size_t(y) * width + x) * 4];
         return VS_RGBA(p[0], p[1], p[2], p[3]);
     }
-    // A quad in normalised device coordinates.
-    void Quad(float x0, float y0, float x1, float y1, VS_RGBA color)
+    // A frame cleared to black, drawn opaque, with depth on and clipping
+    // by less or equal.
+    bool BeginDepthClippedFrame()
     {
-        m_quad = {VS_Vector(x0, y0, 0), VS_Vector(x1, y0, 0), VS_Vector(x1, y1, 0), VS_Vector(x0, y1, 0)};
+        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
+        if (!m_canvas->BeginDraw(true, true, false))
+            return false;
+        m_canvas->SetTransparencyImpl(false);
+        m_canvas->SetDepthMode(true, true);
+        m_canvas->SetDepthTestImpl(VS_CanvasObjBuilder::eDepthLessEqual);
+        return true;
+    }
+    // A quad in normalised device coordinates, at depth z.
+    void Quad(float x0, float y0, float x1, float y1, VS_RGBA color, float z = 0)
+    {
+        m_quad = {VS_Vector(x0, y0, z), VS_Vector(x1, y0, z), VS_Vector(x1, y1, z), VS_Vector(x0, y1, z)};
         m_canvas->SetArray(m_quad.data(), 4, color);
         m_canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleFan, 4, 0, nullptr, nullptr);
         m_canvas->ClearArrays();

@@ -79,19 +79,10 @@ TEST_F(GLCanvasFixture, X11_a_depth_clear_after_a_drawing_with_depth_clears)
     };
     const Case cases[] = {{"a clear after a near quad", false},
                           {"a clear after one inside a mask, where depth writes are off", true}};
-    auto quadAt = [&](float z, VS_RGBA colour) {
-        m_quad = {VS_Vector(-1, -1, z), VS_Vector(1, -1, z), VS_Vector(1, 1, z), VS_Vector(-1, 1, z)};
-        m_canvas->SetArray(m_quad.data(), 4, colour);
-        m_canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleFan, 4, 0, nullptr, nullptr);
-        m_canvas->ClearArrays();
-    };
+    auto quadAt = [&](float z, VS_RGBA colour) { Quad(-1, -1, 1, 1, colour, z); };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
-        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
-        m_canvas->SetTransparencyImpl(false);
-        m_canvas->SetDepthMode(true, true);
-        m_canvas->SetDepthTestImpl(VS_CanvasObjBuilder::eDepthLessEqual);
+        ASSERT_TRUE(BeginDepthClippedFrame());
         // The frame's first clear comes before anything drew.
         m_canvas->ClearDepthBuffer();
         quadAt(-0.5f, kRed);
@@ -108,6 +99,67 @@ TEST_F(GLCanvasFixture, X11_a_depth_clear_after_a_drawing_with_depth_clears)
         EXPECT_EQ(PixelAt(pixels, 8, 8).r, 0);
         m_canvas->SetDepthMode(false, true);
         m_canvas->EndDraw(false);
+    }
+}
+
+// With depth writes off a near quad leaves no depth behind, so a far quad
+// drawn after it with depth clipping still shows; a mask ending in between
+// must not turn them back on, and restoring the state they were turned off
+// in does.
+TEST_F(GLCanvasFixture, X11_depth_writes_off_leave_no_depth_to_clip_by_until_restored)
+{
+    struct Case
+    {
+        char const* name;
+        bool maskBetween;
+        bool restoredFirst;
+        bool farShows;
+    };
+    const Case cases[] = {{"writes off", false, false, true},
+                          {"writes off, a mask drawn and cleared in between", true, false, true},
+                          {"the state from before restored", false, true, false}};
+    auto quadAt = [&](float z, VS_RGBA colour) { Quad(-1, -1, 1, 1, colour, z); };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BeginDepthClippedFrame());
+        m_canvas->SaveGraphicState();
+        m_canvas->SetDepthWrites(false);
+        if (c.maskBetween) {
+            m_canvas->BeginClippingMaskImpl(false);
+            m_canvas->EndClippingMaskImpl();
+            m_canvas->ClearClippingMaskImpl();
+        }
+        if (c.restoredFirst)
+            m_canvas->RestoreGraphicState();
+        quadAt(-0.5f, kRed);
+        quadAt(0.5f, kGreen);
+        const auto pixels = ReadBack();
+        EXPECT_EQ(PixelAt(pixels, 8, 8), c.farShows ? kGreen : kRed);
+        if (!c.restoredFirst)
+            m_canvas->RestoreGraphicState();
+        EXPECT_TRUE(m_canvas->AreDepthWritesEnabled());
+        m_canvas->SetDepthMode(false, true);
+        m_canvas->EndDraw(false);
+    }
+}
+
+// The pixels a swap showed come in RGBA rows from the bottom, however often
+// they are asked for: a red square at the bottom left on blue.
+TEST_F(GLCanvasFixture, X11_the_shown_pixels_are_the_swapped_frame_in_rgba)
+{
+    const VS_RGBA blue(0, 0, 255, 255);
+    m_canvas->SetBackground(VS_RGBA(0, 0, 255, 0));
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->SetTransparencyImpl(false);
+    Quad(-1, -1, 0, 0, kRed);
+    m_canvas->EndDraw(true);
+    for (int ask = 0; ask < 2; ++ask) {
+        SCOPED_TRACE(ask);
+        std::vector<unsigned char> const& shown = m_canvas->ShownPixels();
+        ASSERT_EQ(shown.size(), std::size_t(W) * H * 4);
+        EXPECT_EQ(PixelAt(shown, 2, 2), kRed);
+        EXPECT_EQ(PixelAt(shown, 12, 2), blue);
+        EXPECT_EQ(PixelAt(shown, 2, 12), blue);
     }
 }
 

@@ -446,6 +446,37 @@ TEST(GR_DrawingAccess, a_cancelled_batch_deletes_the_new_strokes_it_queued)
     }
 }
 
+// New strokes queued by a batch that never ended belong to no layer: the next
+// batch, or the access's end, frees them rather than dropping them.
+TEST(GR_DrawingAccess, new_strokes_of_a_batch_that_never_ended_are_freed)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.NewLayer();
+    f.access.BeginOperations(1);
+    f.access.Insert(Line({0, 1}, {10, 1}), layer);
+    f.access.EndOperations(true);
+    ASSERT_EQ(layer->GetStrokeCount(), 1u);
+
+    f.access.BeginOperations(1);
+    for (int i = 2; i <= 4; ++i)
+        f.access.Insert(Line({0, double(i)}, {10, double(i)}), layer);
+    ASSERT_EQ(OrphanPathCount(f), 3u);
+    f.access.BeginOperations(1);
+    EXPECT_EQ(OrphanPathCount(f), 0u) << "the next batch";
+    f.access.EndOperations(true);
+    EXPECT_EQ(layer->GetStrokeCount(), 1u);
+
+    {
+        GR_DrawingAccess other(&f.ops);
+        other.SetCurrentDrawing(&f.drawing);
+        other.BeginOperations(1);
+        other.Insert(Line({0, 5}, {10, 5}), layer);
+        ASSERT_EQ(OrphanPathCount(f), 1u);
+    }
+    EXPECT_EQ(OrphanPathCount(f), 0u) << "the access's end";
+    EXPECT_EQ(layer->GetStrokeCount(), 1u);
+}
+
 TEST(GR_DrawingAccess, a_region_keeps_its_colour_when_a_new_stroke_splits_it)
 {
     AccessFixture f;

@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <string>
 #include <set>
 
 namespace {
@@ -178,6 +179,9 @@ TEST_F(MovieClipImportTest, ten_pictures_a_second_at_24_fps_make_48_cells_of_20_
         ++held[id];
     }
     ASSERT_EQ(order.size(), 20u);
+    // Named as the level names new drawings, one after the other.
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(clip->GetDrawing(order[i])->GetNameSuffix(), UT_String(std::to_string(i + 1))) << i;
     for (const auto& [id, cells] : held)
         EXPECT_TRUE(cells == 2 || cells == 3) << "drawing " << id << " held " << cells;
     EXPECT_EQ(SceneTests::LevelNamed(*scene, "clip(1)"), nullptr);

@@ -174,6 +174,10 @@ TEST(SwfReadMovie, PlaceObject2MovesAndReplaces)
     const float dx = movie.GetFrame(1)->GetAt(1)->GetMatrix().tx - movie.GetFrame(0)->GetAt(1)->GetMatrix().tx;
     EXPECT_NEAR(dx, 640.0f / 12800.0f, 1e-6);
     EXPECT_EQ(movie.GetFrame(2)->GetAt(1)->GetCharacter()->GetId(), 2);
+    // The id noted at placement follows the replacement.
+    EXPECT_EQ(movie.GetFrame(0)->GetAt(1)->GetCharacterId(), 1);
+    EXPECT_EQ(movie.GetFrame(1)->GetAt(1)->GetCharacterId(), 1);
+    EXPECT_EQ(movie.GetFrame(2)->GetAt(1)->GetCharacterId(), 2);
     // The moved matrix stays; shown once, it is baked into shape 2.
     auto* second = static_cast<flaGeometry*>(movie.GetCharacterAt(1));
     EXPECT_NEAR(second->GetTransformation().tx, movie.GetFrame(1)->GetAt(1)->GetMatrix().tx, 1e-6);
@@ -275,8 +279,38 @@ TEST(SwfReadMovie, SpritesReadTheirFramesAndReportActionsOnce)
     flaCharacterInfoIterator walk(movie.GetFrame(0)->CharacterBeginIter());
     ASSERT_FALSE(walk.End());
     EXPECT_EQ(walk.Get().GetCharacter()->GetId(), 1);
+    EXPECT_EQ(walk.Get().GetCharacterId(), 1);
     walk.Next();
     EXPECT_TRUE(walk.End());
+}
+
+// A placement's clip depth, character id, sprite flag and age share words
+// in the frame entry: none spills into another, at their largest values.
+TEST(SwfReadMovie, a_sprite_masking_at_the_deepest_clip_depth_keeps_its_id_flag_and_age)
+{
+    const Matrix at = Translate(0, 0);
+    Bits place;
+    place.U8(0x02 | 0x40);
+    place.U16(1);
+    place.U16(0xFFFE);
+    place.U16(0xFFFF);
+    Header h;
+    h.frames = 3;
+    flaMovie movie;
+    ASSERT_TRUE(Read(movie, Movie(h, {SolidRectShape(1, 0, 0, 10, 10, 0xFF),
+                                       Sprite(0xFFFE, 1, {PlaceObject2(1, 1, &at), ShowFrame(), End()}),
+                                       Tag(26, place.Get()), ShowFrame(), ShowFrame(), ShowFrame(), End()})));
+    ASSERT_EQ(movie.GetFrameCount(), 3);
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const flaCharacterInfo* info = movie.GetFrame(f)->GetAt(1);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetClipDepth(), 0xFFFF);
+        EXPECT_EQ(info->GetCharacterId(), 0xFFFE);
+        EXPECT_EQ(info->GetCharacter()->GetId(), 0xFFFE);
+        EXPECT_TRUE(info->ShowsSprite());
+        EXPECT_EQ(info->GetAge(), f);
+    }
 }
 
 TEST(SwfReadMovie, DamagedFilesEndAsAtAnEndTag)
