@@ -923,6 +923,12 @@ void VS_CanvasGLQt::ReleaseDC(PL_DeviceContext&)
 
 bool VS_CanvasGLQt::BeginDraw(bool backBuffer, bool clear, bool copyFront)
 {
+    // A drawing changes the back buffer: the shown frame kept there goes,
+    // unless this drawing begins by copying it back.
+    if (m_frontPending && !(backBuffer && copyFront && !clear)) {
+        m_frontPending = false;
+        m_front.clear();
+    }
     m_frontOnly = !backBuffer;
     if (UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eShaderManager, true) && !m_shaderManagerAttempted) {
         m_shaderManagerAttempted = true;
@@ -950,14 +956,12 @@ void VS_CanvasGLQt::EndDraw(bool swap)
         if (m_frontOnly) {
             glFlush();
         } else {
-            // What the swap shows becomes the stand-in for the front buffer,
-            // read as the buffer holds it: a copy, where RGBA would be a
-            // conversion of every pixel.
-            m_front.resize(std::size_t(m_width) * m_height * 4);
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_BGRA, GL_UNSIGNED_BYTE, m_front.data());
-            m_frontBlueFirst = true;
+            // What the swap shows stands in for the front buffer. The back
+            // buffer keeps it until the next drawing, so it is read from there
+            // when asked for; an overlay copy will ask, so it is read now.
+            m_frontPending = true;
+            if (HasOverlayCopy())
+                ReadShownFrame();
             if (m_widget)
                 m_widget->swapBuffers();
             ++g_swaps;
@@ -969,8 +973,35 @@ void VS_CanvasGLQt::EndDraw(bool swap)
     m_pCurrentCanvas = nullptr;
 }
 
+// Read as the buffer holds it, blue first: a copy, where RGBA would be a
+// conversion of every pixel.
+void VS_CanvasGLQt::ReadShownFrame() const
+{
+    m_frontPending = false;
+    m_front.resize(std::size_t(m_width) * m_height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_BGRA, GL_UNSIGNED_BYTE, m_front.data());
+    m_frontBlueFirst = true;
+}
+
 std::vector<std::uint8_t> const& VS_CanvasGLQt::FrontCopy() const
 {
+    if (m_frontPending) {
+        // Outside a drawing: this canvas's context for the read, then the
+        // one that was current.
+        QGLContext const* previous = QGLContext::currentContext();
+        VS_CanvasGL* const previousCanvas = m_pCurrentCanvas;
+        if (const_cast<VS_CanvasGLQt*>(this)->Current()) {
+            ReadShownFrame();
+        } else {
+            m_frontPending = false;
+            m_front.clear();
+        }
+        m_pCurrentCanvas = previousCanvas;
+        if (previous && m_widget && previous != m_widget->context())
+            const_cast<QGLContext*>(previous)->makeCurrent();
+    }
     if (m_frontBlueFirst) {
         for (std::size_t i = 0; i + 3 < m_front.size(); i += 4)
             std::swap(m_front[i], m_front[i + 2]);

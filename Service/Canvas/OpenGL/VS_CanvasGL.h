@@ -10,8 +10,10 @@
 // BeginDraw and EndDraw.
 //
 // The front buffer: some drivers (Mesa's software path under Xvfb) read it
-// back as zeros, so the last completed back buffer, read just before each
-// swap, stands for it in CopyOverlay and CopyFrontToBackBuffer.
+// back as zeros, so the last completed back buffer stands for it in
+// CopyOverlay and CopyFrontToBackBuffer: read before the swap where an
+// overlay copy is kept, otherwise from the back buffer when first asked for,
+// as long as no drawing has begun since.
 
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Canvas/VS_Matrix.h"
@@ -46,7 +48,8 @@ public:
     void EndDraw(bool swap) override;
     bool IsDrawing() const { return m_drawing; }
     // What the last swap showed: RGBA rows, bottom first, of the canvas's
-    // size (empty before the first swap). Screenshots read it.
+    // size (empty before the first swap, and once a later drawing began).
+    // Screenshots read it.
     std::vector<std::uint8_t> const& ShownPixels() const { return FrontCopy(); }
     unsigned ShownWidth() const { return m_width; }
     unsigned ShownHeight() const { return m_height; }
@@ -231,8 +234,11 @@ private:
     bool m_frontOnly = false;
     bool m_shaderManagerAttempted = false;
     bool m_defaultShadersSetUp = false;
-    // Read in the buffer's own order, blue first, and put in RGBA order
-    // when first asked for: most swaps nobody asks.
+    void ReadShownFrame() const;
+
+    // Read from the back buffer when first asked for after the swap (most
+    // swaps nobody asks), blue first, and put in RGBA order then.
     mutable std::vector<std::uint8_t> m_front;
+    mutable bool m_frontPending = false;
     mutable bool m_frontBlueFirst = false;
 };

@@ -144,7 +144,8 @@ TEST_F(GLCanvasFixture, X11_depth_writes_off_leave_no_depth_to_clip_by_until_res
 }
 
 // The pixels a swap showed come in RGBA rows from the bottom, however often
-// they are asked for: a red square at the bottom left on blue.
+// they are asked for: a red square at the bottom left on blue. The canvas
+// reads them from the back buffer after the swap, when first asked for.
 TEST_F(GLCanvasFixture, X11_the_shown_pixels_are_the_swapped_frame_in_rgba)
 {
     const VS_RGBA blue(0, 0, 255, 255);
@@ -161,6 +162,14 @@ TEST_F(GLCanvasFixture, X11_the_shown_pixels_are_the_swapped_frame_in_rgba)
         EXPECT_EQ(PixelAt(shown, 12, 2), blue);
         EXPECT_EQ(PixelAt(shown, 2, 12), blue);
     }
+    // Not asked for before the next drawing began: the back buffer no longer
+    // holds what was shown, so no picture rather than a wrong one.
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->EndDraw(true);
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    Quad(-1, -1, 1, 1, kGreen);
+    m_canvas->EndDraw(false);
+    EXPECT_TRUE(m_canvas->ShownPixels().empty());
 }
 
 TEST_F(GLCanvasFixture, X11_points_past_their_colours_take_the_first)
