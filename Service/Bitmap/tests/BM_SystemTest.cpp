@@ -281,8 +281,9 @@ TEST(BM_System, scratch_tga_files_are_the_picture_imagemagick_reads_packed_or_no
         ASSERT_GT(bytes.size(), 18u) << c.name;
         EXPECT_EQ(int(bytes[2]), c.type) << c.name;
         EXPECT_EQ(int(bytes[16]), int(8 * n)) << c.name;
-        if (c.type == 10)
+        if (c.type == 10) {
             EXPECT_LT(bytes.size(), std::size_t(w) * h * n / 4) << c.name;
+        }
         const QImage outside = CvnOutside::ReadUprightWithImageMagick(path);
         ASSERT_EQ(outside.size(), QSize(int(w), int(h))) << c.name;
         int differing = 0;
