@@ -184,10 +184,12 @@ SR_BitMapRenderer::~SR_BitMapRenderer()
 void SR_BitMapRenderer::KeepForLater()
 {
     // Layers that shade in bands let go of nothing another thread holds;
-    // others (textured ones) go now, before their textures are weighed.
+    // others (textured ones) go now, before their textures are weighed. On
+    // one thread they go now too: kept, they would only take memory the
+    // next image's shapes could have reused.
     const bool apart = std::all_of(m_layers.begin(), m_layers.end(),
                                    [](SR_LayerContainer const* c) { return c->ChildrenShadeInBands(); });
-    if (!apart) {
+    if (!apart || SR_BandPool::Instance().Threads() <= 1) {
         DestroyStack();
         return;
     }
