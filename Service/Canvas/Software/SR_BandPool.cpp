@@ -150,8 +150,10 @@ struct SR_BandPool::Shared
 
 SR_BandPool& SR_BandPool::Instance()
 {
-    static SR_BandPool pool;
-    return pool;
+    // Never destroyed: renderers that outlive it at the program's end (kept
+    // in other statics) still hand it the layers they let go of.
+    static SR_BandPool* pool = new SR_BandPool;
+    return *pool;
 }
 
 SR_BandPool::SR_BandPool()
