@@ -353,6 +353,18 @@ class CountingBitMapRenderer : public SR_BitMapRenderer
 {
 public:
     using SR_BitMapRenderer::SR_BitMapRenderer;
+    // The wall time from an image's start to its finish: the scene walked
+    // on the calling thread, which no band thread takes from it.
+    void StartNewImage() override
+    {
+        started = std::chrono::steady_clock::now();
+        SR_BitMapRenderer::StartNewImage();
+    }
+    bool FinishImage(UT_Progress* progress) override
+    {
+        walkMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        return SR_BitMapRenderer::FinishImage(progress);
+    }
     void DrawVector(CGraphicOps& ops, GR_Layer const* layer) override
     {
         if (layer) {
@@ -364,6 +376,8 @@ public:
         SR_BitMapRenderer::DrawVector(ops, layer);
     }
     double layers = 0, strokes = 0, regions = 0;
+    std::chrono::steady_clock::time_point started;
+    double walkMs = 0;
 
     void Report(benchmark::State& state) const
     {
@@ -442,6 +456,7 @@ void BM_Scene_Frame_20_Layers_Threads(benchmark::State& state)
         return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
     };
     const double cpuBefore = processCpu(), ownBefore = threadCpu();
+    render.adaptor.walkMs = 0;
     for (auto _ : state) {
         if (!render.renderer.Render(frame, nullptr, nullptr)) {
             state.SkipWithError("the frame did not render");
@@ -451,13 +466,15 @@ void BM_Scene_Frame_20_Layers_Threads(benchmark::State& state)
     }
     // The CPU time of every thread a frame, beside the wall time: what the
     // bands cost in all, whatever else the machine runs. The calling
-    // thread's own share is what no band thread can take from it (the
-    // scene walked and its shapes made while the last frame shades): their
-    // ratio bounds the speed-up with a free core for every thread.
+    // thread's own share holds the scene's walk (its shapes are made on the
+    // band threads meanwhile), which no band thread can take from it, and
+    // walk_ms is that walk's wall time: with the all-thread figure, it
+    // bounds the speed-up with a free core for every thread.
     const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
     const double all = (processCpu() - cpuBefore) / frames, own = (threadCpu() - ownBefore) / frames;
     state.counters["all_threads_cpu_ms"] = benchmark::Counter(all);
     state.counters["calling_thread_cpu_ms"] = benchmark::Counter(own);
+    state.counters["walk_ms"] = benchmark::Counter(render.adaptor.walkMs / frames);
     for (const int shown : {0, SceneFrame::kFrames - 1}) {
         render.renderer.Render(shown, nullptr, nullptr);
         state.counters[shown == 0 ? "digest_first" : "digest_last"] = FrameDigest(*render.canvas.GetImage());

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -19,9 +21,17 @@ thread_local bool t_inPool = false;
 struct SR_BandPool::Shared
 {
     std::mutex mutex;
-    // Workers wait here for a job (a new generation) or for their end.
-    std::condition_variable wake;
-    // The asking thread waits here for the workers to leave the job.
+    // Rung (bumped, its sleepers woken) when the workers have something new:
+    // a job (a new generation), a piece, their end. A worker reads it under
+    // the mutex before it sleeps on it, so nothing rung after goes unseen.
+    // Sleeping on a futex word of our own rather than a condition variable:
+    // glibc's signal waits for threads signalled before to have run, which
+    // on a loaded machine held the caller up for milliseconds a piece.
+    std::atomic<std::uint32_t> bell{0};
+    // Rung when a job's last worker leaves it or a batch's last piece ends.
+    std::atomic<std::uint32_t> doneBell{0};
+    // A caller that is called back while it waits waits here, a few
+    // milliseconds at a time.
     std::condition_variable finished;
     std::vector<std::thread> workers;
     std::uint64_t generation = 0;
@@ -35,6 +45,51 @@ struct SR_BandPool::Shared
     // Workers inside the job.
     int inside = 0;
     std::exception_ptr error;
+    // The batches' pieces not yet taken, oldest first; workers below
+    // taking serve them.
+    struct Piece
+    {
+        std::function<void()> work;
+        Batch* batch;
+    };
+    std::deque<Piece> pieces;
+    std::size_t taking = 0;
+
+    static void Ring(std::atomic<std::uint32_t>& bell, bool all)
+    {
+        bell.fetch_add(1, std::memory_order_release);
+        if (all)
+            bell.notify_all();
+        else
+            bell.notify_one();
+    }
+
+    // Sleeps on the bell until it rings, the lock held before and after;
+    // rung is what the caller read of it under the lock.
+    static void Sleep(std::atomic<std::uint32_t>& bell, std::uint32_t rung, std::unique_lock<std::mutex>& lock)
+    {
+        lock.unlock();
+        bell.wait(rung, std::memory_order_acquire);
+        lock.lock();
+    }
+
+    // Runs a piece taken from the queue, the lock held before and after.
+    void RunPiece(Piece piece, std::unique_lock<std::mutex>& lock)
+    {
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            piece.work();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        piece.work = nullptr;
+        lock.lock();
+        if (failed && !piece.batch->m_error)
+            piece.batch->m_error = failed;
+        if (--piece.batch->m_unfinished == 0)
+            Ring(doneBell, true);
+    }
 
     void Take(std::function<void(int)> const& job, int total)
     {
@@ -59,9 +114,20 @@ struct SR_BandPool::Shared
         pthread_setname_np(pthread_self(), "cvn-bands");
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            wake.wait(lock, [&] { return index >= keep || generation != seen; });
             if (index >= keep)
                 return;
+            // Pieces before a job: they were handed out first, and a job's
+            // work waits for no worker in particular.
+            if (index < taking && !pieces.empty()) {
+                Piece piece = std::move(pieces.front());
+                pieces.pop_front();
+                RunPiece(std::move(piece), lock);
+                continue;
+            }
+            if (generation == seen) {
+                Sleep(bell, bell.load(std::memory_order_acquire), lock);
+                continue;
+            }
             seen = generation;
             if (index >= joining)
                 continue;
@@ -72,8 +138,10 @@ struct SR_BandPool::Shared
             if (job)
                 Take(*job, total);
             lock.lock();
-            if (--inside == 0)
+            if (--inside == 0) {
                 finished.notify_all();
+                Ring(doneBell, true);
+            }
         }
     }
 
@@ -82,8 +150,10 @@ struct SR_BandPool::Shared
 
 SR_BandPool& SR_BandPool::Instance()
 {
-    static SR_BandPool pool;
-    return pool;
+    // Never destroyed: renderers that outlive it at the program's end (kept
+    // in other statics) still hand it the layers they let go of.
+    static SR_BandPool* pool = new SR_BandPool;
+    return *pool;
 }
 
 SR_BandPool::SR_BandPool()
@@ -132,7 +202,7 @@ void SR_BandPool::Stop()
         d->keep = 0;
         leaving.swap(d->workers);
     }
-    d->wake.notify_all();
+    Shared::Ring(d->bell, true);
     for (std::thread& t : leaving)
         t.join();
 }
@@ -180,7 +250,7 @@ void SR_BandPool::Run(int count, int threads, std::function<void(int)> const& wo
         d->error = nullptr;
         ++d->generation;
     }
-    d->wake.notify_all();
+    Shared::Ring(d->bell, true);
     if (!waiting)
         d->Take(work, count);
     std::exception_ptr error;
@@ -202,7 +272,8 @@ void SR_BandPool::Run(int count, int threads, std::function<void(int)> const& wo
                 lock.lock();
             }
         } else {
-            d->finished.wait(lock, [&] { return d->Done(); });
+            while (!d->Done())
+                Shared::Sleep(d->doneBell, d->doneBell.load(std::memory_order_acquire), lock);
         }
         d->work = nullptr;
         if (!error)
@@ -210,6 +281,71 @@ void SR_BandPool::Run(int count, int threads, std::function<void(int)> const& wo
         d->error = nullptr;
     }
     t_inPool = false;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+SR_BandPool::Batch::Batch(SR_BandPool& pool)
+    : m_pool(pool)
+{}
+
+SR_BandPool::Batch::~Batch()
+{
+    try {
+        Wait();
+    } catch (...) {
+        // Dropped, as the header says: a destructor throws nothing.
+    }
+}
+
+void SR_BandPool::Batch::Add(std::function<void()> work)
+{
+    const int threads = m_pool.Threads();
+    if (threads <= 1 || t_inPool) {
+        try {
+            work();
+        } catch (...) {
+            if (!m_error)
+                m_error = std::current_exception();
+        }
+        return;
+    }
+    m_pool.Grow(threads - 1);
+    Shared& d = *m_pool.d;
+    bool allTake = false;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.pieces.push_back({std::move(work), this});
+        ++m_unfinished;
+        d.taking = std::size_t(threads - 1);
+        allTake = d.workers.size() <= d.taking;
+    }
+    // One worker is enough when every worker takes pieces; one beyond the
+    // takers would let a single wake-up go.
+    Shared::Ring(d.bell, !allTake);
+}
+
+void SR_BandPool::Batch::Wait()
+{
+    Shared& d = *m_pool.d;
+    std::unique_lock<std::mutex> lock(d.mutex);
+    while (m_unfinished > 0) {
+        auto own = std::find_if(d.pieces.begin(), d.pieces.end(), [this](Shared::Piece const& p) { return p.batch == this; });
+        if (own == d.pieces.end()) {
+            Shared::Sleep(d.doneBell, d.doneBell.load(std::memory_order_acquire), lock);
+            continue;
+        }
+        Shared::Piece piece = std::move(*own);
+        d.pieces.erase(own);
+        // Work the piece asks of the pool runs here, as on a worker.
+        const bool outer = !t_inPool;
+        t_inPool = true;
+        d.RunPiece(std::move(piece), lock);
+        if (outer)
+            t_inPool = false;
+    }
+    std::exception_ptr error = std::exchange(m_error, nullptr);
+    lock.unlock();
     if (error)
         std::rethrow_exception(error);
 }

@@ -751,10 +751,23 @@ bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options 
     } else {
         root.Prepare(&canvas, options);
     }
+    if (rows.prepared)
+        rows.prepared();
     if (banded && canvas.BeginBands()) {
         std::atomic<bool> stop{false};
         std::atomic<int> composed{0};
-        auto band = [&](int b) {
+        // Bands handed out far apart first: threads that start together
+        // meet fewer of the same tall shapes, whose edges one of them sets
+        // up while the others wait.
+        std::vector<int> order;
+        order.reserve(std::size_t(bands));
+        const int perThread = (bands + threads - 1) / threads;
+        for (int j = 0; j < perThread; ++j)
+            for (int i = 0; i < threads; ++i)
+                if (i * perThread + j < bands)
+                    order.push_back(i * perThread + j);
+        auto band = [&](int k) {
+            const int b = order[std::size_t(k)];
             const int first = b * bandRows, end = std::min(height, first + bandRows);
             SR_Sampling& s = bandSampling().For(width, first, rows.exactTransparency, rows.antiAliasedMasks);
             s.SetBand(b);

@@ -246,6 +246,9 @@ struct SR_ImageRows
     // few milliseconds while bands are shaded on other threads, with how
     // many rows are composed so far; false stops the image there.
     std::function<bool(int composed)> keepGoing;
+    // Called on the calling thread once the layers are prepared, before the
+    // first row is shaded.
+    std::function<void()> prepared;
 };
 
 // Prepares the layers for the canvas and composes each of its rows once,

@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "Service/Canvas/Software/SR_Sampling.h"
+#include "Service/Canvas/Software/SR_SpinWait.h"
 
 #include <algorithm>
 #include <cmath>
@@ -415,10 +415,10 @@ std::uint32_t SR_PieceStore::MakeEdges(Piece const& piece) const
         state.store(at, std::memory_order_release);
         return at;
     }
-    while (at == kMaking) {
-        std::this_thread::yield();
+    SR_SpinUntil([&] {
         at = state.load(std::memory_order_acquire);
-    }
+        return at != kMaking;
+    });
     return at;
 }
 

@@ -2,13 +2,13 @@
 
 #include "Service/Canvas/Software/SR_Sampling.h"
 #include "Service/Canvas/Software/SR_Shader.h"
+#include "Service/Canvas/Software/SR_SpinWait.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 #include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -1307,8 +1307,7 @@ void SR_Polygon::LockSetUp() const
 {
     std::atomic_ref<std::uint8_t> lock(m_setUpLock);
     while (lock.exchange(1, std::memory_order_acquire) != 0)
-        while (lock.load(std::memory_order_relaxed) != 0)
-            std::this_thread::yield();
+        SR_SpinUntil([&lock] { return lock.load(std::memory_order_relaxed) == 0; });
 }
 
 bool SR_Polygon::SetUpShared(SR_Sampling const* s) const

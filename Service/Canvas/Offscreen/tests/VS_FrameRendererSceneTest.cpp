@@ -1,6 +1,7 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -185,4 +188,84 @@ TEST(VS_FrameRendererScene, storyline_transitions_mix_the_frames_of_real_scenes)
         EXPECT_EQ(t.Middle(), c.expected);
         EXPECT_EQ(t.Corner(), c.expected);
     }
+}
+
+TEST(VS_FrameRendererScene, a_frame_of_strokes_and_regions_is_the_same_on_any_number_of_threads)
+{
+    // Levels of overlapping regions (one gradient, some see-through) under
+    // strokes of several widths, tall enough for many bands of rows: the
+    // shapes are made on the band threads while the scene is walked, and
+    // the last frame's layers let go of beside the next frame's rows.
+    constexpr unsigned kW = 240, kH = 200;
+    constexpr double kModel = 5000.0 / kW;
+    auto model = [&](double x, double y) { return GR_Point2d((x - kW / 2.0) * kModel, (kH / 2.0 - y) * kModel); };
+    SceneProject p;
+    p.project.SettingsChanged(24, int(kW), int(kH));
+    CDopeSheetObj& scene = *(p.project.GetDopeSheetCount() == 1 ? p.project.GetDopeSheetAt(0)
+                                                                 : p.project.AddDopeSheet(UT_String("S")));
+    scene.AddDefaultCamera(int(kW), int(kH));
+    scene.SetBackgroundColor(VS_RGBA(250, 245, 230, 255));
+    CM_Palette& palette = SceneTests::PaletteOf(p.project);
+    std::mt19937 dice(138);
+    auto in = [&dice](double a, double b) { return std::uniform_real_distribution<double>(a, b)(dice); };
+    auto colour = [&](long long id, std::uint8_t alpha) {
+        return SceneTests::AddColour(palette, id, CM_Rgba(std::uint8_t(in(0, 255)), std::uint8_t(in(0, 255)),
+                                                          std::uint8_t(in(0, 255)), alpha));
+    };
+    long long id = 8000;
+    for (int level = 0; level < 4; ++level) {
+        GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+        for (int k = 0; k < 6; ++k) {
+            std::vector<GR_Point2d> outline =
+                SceneTests::EllipseOutline(0, 0, in(10, 60) * kModel, in(20, 90) * kModel, 24);
+            const GR_Point2d centre = model(in(0, kW), in(0, kH));
+            for (GR_Point2d& q : outline)
+                q = GR_Point2d(q.x + centre.x, q.y + centre.y);
+            if (k == 0) {
+                const GR_Point2d axis[] = {model(0, 0), model(kW, kH)};
+                const CM_ColorId_t gradient = SceneTests::AddColour(palette, id++, CM_Rgba(220, 30, 40, 255),
+                                                                    CM_Color::eLinearGradient, CM_Rgba(20, 40, 200, 255));
+                SceneTests::AddFilledOutline(*drawing, outline.data(), int(outline.size()), gradient, axis);
+            } else {
+                SceneTests::AddFilledOutline(*drawing, outline.data(), int(outline.size()),
+                                             colour(id++, k % 3 == 0 ? 140 : 255));
+            }
+        }
+        for (int k = 0; k < 12; ++k) {
+            std::vector<GR_Point2d> points;
+            double x = in(0, kW), y = in(0, kH);
+            for (int n = 0; n < 5; ++n, x += in(-40, 40), y += in(-40, 40))
+                points.push_back(model(x, y));
+            SceneTests::AddStroke(*drawing, points.data(), int(points.size()), colour(id++, 255), in(0.5, 4) * kModel);
+        }
+        SceneTests::AddDrawnLevel(scene, UT_String("L" + std::to_string(level)), drawing, 0.01 * level, 3);
+    }
+
+    auto frames = [&](int threads) {
+        SR_BandPool::Instance().SetThreads(threads);
+        SR_BitMapCanvasQImage canvas;
+        SR_BitMapRenderer adaptor{true, true, false, false, true, true, false};
+        VS_FrameRenderer renderer;
+        renderer.Setup(true, kW, kH, &canvas, nullptr, &adaptor, 32);
+        renderer.SetRenderScene(&scene);
+        std::vector<QImage> pictures;
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_TRUE(renderer.Render(frame, nullptr, nullptr));
+            pictures.push_back(canvas.GetImage()->copy());
+        }
+        return pictures;
+    };
+    const std::vector<QImage> alone = frames(1);
+    std::set<QRgb> colours;
+    for (int y = 0; y < int(kH); ++y)
+        for (int x = 0; x < int(kW); ++x)
+            colours.insert(alone[0].pixel(x, y));
+    EXPECT_GT(colours.size(), 50u) << "regions, a gradient and strokes were drawn";
+    for (const int threads : {2, 3, 8, 13}) {
+        SCOPED_TRACE(threads);
+        const std::vector<QImage> shared = frames(threads);
+        for (std::size_t frame = 0; frame < alone.size(); ++frame)
+            EXPECT_TRUE(shared[frame] == alone[frame]) << "frame " << frame;
+    }
+    SR_BandPool::Instance().SetThreads(0);
 }

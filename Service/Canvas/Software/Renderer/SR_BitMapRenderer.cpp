@@ -84,8 +84,20 @@ std::vector<GR_StrokeAccess> sidesOf(GR_Contour const* contour)
     return ring;
 }
 
-void FeedContourPointsToPolygon(GR_Contour const* contour, StrokeMap const& strokes,
-                                std::vector<GR_Point2d> const& points, SR_Polygon& polygon, SR_Matrix const& T)
+// A run of a stroke's discretised points along a contour: points first to
+// first + count - 1, walked backwards when the contour runs towards the
+// stroke's start.
+struct OutlineSide
+{
+    std::int32_t first;
+    std::int32_t count;
+    bool backwards;
+};
+using Outline = std::vector<OutlineSide>;
+
+// The contour's boundary as runs of the strokes' points; empty when it
+// would give the polygon fewer than three points (the contour is left out).
+Outline OutlineOf(GR_Contour const* contour, StrokeMap const& strokes)
 {
     const std::vector<GR_StrokeAccess> ring = sidesOf(contour);
     auto infoOf = [&strokes](GR_VectorStroke const* s) {
@@ -101,20 +113,32 @@ void FeedContourPointsToPolygon(GR_Contour const* contour, StrokeMap const& stro
             break;
         }
     }
+    Outline outline;
     if (!enough)
+        return outline;
+    for (GR_StrokeAccess const& side : ring) {
+        const GR_Renderer::DiscretizedVectorStrokeInfo info = infoOf(side.GetStroke());
+        outline.push_back({info.first, info.count, side.GetExtremity() == GR_StrokeAccess::eStart});
+    }
+    return outline;
+}
+
+void FeedOutline(Outline const& outline, std::vector<GR_Point2d> const& points, SR_Polygon& polygon,
+                 SR_Matrix const& T)
+{
+    if (outline.empty())
         return;
     polygon.OpenOutline();
     auto add = [&](int index) {
         const GR_Point2d p = T.Transform2D(points[std::size_t(index)].x, points[std::size_t(index)].y);
         polygon.Add(float(p.x), float(p.y));
     };
-    for (GR_StrokeAccess const& side : ring) {
-        const GR_Renderer::DiscretizedVectorStrokeInfo info = infoOf(side.GetStroke());
-        if (side.GetExtremity() != GR_StrokeAccess::eStart)
-            for (int i = info.first; i <= info.first + info.count - 2; ++i)
+    for (OutlineSide const& side : outline) {
+        if (!side.backwards)
+            for (int i = side.first; i <= side.first + side.count - 2; ++i)
                 add(i);
         else
-            for (int i = info.first + info.count - 1; i >= info.first + 1; --i)
+            for (int i = side.first + side.count - 1; i >= side.first + 1; --i)
                 add(i);
     }
     polygon.CloseOutline();
@@ -141,10 +165,61 @@ struct SR_BitMapRenderer::Pending
 
 SR_BitMapRenderer::~SR_BitMapRenderer()
 {
+    try {
+        WaitShapes();
+    } catch (...) {
+        // The layers are let go of all the same.
+    }
     WaitFinished();
     for (EffectRenderingStackComponent& e : m_effects)
         delete e.image;
     DestroyStack();
+    try {
+        FreeKept();
+        WaitFreed();
+    } catch (...) {
+        // Nothing is left to give the error to.
+    }
+}
+
+void SR_BitMapRenderer::KeepForLater()
+{
+    // Layers that shade in bands let go of nothing another thread holds;
+    // others (textured ones) go now, before their textures are weighed. On
+    // one thread they go now too: kept, they would only take memory the
+    // next image's shapes could have reused.
+    const bool apart = std::all_of(m_layers.begin(), m_layers.end(),
+                                   [](SR_LayerContainer const* c) { return c->ChildrenShadeInBands(); });
+    if (!apart || SR_BandPool::Instance().Threads() <= 1) {
+        DestroyStack();
+        return;
+    }
+    m_kept.insert(m_kept.end(), m_layers.begin(), m_layers.end());
+    m_layers.clear();
+}
+
+void SR_BitMapRenderer::FreeKept()
+{
+    if (m_kept.empty())
+        return;
+    // At most one image's layers on their way out at a time.
+    WaitFreed();
+    auto layers = std::make_shared<std::vector<SR_LayerContainer*>>(std::move(m_kept));
+    m_kept.clear();
+    if (!m_freeing)
+        m_freeing = std::make_unique<SR_BandPool::Batch>();
+    m_freeing->Add([layers] {
+        for (SR_LayerContainer* c : *layers) {
+            c->DestroyChildren();
+            delete c;
+        }
+    });
+}
+
+void SR_BitMapRenderer::WaitFreed()
+{
+    if (m_freeing)
+        m_freeing->Wait();
 }
 
 void SR_BitMapRenderer::DestroyStack()
@@ -257,8 +332,14 @@ void SR_BitMapRenderer::StartNewImage()
 
 void SR_BitMapRenderer::DiscardImage()
 {
+    try {
+        WaitShapes();
+    } catch (...) {
+        // Dropped uncomposed in any case.
+    }
     WaitFinished();
     DestroyStack();
+    FreeKept();
     m_textures.ClearUnused();
 }
 
@@ -289,6 +370,7 @@ struct RowSteps
 
 bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
 {
+    WaitShapes();
     bool finished = true;
     auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
     SR_ImageRows rows;
@@ -306,6 +388,7 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
             return !p->stop.load(std::memory_order_relaxed);
         };
         const SR_Options options(m_antiAliasedEdges, m_writeAlpha);
+        FreeKept();
         p->finished = std::async(std::launch::async, [layers = std::move(m_layers), canvas, options, rows]() {
             bool done = false;
             try {
@@ -329,12 +412,16 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
         const int height = int(canvas->Height());
         if (progress)
             rows.keepGoing = [&steps, height](int composed) { return steps.To(std::min(composed + 1, height)); };
+        // The last image's layers go beside this one's rows: freed while
+        // the scene was walked, they would hold up the walk's allocations.
+        rows.prepared = [this] { FreeKept(); };
         finished = SR_ShadeImage(*m_layers.back(), *canvas, SR_Options(m_antiAliasedEdges, m_writeAlpha), rows);
         // Rows finished on the band threads after the last look.
         if (finished && progress)
             finished = steps.To(height);
     }
-    DestroyStack();
+    FreeKept();
+    KeepForLater();
     m_textures.ClearUnused();
     return finished;
 }
@@ -408,6 +495,85 @@ SR_Shader* SR_BitMapRenderer::MakeContourShader(CGraphicOps& ops, GR_Color const
     return constant(ops.ApplyColor(id));
 }
 
+// A vector layer's shapes, made from what the calling thread read of the
+// layer (its strokes discretised, its regions' outlines as runs of their
+// points, the colours): its regions' polygons and its strokes' polylines,
+// into a drawing layer already in the stack. Without a drawing interface
+// it reads nothing of the model or the graphics context, so it may run on
+// a band thread while the scene walk goes on, whatever becomes of the
+// drawing meanwhile.
+struct SR_BitMapRenderer::LayerShapes
+{
+    SR_DrawingLayer* drawing = nullptr;
+    SR_Matrix T;
+    std::vector<GR_Point2d> points;
+    // A region's polygon, or its shader for Make to make the polygon with
+    // (the drawing's objects then added in this order), and its outlines.
+    struct Fill
+    {
+        SR_Polygon* polygon;
+        SR_Shader* shader;
+        std::vector<Outline> outlines;
+    };
+    std::vector<Fill> fills;
+    struct Line
+    {
+        std::int32_t first;
+        std::int32_t count;
+        float halfWidth;
+        bool round;
+        std::uint32_t key;
+        SR_Colour colour;
+    };
+    std::vector<Line> lines;
+
+    void Make(GR_DiscretizeAndShadeDrawingInterface* interface)
+    {
+        for (Fill& fill : fills) {
+            SR_Polygon* polygon = fill.polygon;
+            if (!polygon) {
+                polygon = new SR_Polygon(false, fill.shader, nullptr);
+                drawing->AddObject(polygon);
+            }
+            for (Outline const& outline : fill.outlines)
+                FeedOutline(outline, points, *polygon, T);
+            polygon->OrientOutlines();
+        }
+        for (Line const& l : lines) {
+            auto* line = new SR_PolyLine(l.halfWidth, nullptr, l.round);
+            std::vector<GR_Point2d> own(points.begin() + l.first, points.begin() + l.first + l.count);
+            if (interface) {
+                std::vector<GR_Point2d> dense;
+                for (std::size_t k = 0; k < own.size(); ++k) {
+                    dense.push_back(own[k]);
+                    if (k + 1 < own.size())
+                        for (double f : {0.25, 0.5, 0.75})
+                            dense.emplace_back(own[k].x + (own[k + 1].x - own[k].x) * f,
+                                               own[k].y + (own[k + 1].y - own[k].y) * f);
+                }
+                interface->deformPoints(dense.data(), int(dense.size()));
+                own.swap(dense);
+            }
+            for (GR_Point2d const& p : own) {
+                const GR_Point2d q = T.Transform2D(p.x, p.y);
+                line->Add(SR_Point(float(q.x), float(q.y)));
+            }
+            drawing->PolyLines(l.key, l.colour).Add(line);
+        }
+    }
+};
+
+void SR_BitMapRenderer::WaitShapes()
+{
+    if (!m_shaping)
+        return;
+    // Taken first: the pieces' memory goes whatever a piece threw.
+    std::unique_ptr<SR_BandPool::Batch> shaping = std::move(m_shaping);
+    std::vector<std::unique_ptr<LayerShapes>> shapes = std::move(m_shapes);
+    m_shapes.clear();
+    shaping->Wait();
+}
+
 void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
 {
     SR_BitMapCanvas* canvas = CanvasOf(ops);
@@ -421,16 +587,19 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     m_interface = ops.GetDiscretizeAndShade();
     const double precision = DiscretizationPrecision(ops.GetDiscretizationScale(), ops.IsInDrawingMode());
 
-    std::vector<GR_Point2d> points;
+    auto shapes = std::make_unique<LayerShapes>();
+    shapes->T = T;
+    std::vector<GR_Point2d>& points = shapes->points;
     StrokeMap strokes;
     GR_BezierPathDiscretizer discretizer(precision);
+    std::vector<GR_Point2d> sampled;
     for (GR_VectorStroke const* stroke : layer->GetStrokes()) {
         GR_Renderer::DiscretizedVectorStrokeInfo info;
         info.first = std::int32_t(points.size());
         if (m_interface) {
             m_interface->discretize(precision, stroke, points);
         } else {
-            std::vector<GR_Point2d> sampled;
+            sampled.clear();
             discretizer.Discretize(stroke->GetPath(), sampled);
             points.insert(points.end(), sampled.begin(), sampled.end());
         }
@@ -439,6 +608,7 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     }
 
     auto* drawing = new SR_DrawingLayer;
+    shapes->drawing = drawing;
     layer->UpdateTopology();
     std::vector<GR_Renderer::ContourElem> contours;
     std::uint32_t ordinal = 1;
@@ -461,20 +631,28 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
         SetShaderColourTransform(ops, *shader);
         if (m_interface && shaded)
             m_interface->registerShader(shader, contour, colourObject);
-        SR_ShadedObject* primitive = SR_Triangulation::createForContour(ops, m_interface, shader, contour, T);
-        if (!primitive) {
-            auto* polygon = new SR_Polygon(false, shader, nullptr);
-            FeedContourPointsToPolygon(contour, strokes, points, *polygon, T);
-            for (GR_Layer::ComponentConstIterator c(contour->GetFirstChild().get(), true); !c.AtEnd(); c.Increment())
-                if (c.Get()->GetFirstChild())
-                    FeedContourPointsToPolygon(c.Get(), strokes, points, *polygon, T);
-            polygon->OrientOutlines();
-            primitive = polygon;
+        SR_Polygon* polygon = nullptr;
+        if (m_interface) {
+            if (SR_ShadedObject* triangulated =
+                    SR_Triangulation::createForContour(ops, m_interface, shader, contour, T)) {
+                drawing->AddObject(triangulated);
+                continue;
+            }
+            polygon = new SR_Polygon(false, shader, nullptr);
+            drawing->AddObject(polygon);
         }
-        drawing->AddObject(primitive);
+        // Without an interface the polygon is made (and added) with its
+        // outline: its memory is then that of the thread that makes the
+        // shapes, which lets go of it less contended.
+        LayerShapes::Fill fill{polygon, shader, {OutlineOf(contour, strokes)}};
+        for (GR_Layer::ComponentConstIterator c(contour->GetFirstChild().get(), true); !c.AtEnd(); c.Increment())
+            if (c.Get()->GetFirstChild())
+                fill.outlines.push_back(OutlineOf(c.Get(), strokes));
+        shapes->fills.push_back(std::move(fill));
     }
 
-    if (!m_layers.back()->IsBuildingMask())
+    const bool mask = m_layers.back()->IsBuildingMask();
+    if (!mask)
         for (GR_VectorStroke const* stroke : layer->GetStrokes()) {
             GR_LineStyle const& style = stroke->GetLineStyle();
             const float halfWidth = StrokeHalfWidth(style, T);
@@ -494,34 +672,29 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
                 c = ops.ApplyColor(0ul);
                 c.a = 255;
             }
-            auto* line = new SR_PolyLine(halfWidth, nullptr, style.GetFlag());
-            std::vector<GR_Point2d> own(points.begin() + info.first, points.begin() + info.first + info.count);
-            if (m_interface) {
-                std::vector<GR_Point2d> dense;
-                for (std::size_t k = 0; k < own.size(); ++k) {
-                    dense.push_back(own[k]);
-                    if (k + 1 < own.size())
-                        for (double f : {0.25, 0.5, 0.75})
-                            dense.emplace_back(own[k].x + (own[k + 1].x - own[k].x) * f,
-                                               own[k].y + (own[k + 1].y - own[k].y) * f);
-                }
-                m_interface->deformPoints(dense.data(), int(dense.size()));
-                own.swap(dense);
-            }
-            for (GR_Point2d const& p : own) {
-                const GR_Point2d q = T.Transform2D(p.x, p.y);
-                line->Add(SR_Point(float(q.x), float(q.y)));
-            }
-            drawing->PolyLines(c.Packed(), premultiplied(c)).Add(line);
+            shapes->lines.push_back({info.first, info.count, halfWidth, style.GetFlag(), c.Packed(), premultiplied(c)});
         }
     // A layer with nothing to shade would cost a compose pass for nothing
     // (a mask keeps it: an empty mask still masks).
-    if (drawing->Objects().empty() && drawing->PolyLineContainers().empty() && !m_layers.empty()
-        && !m_layers.back()->IsBuildingMask())
+    if (shapes->fills.empty() && shapes->lines.empty() && drawing->Objects().empty() && !mask) {
         delete drawing;
-    else
-        AddLayer(drawing);
-    m_interface = nullptr;
+        m_interface = nullptr;
+        return;
+    }
+    AddLayer(drawing);
+    // A drawing interface is asked as the points are deformed: on this
+    // thread. Else the shapes are made on the band threads while the walk
+    // goes on, and the layer waits in its place for them.
+    if (m_interface) {
+        shapes->Make(m_interface);
+        m_interface = nullptr;
+        return;
+    }
+    if (!m_shaping)
+        m_shaping = std::make_unique<SR_BandPool::Batch>();
+    LayerShapes* made = shapes.get();
+    m_shapes.push_back(std::move(shapes));
+    m_shaping->Add([made] { made->Make(nullptr); });
 }
 
 void SR_BitMapRenderer::DrawImageBoundingBox(CGraphicOps& ops, BM_QVXBitmap* bitmap, VS_RGBA colour)

@@ -5,9 +5,13 @@
 // primitives (filled polygons or, on deformed drawings, triangulations, and
 // stroked polylines grouped by colour), each bitmap a textured polygon;
 // stencils, flattened and blurred groups become containers and effect
-// layers. FinishImage rasterises the stack row by row into the bitmap
-// canvas the adaptor is attached to.
+// layers. A vector layer's shapes are made on the band threads while the
+// scene walk goes on (with a drawing interface, which deforms them, on the
+// calling thread), and waited for before the stack is read. FinishImage
+// rasterises the stack row by row into the bitmap canvas the adaptor is
+// attached to.
 
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Canvas/Software/SR_Layers.h"
 #include "Service/Canvas/Software/SR_Matrix.h"
 #include "Service/Canvas/Software/SR_TextureManager.h"
@@ -92,7 +96,11 @@ public:
     // Half extents of the model rectangle an image of that size covers.
     static GR_Vector2d ImageHalfExtents(unsigned width, unsigned height);
 
-    // The open containers; the back one receives new layers.
+    // Returns once the shapes of the layers drawn so far are made: the
+    // stack holds them all then. FinishImage and DiscardImage wait too.
+    void WaitShapes();
+    // The open containers; the back one receives new layers (their shapes
+    // made once WaitShapes returns).
     std::vector<SR_LayerContainer*> const& LayerStack() const { return m_layers; }
     SR_LayerContainer* BackContainer() const { return m_layers.empty() ? nullptr : m_layers.back(); }
     SR_TextureManager& Textures() { return m_textures; }
@@ -104,6 +112,13 @@ private:
                                  CM_BaseColorObj const*& colourObject);
     void AddLayer(SR_Layer* layer);
     void DestroyStack();
+    // Keeps a finished image's layers to be let go of on a band thread as
+    // the next image's rows are shaded, where the layers allow; else
+    // DestroyStack.
+    void KeepForLater();
+    // Hands the kept layers to a band thread.
+    void FreeKept();
+    void WaitFreed();
 
     std::vector<SR_LayerContainer*> m_layers;
     bool m_exactTransparency;
@@ -117,4 +132,11 @@ private:
     bool m_background = false;
     struct Pending;
     std::unique_ptr<Pending> m_pending;
+    struct LayerShapes;
+    // The shapes being made for layers already in the stack.
+    std::vector<std::unique_ptr<LayerShapes>> m_shapes;
+    std::unique_ptr<SR_BandPool::Batch> m_shaping;
+    // The layers of images finished, kept, and those being let go of.
+    std::vector<SR_LayerContainer*> m_kept;
+    std::unique_ptr<SR_BandPool::Batch> m_freeing;
 };

@@ -346,3 +346,71 @@ TEST(SR_BandPool, AWaitingCallerTakesNoWorkAndIsCalledBack)
     EXPECT_EQ(runs.load(), 3);
     EXPECT_GE(waited, 1);
 }
+
+TEST(SR_BandPool, APieceOfABatchRunsWhileTheCallerGoesOn)
+{
+    // The piece waits for the caller to go on past Add: run at Add it would
+    // wait its full time and find the caller never came.
+    SR_BandPool pool;
+    pool.SetThreads(3);
+    std::atomic<bool> calledOn{false}, metCaller{false};
+    std::atomic<int> runs{0};
+    std::mutex mutex;
+    std::set<std::thread::id> ids;
+    {
+        SR_BandPool::Batch batch(pool);
+        batch.Add([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!calledOn.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            metCaller = calledOn.load();
+        });
+        calledOn = true;
+        for (int k = 0; k < 40; ++k)
+            batch.Add([&] {
+                ++runs;
+                std::lock_guard<std::mutex> lock(mutex);
+                ids.insert(std::this_thread::get_id());
+            });
+        batch.Wait();
+        EXPECT_EQ(runs.load(), 40);
+    }
+    EXPECT_TRUE(metCaller.load());
+    EXPECT_LE(ids.size(), 3u) << "the workers and the caller";
+}
+
+TEST(SR_BandPool, OnOneThreadAPieceRunsAsItIsAdded)
+{
+    SR_BandPool pool;
+    pool.SetThreads(1);
+    SR_BandPool::Batch batch(pool);
+    std::thread::id ranOn;
+    batch.Add([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    batch.Wait();
+}
+
+TEST(SR_BandPool, AnErrorOfAPieceComesBackFromWaitAndThePoolGoesOn)
+{
+    SR_BandPool pool;
+    pool.SetThreads(4);
+    std::atomic<int> after{0};
+    {
+        SR_BandPool::Batch batch(pool);
+        for (int k = 0; k < 8; ++k)
+            batch.Add([k, &after] {
+                if (k == 5)
+                    throw std::runtime_error("piece 5");
+                ++after;
+            });
+        EXPECT_THROW(batch.Wait(), std::runtime_error);
+        EXPECT_EQ(after.load(), 7) << "the other pieces ran";
+        batch.Add([&] { ++after; });
+        batch.Wait();
+    }
+    EXPECT_EQ(after.load(), 8);
+    // A job after the batch runs as before.
+    std::atomic<int> job{0};
+    pool.Run(6, 4, [&](int) { ++job; });
+    EXPECT_EQ(job.load(), 6);
+}

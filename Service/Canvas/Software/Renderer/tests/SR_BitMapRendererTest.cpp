@@ -296,6 +296,8 @@ TEST(SR_BitMapRenderer, DrawsAVectorLayer)
     renderer.Attach(&canvas);
     renderer.StartNewImage();
     renderer.DrawVector(ops, layer);
+    // The layer is in the stack at once, its shapes once they are made.
+    renderer.WaitShapes();
     ASSERT_EQ(renderer.BackContainer()->Children().size(), 1u);
     auto* drawn = dynamic_cast<SR_DrawingLayer*>(renderer.BackContainer()->Children()[0].get());
     ASSERT_NE(drawn, nullptr);
