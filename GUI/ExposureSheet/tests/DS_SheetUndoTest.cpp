@@ -310,6 +310,24 @@ class KeyedSheetUndoTest : public SheetUndoTest
 {
 protected:
     const char* Scenes() const override { return kKeyedSheetScenes; }
+    // The edit is one step; its undo gives the eight-cell Walk back and the
+    // stored scene from before it, its redo the scene after it.
+    void ExpectOneStepThatGivesWalkBack(const std::function<void(const AS_DrawingLevelObj&)>& edit)
+    {
+        const AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+        ASSERT_NE(walk, nullptr);
+        const std::string before = SheetBytes(*scene);
+        const Counters counters = CountersOf(*scene);
+        edit(*walk);
+        UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+        ASSERT_EQ(undo->GetUndoCount(), 1u);
+        const std::string after = SheetBytes(*scene);
+        ASSERT_TRUE(undo->Undo());
+        EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C C C D");
+        EXPECT_TRUE(SceneTests::SameBytesButCounters(before, SheetBytes(*scene), counters, CountersOf(*scene)));
+        ASSERT_TRUE(undo->Redo());
+        EXPECT_TRUE(SheetBytes(*scene) == after);
+    }
     void SetUp() override
     {
         QGuiApplication::clipboard()->clear();
@@ -413,21 +431,11 @@ TEST_F(KeyedSheetUndoTest, undoing_a_delete_past_the_end_of_an_element_with_its_
     // The keys of Walk run on past its last cell, and so did the cells its
     // undo put back: the element came back one blank cell longer.
     SheetUndoBoxes boxes;
-    const AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
-    ASSERT_NE(walk, nullptr);
     Select(5, 0, 8, 0);
-    const std::string before = SheetBytes(*scene);
-    const Counters counters = CountersOf(*scene);
-    window->OnClear();
-    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C");
-    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
-    ASSERT_EQ(undo->GetUndoCount(), 1u);
-    const std::string after = SheetBytes(*scene);
-    ASSERT_TRUE(undo->Undo());
-    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C C C D");
-    EXPECT_TRUE(SceneTests::SameBytesButCounters(before, SheetBytes(*scene), counters, CountersOf(*scene)));
-    ASSERT_TRUE(undo->Redo());
-    EXPECT_TRUE(SheetBytes(*scene) == after);
+    ExpectOneStepThatGivesWalkBack([&](const AS_DrawingLevelObj& walk) {
+        window->OnClear();
+        EXPECT_EQ(SceneTests::CellsOf(walk), "A A B _ C");
+    });
 }
 
 TEST_F(KeyedSheetUndoTest, undoing_frames_inserted_past_the_end_of_an_element_gives_back_its_length)
@@ -435,20 +443,8 @@ TEST_F(KeyedSheetUndoTest, undoing_frames_inserted_past_the_end_of_an_element_gi
     // Inserted at frame 10 of an eight-cell element, the frames grew it with
     // empty cells up to them, which their undo left.
     SheetUndoBoxes boxes;
-    const AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
-    ASSERT_NE(walk, nullptr);
     Select(10, 0, 10, 0);
-    const std::string before = SheetBytes(*scene);
-    const Counters counters = CountersOf(*scene);
-    logic->DopeSheetAddFrame(2, 10, false);
-    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
-    ASSERT_EQ(undo->GetUndoCount(), 1u);
-    const std::string after = SheetBytes(*scene);
-    ASSERT_TRUE(undo->Undo());
-    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B _ C C C D");
-    EXPECT_TRUE(SceneTests::SameBytesButCounters(before, SheetBytes(*scene), counters, CountersOf(*scene)));
-    ASSERT_TRUE(undo->Redo());
-    EXPECT_TRUE(SheetBytes(*scene) == after);
+    ExpectOneStepThatGivesWalkBack([&](const AS_DrawingLevelObj&) { logic->DopeSheetAddFrame(2, 10, false); });
 }
 
 TEST_F(KeyedSheetUndoTest, cells_pasted_as_new_cells_are_one_step_that_undo_takes_back_whole)
