@@ -14,8 +14,10 @@
 // and the start with the shipped sample project opened (File > Open's
 // path) and shown, beside the start with a new project.
 // The full children report when each step ended; the counters give their
-// means in milliseconds from the child's main. The ratios are those of the
-// medians over the repetitions.
+// means in milliseconds from the child's main ("wall": from the child's
+// start to its exit). The ratios are those of the medians over the
+// repetitions. BM_StartupRounds runs the same children interleaved and
+// gives each round's ratios: the steadier figure on a shared machine.
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QPoint>
 #include <QProcess>
@@ -40,6 +43,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -312,7 +316,8 @@ QProcessEnvironment FreshHome(const QTemporaryDir& home)
 }
 
 // One child run over fresh XDG folders; what it printed.
-QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {})
+// With `wallMs`, the child's lifetime from its start to its exit.
+QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {}, double* wallMs = nullptr)
 {
     const bool preparing = std::strcmp(mode, "prepare") == 0;
     if (!preparing && !g_prepared) {
@@ -333,8 +338,12 @@ QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer lifetime;
+    lifetime.start();
     child.start(QCoreApplication::applicationFilePath(), {"--child", mode});
     child.waitForFinished(30000);
+    if (wallMs)
+        *wallMs = double(lifetime.nsecsElapsed()) * 1e-6;
     return child.readAllStandardOutput();
 }
 
@@ -354,7 +363,7 @@ void LearnDocks()
     }
 }
 
-// One child run; its reports by name.
+// One child run; its reports by name, and under "wall" its lifetime.
 std::map<std::string, double> RunChild(const char* mode)
 {
     QProcessEnvironment extra;
@@ -372,11 +381,13 @@ std::map<std::string, double> RunChild(const char* mode)
         extra.insert("CVN_BENCH_PROJECT", copy + QStringLiteral("/Bouncing Ball.qvp"));
     }
     std::map<std::string, double> reports;
-    for (const QByteArray& line : RunChildOutput(mode, extra).split('\n')) {
+    double wall = 0;
+    for (const QByteArray& line : RunChildOutput(mode, extra, &wall).split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2)
             reports[parts.at(0).toStdString()] = parts.at(1).toDouble();
     }
+    reports["wall"] = wall;
     return reports;
 }
 
@@ -438,6 +449,93 @@ BENCHMARK(BM_BareWindowWithTheDocksShown)
     ->Iterations(2)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The children of the pairs above in interleaved rounds, one child of each
+// side a round and the order turned each round, so that a busy spell of the
+// shared machine falls on both sides of a ratio alike. Each round gives its
+// own ratios; the least and the median over the rounds are reported, with
+// the medians of each side and the load before and after.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    return file.readAll().split(' ').value(0).toStdString();
+}
+
+void BM_StartupRounds(benchmark::State& state)
+{
+    struct Side
+    {
+        const char* mode;
+        const char* last;
+    };
+    const std::vector<Side> sides = {
+        {"full", "exposed"}, {"bare", "exposed"}, {"project", "shown"}, {"bare-docks", "shown"}, {"open", "shown"}};
+    // The ratios: ours over the peer, or (open) the difference.
+    struct Pair
+    {
+        const char* name;
+        std::size_t ours;
+        std::size_t peer;
+        bool difference;
+    };
+    const std::vector<Pair> pairs = {{"first expose / bare window", 0, 1, false},
+                                     {"new project shown / bare window with the docks", 2, 3, false},
+                                     {"sample opened - new project (ms)", 4, 2, true}};
+    const int rounds = int(state.range(0));
+    const std::string loadBefore = LoadAverage();
+    // Per side, per measure ("wall" or from main), the values of each round.
+    std::vector<std::vector<double>> wall(sides.size()), fromMain(sides.size());
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t k = 0; k < sides.size(); ++k) {
+                const std::size_t i = (k + std::size_t(round)) % sides.size();
+                const std::map<std::string, double> reports = RunChild(sides[i].mode);
+                const auto last = reports.find(sides[i].last);
+                if (last == reports.end()) {
+                    state.SkipWithError("a child did not show its window");
+                    return;
+                }
+                wall[i].push_back(reports.at("wall"));
+                fromMain[i].push_back(last->second);
+            }
+        }
+    }
+    const std::string loadAfter = LoadAverage();
+    std::printf("start-up, %d interleaved rounds, load %s -> %s (ms: min / median)\n", rounds, loadBefore.c_str(),
+                loadAfter.c_str());
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        std::printf("  %-10s wall %6.1f / %6.1f   from main %6.1f / %6.1f\n", sides[i].mode,
+                    *std::min_element(wall[i].begin(), wall[i].end()), Median(wall[i]),
+                    *std::min_element(fromMain[i].begin(), fromMain[i].end()), Median(fromMain[i]));
+    for (const Pair& pair : pairs) {
+        for (const bool onWall : {true, false}) {
+            const auto& values = onWall ? wall : fromMain;
+            std::vector<double> perRound;
+            for (int round = 0; round < rounds; ++round) {
+                const double ours = values[pair.ours][std::size_t(round)];
+                const double peer = values[pair.peer][std::size_t(round)];
+                perRound.push_back(pair.difference ? ours - peer : ours / peer);
+            }
+            const double least = *std::min_element(perRound.begin(), perRound.end());
+            const double median = Median(perRound);
+            std::printf("  %s, %s: min %.2f, median %.2f\n", pair.name, onWall ? "wall" : "from main", least,
+                        median);
+            if (!pair.difference)
+                state.counters[std::string(onWall ? "wall " : "main ") + sides[pair.ours].mode] = median;
+        }
+    }
+    std::fflush(stdout);
+}
+BENCHMARK(BM_StartupRounds)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
