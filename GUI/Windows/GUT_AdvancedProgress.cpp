@@ -22,12 +22,6 @@ GUT_AdvancedProgress::GUT_AdvancedProgress(QObject* parent)
 {
     g_current = this;
     InstallLogger();
-    m_showTimer = new QTimer(this);
-    m_showTimer->setSingleShot(true);
-    connect(m_showTimer, &QTimer::timeout, this, [this] {
-        if (m_pace.IsStarted() && !m_pace.IsShown())
-            ShowNow();
-    });
 }
 
 GUT_AdvancedProgress::~GUT_AdvancedProgress()
@@ -99,24 +93,12 @@ void GUT_AdvancedProgress::Show(const QPixmap& picture, const UT_String& title, 
                                 const UT_String& finalText, bool cancellable)
 {
     Init(picture, title, text, finalText, cancellable);
-    Begin();
-    PeekAndPump();
-}
-
-void GUT_AdvancedProgress::Begin()
-{
-    if (m_pace.IsStarted())
-        return;
     m_pace.Start();
-    if (const int wait = m_pace.UntilShow(); wait > 0)
-        m_showTimer->start(wait);
-    else
-        ShowNow();
+    PeekAndPump();
 }
 
 void GUT_AdvancedProgress::ShowNow()
 {
-    m_showTimer->stop();
     if (!m_dialog)
         return;
     m_pace.MarkShown();
@@ -141,8 +123,7 @@ bool GUT_AdvancedProgress::Cancelled() const
 
 void GUT_AdvancedProgress::PeekAndPump()
 {
-    if (m_pace.IsStarted() && !m_pace.IsShown() && m_pace.UntilShow() == 0)
-        ShowNow();
+    m_pace.ShowIfDue();
     if (m_pace.TakeRefresh())
         m_pace.Pump();
 }
@@ -153,7 +134,7 @@ void GUT_AdvancedProgress::Show()
         if (m_dialog)
             m_dialog->show();
     } else {
-        Begin();
+        m_pace.Start();
     }
 }
 
@@ -189,7 +170,7 @@ void GUT_AdvancedProgress::OnNextStep(UT_ProgressLogger::eStepType kind, QString
 {
     if (m_cancelling || !m_dialog)
         return;
-    Begin();
+    m_pace.Start();
     // A dialog hidden by its caller comes back with the next step.
     if (m_pace.IsShown() && m_dialog->isHidden())
         m_dialog->show();

@@ -32,7 +32,6 @@
 class GUT_AdvancedProgressWidget;
 class GUT_ProgressLoggerImpl;
 class QPixmap;
-class QTimer;
 
 class GUT_AdvancedProgress : public QObject, public UT_Progress
 {
@@ -85,7 +84,6 @@ public slots:
 
 private:
     void InstallLogger();
-    void Begin();
     void ShowNow();
     void ShowMainText(const QString& text);
     void ShowStepText(const QString& text);
@@ -100,6 +98,5 @@ private:
     bool m_userCancelled = false;
     GUT_AdvancedProgress* m_outer = nullptr;
     std::vector<UT_String> m_shown;
-    GUT_ProgressPace m_pace;
-    QTimer* m_showTimer = nullptr;
+    GUT_ProgressPace m_pace{[this] { ShowNow(); }};
 };

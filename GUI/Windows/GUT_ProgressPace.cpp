@@ -18,6 +18,16 @@ int Left(std::int64_t since, int span)
 }
 } // namespace
 
+GUT_ProgressPace::GUT_ProgressPace(std::function<void()> show)
+    : m_show(std::move(show))
+    , m_timer(std::make_unique<QTimer>())
+{
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { ShowIfDue(); });
+}
+
+GUT_ProgressPace::~GUT_ProgressPace() = default;
+
 GUT_ProgressPace::Timing GUT_ProgressPace::GetTiming()
 {
     return g_timing;
@@ -49,12 +59,24 @@ void GUT_ProgressPace::Start()
     m_shown = false;
     m_refreshed = false;
     m_startedAt = Now();
+    if (const int wait = UntilShow(); wait > 0)
+        m_timer->start(wait);
+    else
+        m_show();
 }
 
 void GUT_ProgressPace::Stop()
 {
+    m_timer->stop();
     m_started = false;
     m_shown = false;
+}
+
+bool GUT_ProgressPace::ShowIfDue()
+{
+    if (m_started && !m_shown && UntilShow() == 0)
+        m_show();
+    return m_shown;
 }
 
 int GUT_ProgressPace::UntilShow() const
@@ -64,6 +86,7 @@ int GUT_ProgressPace::UntilShow() const
 
 void GUT_ProgressPace::MarkShown()
 {
+    m_timer->stop();
     if (!m_shown)
         m_shownAt = Now();
     m_shown = true;

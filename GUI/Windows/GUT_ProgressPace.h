@@ -12,10 +12,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class QTimer;
 
 class GUT_ProgressPace
 {
 public:
+    // `show` brings the window up (and calls MarkShown): at Start when no
+    // delay is set, else from ShowIfDue or, for work that leaves the event
+    // loop running (an upload), from a timer.
+    explicit GUT_ProgressPace(std::function<void()> show);
+    ~GUT_ProgressPace();
+    GUT_ProgressPace(const GUT_ProgressPace&) = delete;
+    GUT_ProgressPace& operator=(const GUT_ProgressPace&) = delete;
+
     struct Timing
     {
         int showAfterMs = 500;
@@ -30,7 +41,8 @@ public:
     static void SetClockForTesting(std::function<std::int64_t()> clock);
     static std::int64_t Now();
 
-    // The operation began: its window was asked to show, or took its first step.
+    // The operation began: its window was asked to show, or took its first
+    // step. Nothing more once started.
     void Start();
     // The operation ended, or its window was hidden by the caller.
     void Stop();
@@ -38,6 +50,8 @@ public:
     bool IsShown() const { return m_shown; }
     // Milliseconds until the window should be up; 0 when it should be now.
     int UntilShow() const;
+    // Shows the window when it is due and not up yet; whether it is up.
+    bool ShowIfDue();
     void MarkShown();
     // True at most once a refresh interval: the caller repaints and lets
     // events run then.
@@ -53,6 +67,8 @@ public:
     void WaitOutKeepUp();
 
 private:
+    std::function<void()> m_show;
+    std::unique_ptr<QTimer> m_timer;
     bool m_started = false;
     bool m_shown = false;
     std::int64_t m_startedAt = 0;

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressBar>
-#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -32,14 +31,6 @@ GUT_ProgressWnd::GUT_ProgressWnd(QWidget* parent, const char* name, bool modal, 
     // would show the window at once and run the event loop at every step.
     reset();
     m_bar = findChild<QProgressBar*>();
-    m_showTimer = new QTimer(this);
-    m_showTimer->setSingleShot(true);
-    // For an operation that leaves the event loop running (an upload) or
-    // lets it run between its steps.
-    connect(m_showTimer, &QTimer::timeout, this, [this] {
-        if (m_pace.IsStarted() && !m_pace.IsShown())
-            ShowNow();
-    });
 }
 
 GUT_ProgressWnd::~GUT_ProgressWnd()
@@ -47,27 +38,14 @@ GUT_ProgressWnd::~GUT_ProgressWnd()
     WaitOutKeepUp();
 }
 
-void GUT_ProgressWnd::Begin()
+void GUT_ProgressWnd::ShowNow()
 {
-    if (m_pace.IsStarted())
-        return;
-    m_pace.Start();
-    if (const int wait = m_pace.UntilShow(); wait > 0)
-        m_showTimer->start(wait);
-    else
-        ShowNow();
-}
-
-bool GUT_ProgressWnd::ShowNow()
-{
-    m_showTimer->stop();
     // A cancelled window went for good; the work may still be winding down.
     if (wasCanceled())
-        return false;
+        return;
     m_pace.MarkShown();
     PushValue();
     show();
-    return true;
 }
 
 void GUT_ProgressWnd::PushValue()
@@ -83,11 +61,11 @@ void GUT_ProgressWnd::PushValue()
 void GUT_ProgressWnd::MoveTo(int value)
 {
     m_value = value;
-    Begin();
+    m_pace.Start();
     bool refresh = m_pace.IsShown();
     if (!refresh) {
         PushValue(); // a hidden bar paints nothing
-        refresh = m_pace.UntilShow() == 0 && ShowNow();
+        refresh = m_pace.ShowIfDue();
     }
     if (refresh && m_pace.TakeRefresh()) {
         PushValue();
@@ -99,7 +77,6 @@ void GUT_ProgressWnd::MoveTo(int value)
     if (m_value == maximum() && autoReset()) {
         WaitOutKeepUp();
         m_value = -1;
-        m_showTimer->stop();
         m_pace.Stop();
         reset();
     }
@@ -125,12 +102,11 @@ void GUT_ProgressWnd::Show()
         m_value = 0;
         PushValue();
     }
-    Begin();
+    m_pace.Start();
 }
 
 void GUT_ProgressWnd::Hide()
 {
-    m_showTimer->stop();
     WaitOutKeepUp();
     m_pace.Stop();
     m_value = -1;
@@ -180,8 +156,7 @@ bool GUT_ProgressWnd::Cancelled() const
 
 void GUT_ProgressWnd::PeekAndPump()
 {
-    if (m_pace.IsStarted() && !m_pace.IsShown() && m_pace.UntilShow() == 0)
-        ShowNow();
+    m_pace.ShowIfDue();
     if (!m_pace.TakeRefresh())
         return;
     if (m_pace.IsShown())

@@ -20,7 +20,6 @@
 #include <QProgressDialog>
 
 class QProgressBar;
-class QTimer;
 
 class GUT_ProgressWnd : public QProgressDialog, public UT_Progress
 {
@@ -58,16 +57,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // Starts the operation's pace; the window comes up now or when due.
-    void Begin();
-    bool ShowNow();
+    void ShowNow();
     void MoveTo(int value);
     // The bar on screen takes the operation's position.
     void PushValue();
     void WaitOutKeepUp();
 
-    GUT_ProgressPace m_pace;
-    QTimer* m_showTimer = nullptr;
+    GUT_ProgressPace m_pace{[this] { ShowNow(); }};
     QProgressBar* m_bar = nullptr;
     // The operation's position on the bar; -1 before the first one.
     int m_value = -1;
