@@ -248,6 +248,7 @@ bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>&
                                  UT_String& warnings)
 {
     movie.buildBloatedFonts();
+    m_map.NoteCharacters(movie);
     FL_FlashImportPalette palette(movie, *m_scene.GetPalList(), m_name, m_scene.GetId());
     const float s = StageScale(movie.GetAspectRatio());
     VS_Matrix drawingMatrix;

@@ -12,7 +12,10 @@
 #include "Service/Swf/Import/FL_FlashImportPalette.h"
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
+#include "Service/Swf/Model/FL_Sprite.h"
 #include "Service/UtilitiesSrv/UT_Node.h"
+
+#include <cstdint>
 
 namespace FL_FlashImportCharacter {
 
@@ -95,10 +98,42 @@ GR_VectorDrawingObj* FL_DrawingCharacterType::CreateDrawing(const flaGeometry& s
     return FL_FlashImportCharacter::CreateDrawing(shape, m_palette, m_matrix);
 }
 
+void FL_GeometryToDrawing::NoteCharacters(const flaMovie& movie)
+{
+    // Placements find their characters among these: in counts of 0, 1 or
+    // more an id.
+    std::vector<std::uint8_t> counts(0x10000, 0);
+    const auto count = [&counts](const flaMovie& holder, int depth, const auto& self) -> void {
+        for (int i = 0; i < holder.GetCharacterCount(); ++i) {
+            const flaCharacter* character = holder.GetCharacterAt(i);
+            if (!character)
+                continue;
+            const int id = character->GetId();
+            if (id >= 0 && id <= 0xFFFF && counts[std::size_t(id)] < 2)
+                ++counts[std::size_t(id)];
+            if (character->IsSprite() && depth < flaMovie::kMaxSpriteNesting)
+                self(*static_cast<const flaSprite*>(character), depth + 1, self);
+        }
+    };
+    count(movie, 0, count);
+    m_alone.assign(counts.size(), false);
+    for (std::size_t id = 0; id < counts.size(); ++id)
+        m_alone[id] = counts[id] == 1;
+}
+
 DopeSheetDrawingId FL_GeometryToDrawing::Find(const flaCharacter* character, int id) const
 {
-    if (id >= 0 && std::size_t(id) < m_table.size() && m_table[std::size_t(id)].first == character)
-        return m_table[std::size_t(id)].second;
+    if (id >= 0 && std::size_t(id) < m_table.size()) {
+        const auto k = std::size_t(id);
+        // A placement's character is one the movie holds: when only one has
+        // the id, that one is found without visiting its record.
+        if (character && k < m_alone.size() && m_alone[k]) {
+            if (m_drawings[k] != kNone)
+                return m_drawings[k];
+        } else if (m_table[k].first == character) {
+            return m_table[k].second;
+        }
+    }
     const auto it = m_map.find(character);
     return it == m_map.end() ? kNone : it->second;
 }
@@ -107,10 +142,13 @@ void FL_GeometryToDrawing::Add(const flaCharacterBase* character, DopeSheetDrawi
 {
     const int id = character ? character->GetId() : -1;
     if (id >= 0 && id <= 0xFFFF) {
-        if (m_table.size() <= std::size_t(id))
+        if (m_table.size() <= std::size_t(id)) {
             m_table.resize(std::size_t(id) + 1, {nullptr, kNone});
+            m_drawings.resize(std::size_t(id) + 1, kNone);
+        }
         if (!m_table[std::size_t(id)].first) {
             m_table[std::size_t(id)] = {character, drawing};
+            m_drawings[std::size_t(id)] = drawing;
             return;
         }
         if (m_table[std::size_t(id)].first == character)

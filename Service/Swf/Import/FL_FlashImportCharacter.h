@@ -49,6 +49,9 @@ class FL_GeometryToDrawing
 public:
     static constexpr DopeSheetDrawingId kNone = AS_NoDrawingId;
 
+    // Told which characters the movie holds, Find answers an id that only
+    // one of them has from the drawings alone, a table a quarter the size.
+    void NoteCharacters(const flaMovie& movie);
     // Any character may be asked for, with its id (so that it is not
     // visited); only those added are found.
     DopeSheetDrawingId Find(const flaCharacter* character, int id) const;
@@ -56,8 +59,9 @@ public:
     // characters all over the table.
     void Prefetch(int id) const
     {
-        if (id >= 0 && std::size_t(id) < m_table.size())
-            __builtin_prefetch(&m_table[std::size_t(id)]);
+        if (id >= 0 && std::size_t(id) < m_drawings.size())
+            __builtin_prefetch(m_alone.empty() ? static_cast<const void*>(&m_table[std::size_t(id)])
+                                               : static_cast<const void*>(&m_drawings[std::size_t(id)]));
     }
     // The first record of a character stays.
     void Add(const flaCharacterBase* character, DopeSheetDrawingId id);
@@ -65,7 +69,10 @@ public:
 private:
     // Asked once for every object of every frame: a table by the
     // character's 16-bit id (with the character, as ids may repeat), a map
-    // for the others.
+    // for the others; beside it the drawings alone, and which ids only one
+    // character of the movie has.
     std::vector<std::pair<const flaCharacter*, DopeSheetDrawingId>> m_table;
+    std::vector<DopeSheetDrawingId> m_drawings;
+    std::vector<bool> m_alone;
     std::unordered_map<const flaCharacter*, DopeSheetDrawingId> m_map;
 };

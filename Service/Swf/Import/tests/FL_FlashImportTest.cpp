@@ -1,4 +1,5 @@
 #include "Service/Swf/Import/FL_FlashImport.h"
+#include "Service/Swf/Import/FL_FlashImportCharacter.h"
 #include "Service/Swf/Import/FL_FlashImportCommand.h"
 #include "Service/Swf/Import/FL_FlashImportPalette.h"
 #include "Service/Swf/Import/FL_FrameDepth.h"
@@ -20,6 +21,7 @@
 #include "Service/Swf/Model/FL_Dump.h"
 #include "Service/Swf/Model/FL_Geometry.h"
 #include "Service/Swf/Model/FL_Movie.h"
+#include "Service/Swf/Model/FL_Sprite.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
@@ -319,6 +321,37 @@ TEST(SwfImportModel, PlacementsFindTheFirstCharacterOfTheirId)
     EXPECT_NE(movie.GetCharacter(9), nullptr);
     EXPECT_EQ(movie.GetCharacter(8), nullptr);
     EXPECT_EQ(movie.GetCharacter(-1), nullptr);
+}
+
+// Drawings are found by id without visiting their characters only where
+// one character of the movie has the id; two of one id each find their own.
+TEST(SwfImportModel, TheDrawingsOfTwoCharactersOfOneIdStayApart)
+{
+    flaMovie movie;
+    auto* first = new flaGeometry(7);
+    auto* again = new flaGeometry(7);
+    auto* alone = new flaGeometry(9);
+    auto* inSprite = new flaGeometry(11);
+    auto* sprite = new flaSprite(12, &movie);
+    movie.AddNewCharacter(first);
+    movie.AddNewCharacter(again);
+    movie.AddNewCharacter(alone);
+    movie.AddNewCharacter(sprite);
+    sprite->AddNewCharacter(inSprite);
+    movie.AddNewCharacter(new flaGeometry(11));
+    FL_GeometryToDrawing map;
+    map.NoteCharacters(movie);
+    EXPECT_EQ(map.Find(alone, 9), FL_GeometryToDrawing::kNone);
+    map.Add(first, 1002);
+    map.Add(again, 1003);
+    map.Add(alone, 1004);
+    map.Add(inSprite, 1005);
+    EXPECT_EQ(map.Find(first, 7), 1002);
+    EXPECT_EQ(map.Find(again, 7), 1003);
+    EXPECT_EQ(map.Find(alone, 9), 1004);
+    EXPECT_EQ(map.Find(inSprite, 11), 1005) << "a sprite's own characters count too";
+    EXPECT_EQ(map.Find(movie.GetCharacter(11), 11), FL_GeometryToDrawing::kNone);
+    EXPECT_EQ(map.Find(nullptr, 9), FL_GeometryToDrawing::kNone);
 }
 
 TEST(SwfImportCommand, AMovieTooLargeIsRefusedBeforeItIsReadAndSaysSo)
