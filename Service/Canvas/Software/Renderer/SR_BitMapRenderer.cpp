@@ -415,6 +415,9 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
     SR_ImageRows rows;
     rows.exactTransparency = m_exactTransparency;
     rows.antiAliasedMasks = m_antiAliasedMasks;
+    // The outermost image's: a blurred group's is another picture.
+    if (m_effects.empty())
+        rows.bandTimes = &m_bandTimes;
     // The outermost image (not a blurred group's) of layers that shade in
     // bands may finish while the caller goes on.
     if (m_background && m_effects.empty() && canvas && !canvas->WritesRowsAtEnd() && !m_layers.empty()
