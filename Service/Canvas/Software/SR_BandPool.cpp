@@ -54,6 +54,8 @@ struct SR_BandPool::Shared
     };
     std::deque<Piece> pieces;
     std::size_t taking = 0;
+    // Workers running a piece: each takes the next one when it is done.
+    int runningPieces = 0;
 
     static void Ring(std::atomic<std::uint32_t>& bell, bool all)
     {
@@ -121,7 +123,9 @@ struct SR_BandPool::Shared
             if (index < taking && !pieces.empty()) {
                 Piece piece = std::move(pieces.front());
                 pieces.pop_front();
+                ++runningPieces;
                 RunPiece(std::move(piece), lock);
+                --runningPieces;
                 continue;
             }
             if (generation == seen) {
@@ -312,17 +316,22 @@ void SR_BandPool::Batch::Add(std::function<void()> work)
     }
     m_pool.Grow(threads - 1);
     Shared& d = *m_pool.d;
-    bool allTake = false;
+    bool allTake = false, wake = false;
     {
         std::lock_guard<std::mutex> lock(d.mutex);
         d.pieces.push_back({std::move(work), this});
         ++m_unfinished;
         d.taking = std::size_t(threads - 1);
         allTake = d.workers.size() <= d.taking;
+        // A worker is woken only for a piece that no worker running one
+        // will take next: a wake-up costs the caller more than a piece
+        // handed out a little later (in the end Wait runs what is left).
+        wake = d.pieces.size() > std::size_t(d.runningPieces);
     }
     // One worker is enough when every worker takes pieces; one beyond the
     // takers would let a single wake-up go.
-    Shared::Ring(d.bell, !allTake);
+    if (wake)
+        Shared::Ring(d.bell, !allTake);
 }
 
 void SR_BandPool::Batch::Wait()

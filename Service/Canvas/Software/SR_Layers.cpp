@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -799,8 +800,15 @@ bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options 
             for (int i = 0; i < threads; ++i)
                 if (i * perThread + j < bands)
                     order.push_back(i * perThread + j);
+        std::vector<float>* const times = rows.bandTimes;
+        if (times && times->size() == std::size_t(bands))
+            std::stable_sort(order.begin(), order.end(),
+                             [times](int a, int b) { return (*times)[std::size_t(a)] > (*times)[std::size_t(b)]; });
+        // Each band's own entry: no two threads write the same.
+        std::vector<float> took(times ? std::size_t(bands) : 0);
         auto band = [&](int k) {
             const int b = order[std::size_t(k)];
+            const auto started = std::chrono::steady_clock::now();
             const int first = b * bandRows, end = std::min(height, first + bandRows);
             SR_Sampling& s = bandSampling().For(width, first, rows.exactTransparency, rows.antiAliasedMasks);
             s.SetBand(b);
@@ -813,6 +821,9 @@ bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options 
                 composed.fetch_add(1, std::memory_order_relaxed);
             }
             s.SetBand(0);
+            if (times)
+                took[std::size_t(b)] =
+                    std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
         };
         auto waiting = [&] {
             if (!rows.keepGoing(composed.load(std::memory_order_relaxed)))
@@ -820,6 +831,9 @@ bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options 
         };
         pool.Run(bands, threads, band, rows.keepGoing ? std::function<void()>(waiting) : std::function<void()>());
         canvas.EndBands();
+        // A stopped image's times are of the bands it reached.
+        if (times)
+            *times = stop.load() ? std::vector<float>() : std::move(took);
         return !stop.load();
     }
     SR_TSP_MemoryPool* regions = rows.exactTransparency ? SR_Sampling::CreatePool(width) : nullptr;

@@ -282,6 +282,11 @@ struct SR_ImageRows
     // Called on the calling thread once the layers are prepared, before the
     // first row is shaded.
     std::function<void()> prepared;
+    // How long each band took the last time an image was cut into as many
+    // bands, in and out (null: not kept). Bands are handed out the longest
+    // first, so that the threads end together rather than one of them on a
+    // long band handed out last; without times, far apart first.
+    std::vector<float>* bandTimes = nullptr;
 };
 
 // The options the layers of an image of that height are prepared with when

@@ -415,6 +415,9 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
     SR_ImageRows rows;
     rows.exactTransparency = m_exactTransparency;
     rows.antiAliasedMasks = m_antiAliasedMasks;
+    // The outermost image's: a blurred group's is another picture.
+    if (m_effects.empty())
+        rows.bandTimes = &m_bandTimes;
     // The outermost image (not a blurred group's) of layers that shade in
     // bands may finish while the caller goes on.
     if (m_background && m_effects.empty() && canvas && !canvas->WritesRowsAtEnd() && !m_layers.empty()
@@ -500,8 +503,9 @@ SR_Shader* SR_BitMapRenderer::MakeContourShader(CGraphicOps& ops, GR_Color const
         v.a = c.Alpha();
         return v;
     };
-    if (auto const* colour = dynamic_cast<CM_Color const*>(colourObject);
-        colour && colour->GetColorType() != CM_Color::eSolid) {
+    // A colour is no texture: a plain one is not asked whether it is.
+    auto const* colour = dynamic_cast<CM_Color const*>(colourObject);
+    if (colour && colour->GetColorType() != CM_Color::eSolid) {
         shaded = shadingAllowed;
         if (!shadingAllowed)
             return constant(firstMarker(colour, stylized.GetStyleId()));
@@ -520,7 +524,7 @@ SR_Shader* SR_BitMapRenderer::MakeContourShader(CGraphicOps& ops, GR_Color const
             return new SR_GradientShaderDual(toTexture, inverse, stops, radial, colour->IsDeformable());
         return new SR_GradientShaderMultiple(toTexture, inverse, stops, radial, colour->IsDeformable());
     }
-    if (auto const* texture = dynamic_cast<CM_Texture const*>(colourObject)) {
+    if (auto const* texture = colour ? nullptr : dynamic_cast<CM_Texture const*>(colourObject)) {
         shaded = shadingAllowed;
         if (!shadingAllowed)
             return constant(VS_RGBA(0, 0, 0, 255));
@@ -740,12 +744,12 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
             return *at;
         const CM_StylizedColor stylized = ops.GetColor(id);
         VS_RGBA c = ops.ApplyColor(stylized);
-        if (auto const* gradient = dynamic_cast<CM_Color const*>(stylized.GetBaseColorObj());
-            gradient && gradient->GetColorType() != CM_Color::eSolid) {
+        auto const* gradient = dynamic_cast<CM_Color const*>(stylized.GetBaseColorObj());
+        if (gradient && gradient->GetColorType() != CM_Color::eSolid) {
             const CM_Rgba at0 = gradient->GetColor(stylized.GetStyleId(), 0.0);
             c = ops.ApplyColor(at0.Packed() & 0xffffffu);
             c.a = at0.Alpha();
-        } else if (dynamic_cast<CM_Texture const*>(stylized.GetBaseColorObj())) {
+        } else if (!gradient && dynamic_cast<CM_Texture const*>(stylized.GetBaseColorObj())) {
             c = ops.ApplyColor(0ul);
             c.a = 255;
         }

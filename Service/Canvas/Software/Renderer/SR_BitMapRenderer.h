@@ -143,6 +143,8 @@ private:
     // The one colour of the layer being drawn's plain regions, by colour
     // id (DrawVector's, kept for its room).
     std::vector<std::pair<std::int64_t, SR_Colour>> m_plainFills;
+    // How long each band of the last image took (SR_ImageRows::bandTimes).
+    std::vector<float> m_bandTimes;
     // The layers of images finished, kept, and those being let go of.
     std::vector<SR_LayerContainer*> m_kept;
     std::unique_ptr<SR_BandPool::Batch> m_freeing;

@@ -125,7 +125,8 @@ struct Frame
     int inBands = 0;
 };
 
-Frame Render(SR_LayerContainer& root, int threads, int bandRows, bool exact, bool writeAlpha = false)
+Frame Render(SR_LayerContainer& root, int threads, int bandRows, bool exact, bool writeAlpha = false,
+             std::vector<float>* bandTimes = nullptr)
 {
     CountingCanvas canvas;
     canvas.Create(kW, kH, 32);
@@ -136,6 +137,7 @@ Frame Render(SR_LayerContainer& root, int threads, int bandRows, bool exact, boo
     rows.exactTransparency = exact;
     rows.threads = threads;
     rows.bandRows = bandRows;
+    rows.bandTimes = bandTimes;
     EXPECT_TRUE(SR_ShadeImage(root, canvas, SR_Options(true, writeAlpha), rows));
     canvas.EndDraw(true);
     return {canvas.GetImage()->copy(), canvas.inBands.load()};
@@ -169,6 +171,32 @@ TEST(SR_Bands, FramesShadedInBandsAreTheFrameShadedInTurn)
                         EXPECT_TRUE(SamePicture(banded.picture, alone.picture));
                     }
             }
+}
+
+TEST(SR_Bands, BandsHandedOutTheLongestFirstShadeTheSameFrame)
+{
+    constexpr int kBandRows = 7, kBands = (kH + kBandRows - 1) / kBandRows;
+    const Frame alone = Render(*Scene(4), 1, 0, true);
+    struct Case
+    {
+        const char* name;
+        std::vector<float> times;
+    };
+    std::vector<float> rising(kBands), uneven(kBands);
+    for (int b = 0; b < kBands; ++b) {
+        rising[std::size_t(b)] = float(b);
+        uneven[std::size_t(b)] = float((b * 7) % 5);
+    }
+    for (Case c : {Case{"the last band first", rising}, Case{"uneven, with ties", uneven},
+                   Case{"times of another cut, not used", {1, 2, 3}}}) {
+        SCOPED_TRACE(c.name);
+        const Frame banded = Render(*Scene(4), 8, kBandRows, true, false, &c.times);
+        EXPECT_EQ(banded.inBands, kH);
+        EXPECT_TRUE(SamePicture(banded.picture, alone.picture));
+        ASSERT_EQ(c.times.size(), std::size_t(kBands)) << "each band's time, for the next frame";
+        const Frame next = Render(*Scene(4), 8, kBandRows, true, false, &c.times);
+        EXPECT_TRUE(SamePicture(next.picture, alone.picture));
+    }
 }
 
 TEST(SR_Bands, AFrameWithAnObjectThatCannotShadeInBandsIsShadedInTurn)
