@@ -18,8 +18,10 @@
 // quitting (the product's first quit, which stores every setting anew, and
 // a later one, over the settings a quit stored).
 // The full children report when each step ended; the counters give their
-// means in milliseconds from the child's main. The ratios are those of the
-// medians over the repetitions.
+// means in milliseconds from the child's main ("wall": from the child's
+// start to its exit). The ratios are those of the medians over the
+// repetitions. BM_StartupRounds runs the same children interleaved and
+// gives each round's ratios: the steadier figure on a shared machine.
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
@@ -37,6 +39,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QPoint>
 #include <QProcess>
@@ -48,6 +51,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -368,8 +372,9 @@ QProcessEnvironment FreshHome(const QTemporaryDir& home)
     return environment;
 }
 
-QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {}, double* ended = nullptr,
-                          const QTemporaryDir* home = nullptr, const QTemporaryDir* configFrom = nullptr);
+QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {}, double* wallMs = nullptr,
+                          double* ended = nullptr, const QTemporaryDir* home = nullptr,
+                          const QTemporaryDir* configFrom = nullptr);
 
 void Prepare()
 {
@@ -379,9 +384,10 @@ void Prepare()
 
 // One child run over fresh XDG folders holding the configuration of
 // `configFrom` (the prepared one by default), or over `home` itself; what it
-// printed, and when it ended.
-QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra, double* ended, const QTemporaryDir* home,
-                          const QTemporaryDir* configFrom)
+// printed. With `wallMs`, the child's lifetime from its start to its exit;
+// with `ended`, when the parent saw it end on the monotonic clock.
+QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra, double* wallMs, double* ended,
+                          const QTemporaryDir* home, const QTemporaryDir* configFrom)
 {
     const bool preparing = std::strcmp(mode, "prepare") == 0;
     if (!preparing && !g_prepared)
@@ -402,8 +408,12 @@ QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra, do
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer lifetime;
+    lifetime.start();
     child.start(QCoreApplication::applicationFilePath(), {"--child", mode});
     child.waitForFinished(30000);
+    if (wallMs)
+        *wallMs = double(lifetime.nsecsElapsed()) * 1e-6;
     if (ended)
         *ended = MonotonicMs();
     return child.readAllStandardOutput();
@@ -443,8 +453,8 @@ const QTemporaryDir* QuitOnce()
     return g_quitOnce;
 }
 
-// One child run; its reports by name, with "ended" for when the parent saw
-// it end.
+// One child run; its reports by name, under "wall" its lifetime and under
+// "ended" when the parent saw it end.
 std::map<std::string, double> RunChild(const char* mode, const QTemporaryDir* home, const QTemporaryDir* configFrom)
 {
     QProcessEnvironment extra;
@@ -466,12 +476,14 @@ std::map<std::string, double> RunChild(const char* mode, const QTemporaryDir* ho
         extra.insert("CVN_BENCH_PROJECT", copy + QStringLiteral("/Bouncing Ball.qvp"));
     }
     std::map<std::string, double> reports;
+    double wall = 0;
     double ended = 0;
-    for (const QByteArray& line : RunChildOutput(mode, extra, &ended, home, configFrom).split('\n')) {
+    for (const QByteArray& line : RunChildOutput(mode, extra, &wall, &ended, home, configFrom).split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2)
             reports[parts.at(0).toStdString()] = parts.at(1).toDouble();
     }
+    reports["wall"] = wall;
     reports["ended"] = ended;
     return reports;
 }
@@ -535,6 +547,93 @@ BENCHMARK(BM_BareWindowWithTheDocksShown)
     ->Iterations(2)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The children of the pairs above in interleaved rounds, one child of each
+// side a round and the order turned each round, so that a busy spell of the
+// shared machine falls on both sides of a ratio alike. Each round gives its
+// own ratios; the least and the median over the rounds are reported, with
+// the medians of each side and the load before and after.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    return file.readAll().split(' ').value(0).toStdString();
+}
+
+void BM_StartupRounds(benchmark::State& state)
+{
+    struct Side
+    {
+        const char* mode;
+        const char* last;
+    };
+    const std::vector<Side> sides = {
+        {"full", "exposed"}, {"bare", "exposed"}, {"project", "shown"}, {"bare-docks", "shown"}, {"open", "shown"}};
+    // The ratios: ours over the peer, or (open) the difference.
+    struct Pair
+    {
+        const char* name;
+        std::size_t ours;
+        std::size_t peer;
+        bool difference;
+    };
+    const std::vector<Pair> pairs = {{"first expose / bare window", 0, 1, false},
+                                     {"new project shown / bare window with the docks", 2, 3, false},
+                                     {"sample opened - new project (ms)", 4, 2, true}};
+    const int rounds = int(state.range(0));
+    const std::string loadBefore = LoadAverage();
+    // Per side, per measure ("wall" or from main), the values of each round.
+    std::vector<std::vector<double>> wall(sides.size()), fromMain(sides.size());
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t k = 0; k < sides.size(); ++k) {
+                const std::size_t i = (k + std::size_t(round)) % sides.size();
+                const std::map<std::string, double> reports = RunChild(sides[i].mode);
+                const auto last = reports.find(sides[i].last);
+                if (last == reports.end()) {
+                    state.SkipWithError("a child did not show its window");
+                    return;
+                }
+                wall[i].push_back(reports.at("wall"));
+                fromMain[i].push_back(last->second);
+            }
+        }
+    }
+    const std::string loadAfter = LoadAverage();
+    std::printf("start-up, %d interleaved rounds, load %s -> %s (ms: min / median)\n", rounds, loadBefore.c_str(),
+                loadAfter.c_str());
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        std::printf("  %-10s wall %6.1f / %6.1f   from main %6.1f / %6.1f\n", sides[i].mode,
+                    *std::min_element(wall[i].begin(), wall[i].end()), Median(wall[i]),
+                    *std::min_element(fromMain[i].begin(), fromMain[i].end()), Median(fromMain[i]));
+    for (const Pair& pair : pairs) {
+        for (const bool onWall : {true, false}) {
+            const auto& values = onWall ? wall : fromMain;
+            std::vector<double> perRound;
+            for (int round = 0; round < rounds; ++round) {
+                const double ours = values[pair.ours][std::size_t(round)];
+                const double peer = values[pair.peer][std::size_t(round)];
+                perRound.push_back(pair.difference ? ours - peer : ours / peer);
+            }
+            const double least = *std::min_element(perRound.begin(), perRound.end());
+            const double median = Median(perRound);
+            std::printf("  %s, %s: min %.2f, median %.2f\n", pair.name, onWall ? "wall" : "from main", least,
+                        median);
+            if (!pair.difference)
+                state.counters[std::string(onWall ? "wall " : "main ") + sides[pair.ours].mode] = median;
+        }
+    }
+    std::fflush(stdout);
+}
+BENCHMARK(BM_StartupRounds)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // From the Quit command to the end of the child process, in manual time.
 void RunQuits(benchmark::State& state, const char* mode, const QTemporaryDir* configFrom = nullptr)

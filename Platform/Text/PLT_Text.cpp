@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <QTextCodec>
+#include <QThreadStorage>
 
 namespace {
 
@@ -31,17 +32,25 @@ int sign(int v)
 
 // Making a collator costs far more than one comparison, and name lookups
 // compare many names in a row: one per thread, renewed when the default
-// locale changes.
+// locale changes. Kept in Qt's thread storage rather than a thread_local
+// object: the C++ runtime registers such an object's destructor under the
+// dynamic loader's lock, so the first comparison on a thread would wait
+// for any library another thread is loading meanwhile (the image plug-ins
+// loaded ahead at start).
 QCollator& noCaseCollator()
 {
-    thread_local QCollator collator;
-    thread_local bool ready = false;
-    if (!ready || collator.locale() != QLocale()) {
-        collator = QCollator(QLocale());
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        ready = true;
+    static QThreadStorage<QCollator*> collators;
+    QCollator* collator = collators.hasLocalData() ? collators.localData() : nullptr;
+    if (!collator || collator->locale() != QLocale()) {
+        if (!collator) {
+            collator = new QCollator(QLocale());
+            collators.setLocalData(collator);
+        } else {
+            *collator = QCollator(QLocale());
+        }
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
     }
-    return collator;
+    return *collator;
 }
 
 } // namespace

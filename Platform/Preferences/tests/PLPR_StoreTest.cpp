@@ -148,14 +148,25 @@ int CountingWriter(const std::string& path, const void* data, std::size_t size, 
                                                                                                                  : 5;
 }
 
-} // namespace
-
-TEST(PLPR_Store, a_batch_writes_each_changed_group_once_when_it_ends)
+// A store folder whose file writes are counted while the test runs.
+class PLPR_StoreWrites : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        g_writes = 0;
+        PLPR_Store::SetFileWriter(&CountingWriter, nullptr);
+    }
+    void TearDown() override { PLPR_Store::SetFileWriter(nullptr, nullptr); }
+
     CvnTestTemp tmp;
     const std::string folder = tmp.file("prefs").toStdString();
-    PLPR_Store::SetFileWriter(&CountingWriter, nullptr);
-    g_writes = 0;
+};
+
+} // namespace
+
+TEST_F(PLPR_StoreWrites, a_batch_writes_each_changed_group_once_when_it_ends)
+{
     PLPR_Store store(folder);
     ASSERT_TRUE(store.Set(u"kept", PLPR_Value::FromText(u"old")));
     ASSERT_TRUE(store.Set(u"gone", PLPR_Value::FromText(u"x")));
@@ -186,15 +197,10 @@ TEST(PLPR_Store, a_batch_writes_each_changed_group_once_when_it_ends)
     ASSERT_TRUE(reread.Get(u"kept", got));
     EXPECT_EQ(got.text(), u"new");
     EXPECT_FALSE(reread.Get(u"gone", got));
-    PLPR_Store::SetFileWriter(nullptr, nullptr);
 }
 
-TEST(PLPR_Store, a_group_saved_again_unchanged_is_not_rewritten)
+TEST_F(PLPR_StoreWrites, a_group_saved_again_unchanged_is_not_rewritten)
 {
-    CvnTestTemp tmp;
-    const std::string folder = tmp.file("prefs").toStdString();
-    PLPR_Store::SetFileWriter(&CountingWriter, nullptr);
-    g_writes = 0;
     PLPR_Store store(folder);
     ASSERT_TRUE(store.Set(u"keys", PLPR_Value::FromText(u"Ctrl+S")));
     ASSERT_TRUE(store.Set(u"size", PLPR_Value::FromNumber(12)));
@@ -212,7 +218,6 @@ TEST(PLPR_Store, a_group_saved_again_unchanged_is_not_rewritten)
     PLPR_Value got;
     ASSERT_TRUE(PLPR_Store(folder).Get(u"size", got));
     EXPECT_EQ(got.number(), 13);
-    PLPR_Store::SetFileWriter(nullptr, nullptr);
 }
 
 TEST(PLPR_Store, what_a_batch_left_pending_is_written_when_the_store_goes)
