@@ -12,7 +12,11 @@
 //   before the runs) at the same size, with tool windows of the same sizes
 //   and buttons as the palettes shown beside it, painted the same way;
 // and the start with the shipped sample project opened (File > Open's
-// path) and shown, beside the start with a new project.
+// path) and shown, beside the start with a new project; and File > Quit
+// with the sample open, from the command to the end of the process as the
+// parent sees it, beside the bare window with the same docks closing and
+// quitting (the product's first quit, which stores every setting anew, and
+// a later one, over the settings a quit stored).
 // The full children report when each step ended; the counters give their
 // means in milliseconds from the child's main ("wall": from the child's
 // start to its exit). The ratios are those of the medians over the
@@ -23,6 +27,8 @@
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "Platform/Desktop/PLD_Memory.h"
+#include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "bench/BenchRatios.h"
@@ -30,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QAction>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,6 +46,7 @@
 #include <QRect>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -47,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +70,25 @@ void Report(const char* what)
 {
     std::printf("%s %lld\n", what, static_cast<long long>(g_sinceMain.elapsed()));
     std::fflush(stdout);
+}
+
+// The monotonic clock in milliseconds, which parent and child share.
+double MonotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Reports the moment Quit is asked for, then runs the event loop to the end.
+void QuitFromTheEventLoop(const std::function<void()>& quit)
+{
+    QTimer::singleShot(0, [quit] {
+        std::printf("quit %.3f\n", MonotonicMs());
+        std::fflush(stdout);
+        quit();
+    });
+    QApplication::exec();
 }
 
 // Reports the first expose of the window, then ends the child at once.
@@ -202,6 +230,25 @@ int RunOpenChild(int argc, char** argv)
     });
 }
 
+// As "open", then File > Quit as its shortcut triggers it; the process ends
+// as the program's main ends it.
+int RunOpenQuitChild(int argc, char** argv)
+{
+    PLD_Memory::KeepFreedHeap();
+    return RunProductChild(argc, argv, false, [](CVNApplication& app) {
+        app.fileOpen(PL_FileSpec(UT_String(qEnvironmentVariable("CVN_BENCH_PROJECT"))), false);
+        auto* quit = app.findChild<QAction*>(QStringLiteral("appQuit"));
+        if (!app.GetWorkingDocument() || !quit)
+            std::_Exit(1);
+        QMainWindow* window = app.GetMainWindow();
+        window->show();
+        QCoreApplication::processEvents();
+        window->repaint();
+        QuitFromTheEventLoop([quit] { quit->trigger(); });
+        MMX_SoundEngine::Shutdown();
+    });
+}
+
 // A bare QMainWindow with the docks CVN_BENCH_DOCKS lists ("area|floating|
 // hidden|in front|tabbed with|title" a line) at the size CVN_BENCH_SIZE
 // gives, tabbed as listed, shown and painted.
@@ -269,7 +316,17 @@ int RunBareDocksChild(int argc, char** argv)
     Report("shown");
     ListDocks(&window);
     std::fflush(stdout);
-    std::_Exit(0);
+    if (!std::getenv("CVN_BENCH_QUIT"))
+        std::_Exit(0);
+    // The peer of Quit: the windows close, the loop ends and everything goes
+    // as the program ends.
+    QuitFromTheEventLoop([&] {
+        for (const auto& tool : tools)
+            tool->close();
+        window.close();
+        QCoreApplication::quit();
+    });
+    return 0;
 }
 
 int RunBareChild(int argc, char** argv)
@@ -315,20 +372,33 @@ QProcessEnvironment FreshHome(const QTemporaryDir& home)
     return environment;
 }
 
-// One child run over fresh XDG folders; what it printed.
-// With `wallMs`, the child's lifetime from its start to its exit.
-QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {}, double* wallMs = nullptr)
+QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {}, double* wallMs = nullptr,
+                          double* ended = nullptr, const QTemporaryDir* home = nullptr,
+                          const QTemporaryDir* configFrom = nullptr);
+
+void Prepare()
+{
+    g_prepared = new QTemporaryDir;
+    RunChildOutput("prepare");
+}
+
+// One child run over fresh XDG folders holding the configuration of
+// `configFrom` (the prepared one by default), or over `home` itself; what it
+// printed. With `wallMs`, the child's lifetime from its start to its exit;
+// with `ended`, when the parent saw it end on the monotonic clock.
+QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra, double* wallMs, double* ended,
+                          const QTemporaryDir* home, const QTemporaryDir* configFrom)
 {
     const bool preparing = std::strcmp(mode, "prepare") == 0;
-    if (!preparing && !g_prepared) {
-        g_prepared = new QTemporaryDir;
-        RunChildOutput("prepare");
-    }
+    if (!preparing && !g_prepared)
+        Prepare();
+    if (preparing)
+        home = g_prepared;
     QTemporaryDir fresh;
-    const QTemporaryDir& home = preparing ? *g_prepared : fresh;
-    QProcessEnvironment environment = FreshHome(home);
-    if (!preparing)
-        CopyFolder(g_prepared->filePath("XDG_CONFIG_HOME"), environment.value("XDG_CONFIG_HOME"));
+    QProcessEnvironment environment = FreshHome(home ? *home : fresh);
+    if (!home)
+        CopyFolder((configFrom ? configFrom : g_prepared)->filePath("XDG_CONFIG_HOME"),
+                   environment.value("XDG_CONFIG_HOME"));
     environment.insert("CELVANE_RESOURCES", CVN_SOURCE_ROOT "/Resources");
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -344,6 +414,8 @@ QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {
     child.waitForFinished(30000);
     if (wallMs)
         *wallMs = double(lifetime.nsecsElapsed()) * 1e-6;
+    if (ended)
+        *ended = MonotonicMs();
     return child.readAllStandardOutput();
 }
 
@@ -363,31 +435,56 @@ void LearnDocks()
     }
 }
 
-// One child run; its reports by name, and under "wall" its lifetime.
-std::map<std::string, double> RunChild(const char* mode)
+// The configuration a first quit with the sample open left, made once.
+QTemporaryDir* g_quitOnce = nullptr;
+
+std::map<std::string, double> RunChild(const char* mode, const QTemporaryDir* home = nullptr,
+                                       const QTemporaryDir* configFrom = nullptr);
+
+const QTemporaryDir* QuitOnce()
+{
+    if (!g_quitOnce) {
+        g_quitOnce = new QTemporaryDir;
+        if (!g_prepared)
+            Prepare();
+        CopyFolder(g_prepared->filePath("XDG_CONFIG_HOME"), g_quitOnce->filePath("XDG_CONFIG_HOME"));
+        RunChild("open-quit", g_quitOnce);
+    }
+    return g_quitOnce;
+}
+
+// One child run; its reports by name, under "wall" its lifetime and under
+// "ended" when the parent saw it end.
+std::map<std::string, double> RunChild(const char* mode, const QTemporaryDir* home, const QTemporaryDir* configFrom)
 {
     QProcessEnvironment extra;
-    if (std::strcmp(mode, "bare-docks") == 0) {
+    if (std::strcmp(mode, "bare-docks") == 0 || std::strcmp(mode, "bare-quit") == 0) {
         LearnDocks();
         extra.insert("CVN_BENCH_DOCKS", QString::fromUtf8(g_docks));
         extra.insert("CVN_BENCH_WINDOWS", QString::fromUtf8(g_windows));
         extra.insert("CVN_BENCH_SIZE", QString::fromUtf8(g_size));
+        if (std::strcmp(mode, "bare-quit") == 0) {
+            extra.insert("CVN_BENCH_QUIT", "1");
+            mode = "bare-docks";
+        }
     }
     // The shipped sample, copied where the child may keep what it writes.
     QTemporaryDir sample;
-    if (std::strcmp(mode, "open") == 0) {
+    if (std::strcmp(mode, "open") == 0 || std::strcmp(mode, "open-quit") == 0) {
         const QString copy = sample.filePath(QStringLiteral("Bouncing Ball"));
         CopyFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources/help/Bouncing Ball"), copy);
         extra.insert("CVN_BENCH_PROJECT", copy + QStringLiteral("/Bouncing Ball.qvp"));
     }
     std::map<std::string, double> reports;
     double wall = 0;
-    for (const QByteArray& line : RunChildOutput(mode, extra, &wall).split('\n')) {
+    double ended = 0;
+    for (const QByteArray& line : RunChildOutput(mode, extra, &wall, &ended, home, configFrom).split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2)
             reports[parts.at(0).toStdString()] = parts.at(1).toDouble();
     }
     reports["wall"] = wall;
+    reports["ended"] = ended;
     return reports;
 }
 
@@ -401,7 +498,8 @@ void RunStartups(benchmark::State& state, const char* mode, const char* last = "
             break;
         }
         for (const auto& [name, ms] : reports)
-            sums[name] += ms;
+            if (name != "ended")
+                sums[name] += ms;
     }
     for (const auto& [name, total] : sums)
         state.counters[name + " ms"] = total / double(state.iterations());
@@ -537,6 +635,52 @@ void BM_StartupRounds(benchmark::State& state)
 }
 BENCHMARK(BM_StartupRounds)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// From the Quit command to the end of the child process, in manual time.
+void RunQuits(benchmark::State& state, const char* mode, const QTemporaryDir* configFrom = nullptr)
+{
+    for (auto _ : state) {
+        const std::map<std::string, double> reports = RunChild(mode, nullptr, configFrom);
+        if (!reports.count("quit")) {
+            state.SkipWithError("the child did not come to its quit");
+            break;
+        }
+        state.SetIterationTime((reports.at("ended") - reports.at("quit")) / 1e3);
+    }
+}
+
+void BM_QuitWithTheSampleOpenFirstTime(benchmark::State& state)
+{
+    RunQuits(state, "open-quit");
+}
+BENCHMARK(BM_QuitWithTheSampleOpenFirstTime)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_QuitWithTheSampleOpenAgain(benchmark::State& state)
+{
+    RunQuits(state, "open-quit", QuitOnce());
+}
+BENCHMARK(BM_QuitWithTheSampleOpenAgain)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_BareWindowWithTheDocksQuits(benchmark::State& state)
+{
+    RunQuits(state, "bare-quit");
+}
+BENCHMARK(BM_BareWindowWithTheDocksQuits)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -550,6 +694,8 @@ int main(int argc, char** argv)
             return RunProjectChild(count, argv);
         if (std::strcmp(argv[2], "open") == 0)
             return RunOpenChild(count, argv);
+        if (std::strcmp(argv[2], "open-quit") == 0)
+            return RunOpenQuitChild(count, argv);
         if (std::strcmp(argv[2], "prepare") == 0)
             return RunPrepareChild();
         if (std::strcmp(argv[2], "bare-docks") == 0)
@@ -562,5 +708,9 @@ int main(int argc, char** argv)
                                 {"BM_StartupToNewProjectShown/iterations:2/repeats:5",
                                  "BM_BareWindowWithTheDocksShown/iterations:2/repeats:5"},
                                 {"BM_StartupOpeningTheSampleShown/iterations:2/repeats:5",
-                                 "BM_StartupToNewProjectShown/iterations:2/repeats:5"}});
+                                 "BM_StartupToNewProjectShown/iterations:2/repeats:5"},
+                                {"BM_QuitWithTheSampleOpenFirstTime/iterations:2/repeats:5/manual_time",
+                                 "BM_BareWindowWithTheDocksQuits/iterations:2/repeats:5/manual_time"},
+                                {"BM_QuitWithTheSampleOpenAgain/iterations:2/repeats:5/manual_time",
+                                 "BM_BareWindowWithTheDocksQuits/iterations:2/repeats:5/manual_time"}});
 }

@@ -144,7 +144,9 @@ void MainApplication::OnCloseDocument()
 {
     if (!m_workingDoc)
         return;
-    CUI_ColorPickerCtrl::GetInstance()->Hide();
+    // A picker never opened is not made only to be hidden.
+    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing())
+        picker->Hide();
     if (m_layoutManager)
         m_layoutManager->ClosingApplication();
     ClearWindows();

@@ -178,6 +178,14 @@ int TempFile::Write(const void* data, std::size_t size)
 
 int TempFile::Commit()
 {
+    if (const int err = CommitLeavingFolder())
+        return err;
+    // The file is in place; the folder flush makes the rename stay.
+    return SyncFoldersAfterRename(m_target, m_target);
+}
+
+int TempFile::CommitLeavingFolder()
+{
     if (m_fd < 0)
         return EBADF;
     int err = Injected(Step::SyncFile, m_temporary);
@@ -195,8 +203,7 @@ int TempFile::Commit()
     }
     m_temporary.clear();
     m_inPlace = false;
-    // The file is in place; the folder flush makes the rename stay.
-    return SyncFoldersAfterRename(m_target, m_target);
+    return 0;
 }
 
 int TempFile::CommitUnflushed()
@@ -231,12 +238,19 @@ void TempFile::Discard()
 
 int WriteFile(const std::string& target, const void* data, std::size_t size, unsigned mode)
 {
+    if (const int err = WriteFileLeavingFolder(target, data, size, mode))
+        return err;
+    return SyncFolder(FolderOf(target));
+}
+
+int WriteFileLeavingFolder(const std::string& target, const void* data, std::size_t size, unsigned mode)
+{
     TempFile file;
     if (const int err = file.Open(target, mode))
         return err;
     if (const int err = file.Write(data, size))
         return err;
-    return file.Commit();
+    return file.CommitLeavingFolder();
 }
 
 int WriteScratchFile(const std::string& target, const void* data, std::size_t size, unsigned mode)

@@ -62,6 +62,10 @@ public:
     // Flush, close, rename over the target, flush the folder. The temporary
     // file is removed on any failure.
     int Commit();
+    // The same but the folder flush, which the caller makes once after
+    // replacing several files of one folder (SyncFolder): until then a
+    // power cut may undo the rename, leaving the old file whole.
+    int CommitLeavingFolder();
     // Close and rename over the target without flushing anything: the file
     // appears whole or not at all, but may not survive a power cut.
     int CommitUnflushed();
@@ -77,6 +81,8 @@ private:
 
 // Replaces (or creates) `target` with `size` bytes, durably.
 int WriteFile(const std::string& target, const void* data, std::size_t size, unsigned mode = 0666);
+// The same but the flush of the target's folder (see CommitLeavingFolder).
+int WriteFileLeavingFolder(const std::string& target, const void* data, std::size_t size, unsigned mode = 0666);
 // The same for a scratch file that nothing needs after the program ends
 // (caches): never flushed, which on a large file costs more than writing it.
 // A new file is written in place, an existing one is replaced whole.

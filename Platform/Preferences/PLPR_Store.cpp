@@ -21,6 +21,7 @@ constexpr char kFileSuffix[] = ".cvnprefs";
 constexpr int kFormatVersion = 1;
 
 std::atomic<PLPR_Store::FileWriter> g_fileWriter{nullptr};
+std::atomic<PLPR_Store::FolderSyncer> g_folderSyncer{nullptr};
 
 QString Q(const std::u16string& s)
 {
@@ -224,7 +225,7 @@ bool PLPR_Store::Set(const std::u16string& group, const PLPR_Value& value)
         m_pending[group] = value;
         return true;
     }
-    return WriteGroup(group, value);
+    return WriteGroup(group, value, true);
 }
 
 bool PLPR_Store::SetEntry(const std::u16string& group, const std::u16string& name, const PLPR_Value& value)
@@ -249,7 +250,7 @@ bool PLPR_Store::SetEntry(const std::u16string& group, const std::u16string& nam
     return Set(group, entry);
 }
 
-bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value)
+bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value, bool syncFolder, bool* written)
 {
     if (!QDir().mkpath(QFile::decodeName(m_folder.c_str())))
         return false;
@@ -263,8 +264,10 @@ bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value
     QFile stored(QFile::decodeName(FileOf(group).c_str()));
     if (stored.open(QIODevice::ReadOnly) && stored.size() == bytes.size() && stored.readAll() == bytes)
         return true;
+    if (written)
+        *written = true;
     if (const FileWriter writer = g_fileWriter.load())
-        return writer(FileOf(group), bytes.constData(), std::size_t(bytes.size())) == 0;
+        return writer(FileOf(group), bytes.constData(), std::size_t(bytes.size()), syncFolder) == 0;
     QSaveFile f(QFile::decodeName(FileOf(group).c_str()));
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -275,9 +278,10 @@ bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value
     return f.commit();
 }
 
-void PLPR_Store::SetFileWriter(FileWriter writer)
+void PLPR_Store::SetFileWriter(FileWriter writer, FolderSyncer syncer)
 {
     g_fileWriter.store(writer);
+    g_folderSyncer.store(syncer);
 }
 
 bool PLPR_Store::Remove(const std::u16string& group)
@@ -405,7 +409,14 @@ bool PLPR_Store::Flush()
     bool ok = true;
     std::map<std::u16string, PLPR_Value> pending;
     pending.swap(m_pending);
+    // Each file is flushed and renamed in place; their folder is flushed
+    // once after the last, which makes all the renames stay.
+    const FolderSyncer syncer = g_folderSyncer.load();
+    bool written = false;
     for (const auto& [group, value] : pending)
-        ok = (value.kind() == PLPR_Value::None ? RemoveGroup(group) : WriteGroup(group, value)) && ok;
+        ok = (value.kind() == PLPR_Value::None ? RemoveGroup(group) : WriteGroup(group, value, !syncer, &written))
+             && ok;
+    if (written && syncer && syncer(m_folder) != 0)
+        ok = false;
     return ok;
 }

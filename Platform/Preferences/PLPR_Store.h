@@ -98,14 +98,19 @@ public:
     void EndReading();
 
     // Writes a group's file in place of the old one: 0 or the system error
-    // number. The program installs its durable file replacement (which also
-    // flushes the folder); until then, and in tools, Qt's QSaveFile writes.
-    using FileWriter = int (*)(const std::string& path, const void* data, std::size_t size);
-    static void SetFileWriter(FileWriter writer);
+    // number. The program installs its durable file replacement; until
+    // then, and in tools, Qt's QSaveFile writes. Without `syncFolder` the
+    // writer leaves the folder's flush to the folder syncer, which the end
+    // of a batch calls once for all the groups it wrote.
+    using FileWriter = int (*)(const std::string& path, const void* data, std::size_t size, bool syncFolder);
+    using FolderSyncer = int (*)(const std::string& folder);
+    static void SetFileWriter(FileWriter writer, FolderSyncer syncer);
 
 private:
     std::string FileOf(const std::u16string& group) const;
-    bool WriteGroup(const std::u16string& group, const PLPR_Value& value);
+    // False when the group could not be written; `written` tells whether a
+    // file was replaced (a group stored as it stands is left alone).
+    bool WriteGroup(const std::u16string& group, const PLPR_Value& value, bool syncFolder, bool* written = nullptr);
     bool RemoveGroup(const std::u16string& group);
     bool Flush();
     static bool FolderWritable(const std::string& folder);

@@ -9,14 +9,14 @@
 
 namespace {
 
-int WriteDurably(const std::string& path, const void* data, std::size_t size)
+int WriteDurably(const std::string& path, const void* data, std::size_t size, bool syncFolder)
 {
-    return PLF_Durable::WriteFile(path, data, size);
+    return syncFolder ? PLF_Durable::WriteFile(path, data, size) : PLF_Durable::WriteFileLeavingFolder(path, data, size);
 }
 
 // Settings files are replaced through the files layer, so that a power cut
 // never leaves an empty or partial one current.
-const bool g_durableSettings = (PLPR_Store::SetFileWriter(&WriteDurably), true);
+const bool g_durableSettings = (PLPR_Store::SetFileWriter(&WriteDurably, &PLF_Durable::SyncFolder), true);
 
 PLPR_Store& StoreFor(UserSettings::hKey domain)
 {

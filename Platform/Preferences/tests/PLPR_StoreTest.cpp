@@ -140,7 +140,7 @@ TEST(PLPR_Store, a_store_in_an_unwritable_place_reports_so)
 namespace {
 
 int g_writes = 0;
-int CountingWriter(const std::string& path, const void* data, std::size_t size)
+int CountingWriter(const std::string& path, const void* data, std::size_t size, bool)
 {
     ++g_writes;
     QFile f(QFile::decodeName(path.c_str()));
@@ -155,9 +155,9 @@ protected:
     void SetUp() override
     {
         g_writes = 0;
-        PLPR_Store::SetFileWriter(&CountingWriter);
+        PLPR_Store::SetFileWriter(&CountingWriter, nullptr);
     }
-    void TearDown() override { PLPR_Store::SetFileWriter(nullptr); }
+    void TearDown() override { PLPR_Store::SetFileWriter(nullptr, nullptr); }
 
     CvnTestTemp tmp;
     const std::string folder = tmp.file("prefs").toStdString();
@@ -280,7 +280,7 @@ TEST(PLPR_Store, entries_set_one_by_one_in_a_batch_write_the_group_once_as_a_who
         ASSERT_TRUE(store.Set(u"Window", PLPR_Value::FromNumber(3)));
     }
 
-    PLPR_Store::SetFileWriter(&CountingWriter);
+    PLPR_Store::SetFileWriter(&CountingWriter, nullptr);
     g_writes = 0;
     PLPR_Store store(byEntry);
     // Stored before: one entry the batch keeps, and a group that was no dictionary.
@@ -300,7 +300,7 @@ TEST(PLPR_Store, entries_set_one_by_one_in_a_batch_write_the_group_once_as_a_who
     EXPECT_EQ(g_writes, 0);
     EXPECT_TRUE(store.EndBatch());
     EXPECT_EQ(g_writes, 3) << "one write a group";
-    PLPR_Store::SetFileWriter(nullptr);
+    PLPR_Store::SetFileWriter(nullptr, nullptr);
 
     const auto bytes = [](const std::string& folder, const char* file) {
         QFile f(QString::fromStdString(folder) + "/" + file);
@@ -313,4 +313,52 @@ TEST(PLPR_Store, entries_set_one_by_one_in_a_batch_write_the_group_once_as_a_who
     EXPECT_EQ(got, PLPR_Value::FromDictionary({{u"left", PLPR_Value::FromNumber(1)}}));
     ASSERT_TRUE(reread.Get(u"Gone", got));
     EXPECT_EQ(got, PLPR_Value::FromDictionary({{u"back", PLPR_Value::FromNumber(2)}}));
+}
+
+namespace {
+std::vector<bool> g_folderSyncedWithFile;
+std::vector<std::string> g_foldersSynced;
+int WriterLeavingFolders(const std::string& path, const void* data, std::size_t size, bool syncFolder)
+{
+    g_folderSyncedWithFile.push_back(syncFolder);
+    return CountingWriter(path, data, size, syncFolder);
+}
+int FolderSyncer(const std::string& folder)
+{
+    g_foldersSynced.push_back(folder);
+    return 0;
+}
+} // namespace
+
+TEST(PLPR_Store, a_batch_flushes_its_folder_once_after_the_groups_it_wrote)
+{
+    CvnTestTemp tmp;
+    const std::string folder = tmp.file("prefs").toStdString();
+    PLPR_Store::SetFileWriter(&WriterLeavingFolders, &FolderSyncer);
+    g_folderSyncedWithFile.clear();
+    g_foldersSynced.clear();
+    PLPR_Store store(folder);
+    ASSERT_TRUE(store.Set(u"alone", PLPR_Value::FromNumber(1)));
+    EXPECT_EQ(g_folderSyncedWithFile, std::vector<bool>{true}) << "a write on its own flushes its folder itself";
+    EXPECT_TRUE(g_foldersSynced.empty());
+
+    g_folderSyncedWithFile.clear();
+    store.BeginBatch();
+    for (const char16_t* group : {u"one", u"two", u"three"})
+        ASSERT_TRUE(store.Set(group, PLPR_Value::FromText(group)));
+    ASSERT_TRUE(store.Set(u"alone", PLPR_Value::FromNumber(1)));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(g_folderSyncedWithFile, std::vector<bool>(3, false)) << "the unchanged group is not written";
+    EXPECT_EQ(g_foldersSynced, std::vector<std::string>{folder});
+
+    g_foldersSynced.clear();
+    store.BeginBatch();
+    ASSERT_TRUE(store.Set(u"one", PLPR_Value::FromText(u"one")));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_TRUE(g_foldersSynced.empty()) << "nothing written, nothing to flush";
+    PLPR_Store::SetFileWriter(nullptr, nullptr);
+
+    PLPR_Value got;
+    ASSERT_TRUE(PLPR_Store(folder).Get(u"three", got));
+    EXPECT_EQ(got.text(), u"three");
 }

@@ -353,3 +353,11 @@ TEST_F(ApplicationCommandsTest, closing_the_project_hides_the_colour_picker)
     ASSERT_NE(CUI_ColorPickerCtrl::Existing(), nullptr);
     EXPECT_FALSE(CUI_ColorPickerCtrl::Existing()->IsShown());
 }
+
+// Closing (and so quitting) builds no picker window only to hide it.
+TEST_F(ApplicationCommandsTest, closing_the_project_makes_no_colour_picker_that_was_never_opened)
+{
+    CUI_ColorPickerCtrl::Destroy();
+    ASSERT_TRUE(App()->CloseWorkingDoc(false));
+    EXPECT_EQ(CUI_ColorPickerCtrl::Existing(), nullptr);
+}
