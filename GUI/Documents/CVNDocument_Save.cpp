@@ -124,13 +124,15 @@ bool CVNDocument::saveAs()
     if (!UpgradeWantedOrNotNeeded())
         return true;
     const UT_String package = CoreString(UT_ConfigCore::ePackageExtension);
+    // The project kind first, as the open dialog names it.
+    const UT_String filter =
+        UT_FormatMessage(TrSave("Quorvane Documents (*.%S)"), package) + ";;" + TrSave("All Files (*.*)");
     PL_FileSpec answer;
     for (;;) {
         PL_FileSpec documents;
         documents.IFileSpec(PL_FileSpec::DocumentsFolder);
-        answer =
-            GUT_FileDialog::GetSaveAsFileName(documents, m_animationSet->Get_AnimationSet_Name(), TrSave("All Files (*.*)"),
-                                              UT_String(), nullptr, "OpenSaveDoc", TrSave("Save As"));
+        answer = GUT_FileDialog::GetSaveAsFileName(documents, m_animationSet->Get_AnimationSet_Name(), filter,
+                                                   UT_String(), nullptr, "OpenSaveDoc", TrSave("Save As"));
         if (!answer.IsValid())
             return false;
         if (InResources(answer)) {

@@ -977,7 +977,7 @@ void QV_LeftTreeCtrl::OnQvLeftContextNewCatalog()
         UT_MessageBox(UT_MessageHandler::eError, UT_String(TreeTr("Error")), UT_String(TreeTr("Cannot create catalog.\n[E1147]")));
         return;
     }
-    undo->ExecuteBorrowed(command, UT_String(TreeTr("New Catalogue")));
+    undo->ExecuteBorrowed(command, UT_String(TreeTr("New Catalog")));
     current->setOpen(true);
     if (QV_LeftTreeCtrlItem* made = GetItemFromGuid(newId)) {
         setCurrentItem(made);

@@ -643,7 +643,11 @@ void QV_RightListCtrl::OnItemRenamed(UI_MultipleListViewItem* io_item, int, cons
             OnContextRename();
             return;
         }
-        if (parent && parent->IsDuplicateName(name) && !m_allowDuplicateNames) {
+        // A file's name cannot change in letter case alone (its save path
+        // is matched without regard to case), duplicates allowed or not.
+        const bool caseOnly = !dynamic_cast<QV_CatalogNode*>(node) && name != node->GetName() &&
+                              UT_CompareNoCase(name, node->GetName()) == 0;
+        if (parent && parent->IsDuplicateName(name) && (!m_allowDuplicateNames || caseOnly)) {
             RenameError("This name is already in use.\n[E1157]");
             SetItemText(item);
             OnContextRename();

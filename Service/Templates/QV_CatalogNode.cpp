@@ -145,7 +145,10 @@ bool QV_NodeFields::Rename(const UT_String& newName)
     UT_String result = newName;
     if (result.find(u'.') == UT_String::npos && nodeType != QV_Node::eCatalogNode && !extension.empty())
         result += u"." + extension;
-    if (UT_CompareNoCase(name, result) == 0)
+    // A catalogue lives only in its library's record, so any change of its
+    // name counts; a file's save path is matched without regard to case, so
+    // a change of letter case alone leaves a file node as it is.
+    if (nodeType == QV_Node::eCatalogNode ? result == name : UT_CompareNoCase(name, result) == 0)
         return false;
     if (savedName.empty())
         savedName = name;

@@ -683,9 +683,36 @@ int PL_FileSpec::Rename(const UT_String& newName)
     PL_FileSpec target = *this;
     if (target.Up() != 0 || target.Add(newName) != 0)
         return -1;
-    if (TestAccess(false) != 0)
-        return 0;
-    if (rename(GetUTF8Path().c_str(), target.GetUTF8Path().c_str()) != 0)
+    const std::string from = GetUTF8Path();
+    const std::string to = target.GetUTF8Path();
+    struct stat source;
+    struct stat existing;
+    // A missing item is the system's ENOENT: nothing was renamed.
+    if (lstat(from.c_str(), &source) != 0)
+        return errno;
+    // rename() does nothing, yet succeeds, when both names are one file: a
+    // change of letter case on a folding volume, or a second hard link. A
+    // hidden name in between makes the new name the item's only name.
+    if (from != to && lstat(to.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
+        existing.st_ino == source.st_ino) {
+        const std::size_t slash = to.rfind('/');
+        const std::string stem = to.substr(0, slash + 1) + "." + to.substr(slash + 1) + ".renaming";
+        std::string between = stem;
+        for (int n = 1; lstat(between.c_str(), &existing) == 0; ++n)
+            between = stem + std::to_string(n);
+        if (rename(from.c_str(), between.c_str()) != 0)
+            return errno;
+        // A second link still stands under the new name: the old name only
+        // had to go.
+        const bool linked = lstat(to.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
+                            existing.st_ino == source.st_ino && !S_ISDIR(existing.st_mode);
+        if ((linked ? unlink(between.c_str()) : rename(between.c_str(), to.c_str())) == 0)
+            return 0;
+        const int err = errno;
+        rename(between.c_str(), from.c_str());
+        return err;
+    }
+    if (rename(from.c_str(), to.c_str()) != 0)
         return errno;
     return 0;
 }

@@ -305,6 +305,14 @@ TEST_F(FrameTest, a_name_already_in_the_catalogue_is_taken_on_rename_only_in_the
             if (QV_Node* node = list->NodeOf(row); node && node->GetName() == UT_String("Run.qvx"))
                 run = row;
         ASSERT_NE(run, nullptr);
+        {
+            // Letter case alone cannot rename the file: the user is told.
+            RecordingMessageHandler caseOnly;
+            list->OnItemRenamed(run, 0, QStringLiteral("RUN"));
+            EXPECT_EQ(list->NodeOf(run)->GetName(), UT_String("Run.qvx"));
+            ASSERT_EQ(caseOnly.shown.size(), 1u);
+            EXPECT_TRUE(caseOnly.shown[0].text.ToQString().endsWith(QStringLiteral("[E1157]")));
+        }
         RecordingMessageHandler messages;
         list->OnItemRenamed(run, 0, QStringLiteral("Walk"));
         int walks = 0;

@@ -321,6 +321,14 @@ TEST_F(LeftTreeCtrlTest, renaming_a_catalogue_follows_the_library_rules_and_is_o
     // A library root has no siblings to clash with.
     tree->OnItemRenamed(LibItem(), 0, QStringLiteral("Run"));
     EXPECT_EQ(root->GetName().ToQString(), QStringLiteral("Run"));
+    // Nor with itself: a change of letter case alone renames it too.
+    const std::size_t steps = undo->GetUndoCount();
+    tree->OnItemRenamed(LibItem(), 0, QStringLiteral("RUN"));
+    EXPECT_EQ(root->GetName().ToQString(), QStringLiteral("RUN"));
+    EXPECT_EQ(LibItem()->text(0), QStringLiteral("RUN"));
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(root->GetName().ToQString(), QStringLiteral("Run"));
 }
 
 TEST_F(LeftTreeCtrlTest, a_new_catalogue_takes_the_next_free_name_opens_its_editor_and_undoes)
@@ -334,7 +342,7 @@ TEST_F(LeftTreeCtrlTest, a_new_catalogue_takes_the_next_free_name_opens_its_edit
     tree->OnQvLeftContextNewCatalog();
     EXPECT_EQ(TreeShape(ItemOf(walk)), "Walk(Cycles(Fast) NewCatalog NewCatalog(2))");
     EXPECT_TRUE(tree->IsRenaming()) << "the editor is open on the new catalogue";
-    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel().ToQString(), QStringLiteral("New Catalogue"));
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel().ToQString(), QStringLiteral("New Catalog"));
     EXPECT_EQ(OnDisk(), "Lib(Walk(Cycles(Fast) NewCatalog NewCatalog(2)) Run)");
     ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
     EXPECT_EQ(TreeShape(ItemOf(walk)), "Walk(Cycles(Fast) NewCatalog)");

@@ -1,6 +1,7 @@
 #include "GUI/Widgets/IconView.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "TestSupport/CvnTimerTurn.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,11 @@ TEST_F(IconViewTest, a_second_click_on_the_only_selected_item_renames_it_850_ms_
     Click(1);
     Click(0);
     EXPECT_TRUE(view->item(0)->isSelected());
-    QTest::qWait(400);
+    CvnRunTimersStartedBefore(300);
     EXPECT_FALSE(view->IsRenaming());
     Click(0);
     EXPECT_FALSE(view->IsRenaming());
-    QTest::qWait(400);
+    CvnRunTimersStartedBefore(300);
     EXPECT_TRUE(view->IsRenaming());
     ASSERT_NE(view->findChild<QLineEdit*>(), nullptr);
     EXPECT_TRUE(view->findChild<QLineEdit*>()->isVisible());
@@ -75,7 +76,7 @@ TEST_F(IconViewTest, a_click_among_several_selected_items_never_renames)
     Click(1, Qt::ControlModifier);
     Click(1, Qt::ControlModifier);
     Click(1, Qt::ControlModifier);
-    QTest::qWait(100);
+    CvnRunTimersStartedBefore(50);
     EXPECT_FALSE(view->IsRenaming());
 }
 

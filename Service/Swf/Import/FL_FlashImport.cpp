@@ -1,5 +1,6 @@
 #include "Service/Swf/Import/FL_FlashImport.h"
 
+#include "Platform/Dispatch/PLD_Dispatch.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Swf/Import/FL_FlashImportPalette.h"
@@ -11,6 +12,13 @@
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -81,21 +89,62 @@ const char* WarningLine(int kind)
     }
 }
 
-class ProgressAdapter : public flaMovie::Progress
+// The read runs on a thread of its own: the movie's blocks then come from
+// that thread's heap, which the scene's many small blocks have not broken
+// up, and go back to it when the movie is deleted in the background. This
+// thread meanwhile keeps the progress window live and passes a cancel on.
+class ReadProgress : public flaMovie::Progress
 {
 public:
-    explicit ProgressAdapter(UT_Progress* progress) : m_progress(progress) {}
     bool Step(float fraction) override
     {
-        if (!m_progress)
-            return true;
-        m_progress->SetPos(unsigned(fraction * 800.0f));
-        m_progress->PeekAndPump();
-        return !m_progress->Cancelled();
+        const unsigned position = unsigned(fraction * 800.0f);
+        if (position != m_position.load(std::memory_order_relaxed)) {
+            m_position.store(position, std::memory_order_relaxed);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_changed = true;
+            m_wake.notify_one();
+        }
+        return !m_cancel.load(std::memory_order_relaxed);
     }
 
+    void Finish()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+        m_wake.notify_one();
+    }
+
+    // Until the read is done: the bar follows it, and the window repaints
+    // at least ten times a second.
+    void Follow(UT_Progress* progress)
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done || m_changed; });
+            const bool done = m_done;
+            m_changed = false;
+            lock.unlock();
+            if (progress) {
+                progress->SetPos(m_position.load(std::memory_order_relaxed));
+                progress->PeekAndPump();
+                if (progress->Cancelled())
+                    Cancel();
+            }
+            if (done)
+                return;
+        }
+    }
+
+    void Cancel() { m_cancel.store(true, std::memory_order_relaxed); }
+
 private:
-    UT_Progress* m_progress;
+    std::atomic<unsigned> m_position{0};
+    std::atomic<bool> m_cancel{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_changed = false;
+    bool m_done = false;
 };
 
 } // namespace
@@ -125,16 +174,39 @@ std::unique_ptr<flaMovie> FL_FlashImport::ReadMovie(const PL_FileSpec& file, con
         m_progress->SetRange(0, 1000, 1);
         m_progress->PeekAndPump();
     }
-    auto movie = std::make_unique<flaMovie>();
-    ProgressAdapter adapter(m_progress);
-    const bool read = buffer ? movie->ReadMovieFromBuffer(reinterpret_cast<const unsigned char*>(buffer),
-                                                           int(std::min<unsigned>(length, 0x7FFFFFFFu)), &adapter)
-                             : movie->ReadMovieFromFile(file, &adapter);
-    if (!read)
+    ReadProgress follow;
+    if (m_progress && m_progress->Cancelled())
+        follow.Cancel();
+    std::unique_ptr<flaMovie> movie;
+    bool read = false;
+    const auto readMovie = [&] {
+        try {
+            movie = std::make_unique<flaMovie>();
+            read = buffer ? movie->ReadMovieFromBuffer(reinterpret_cast<const unsigned char*>(buffer),
+                                                       int(std::min<unsigned>(length, 0x7FFFFFFFu)), &follow)
+                          : movie->ReadMovieFromFile(file, &follow);
+        } catch (...) {
+            read = false;
+        }
+        follow.Finish();
+    };
+    std::thread reader;
+    try {
+        reader = std::thread(readMovie);
+    } catch (const std::system_error&) {
+        readMovie();
+    }
+    follow.Follow(m_progress);
+    if (reader.joinable())
+        reader.join();
+    if (!read || !movie) {
+        DeleteInBackground(std::move(movie));
         return nullptr;
+    }
     // A cancelled read is a partial movie: nothing of it is built.
     if (movie->GetReadResult() == flaMovie::eReadCancelled) {
         m_cancelled = true;
+        DeleteInBackground(std::move(movie));
         return nullptr;
     }
     return movie;
@@ -143,6 +215,14 @@ std::unique_ptr<flaMovie> FL_FlashImport::ReadMovie(const PL_FileSpec& file, con
 bool FL_FlashImport::IsProtected(const flaMovie& movie) const
 {
     return movie.m_protect;
+}
+
+void FL_FlashImport::DeleteInBackground(std::unique_ptr<flaMovie> movie)
+{
+    if (!movie)
+        return;
+    movie->ForgetCurrent();
+    PLD_Dispatch::Async([raw = movie.release()] { delete raw; });
 }
 
 UT_String FL_FlashImport::WarningText(const std::vector<int>& kinds, bool pegsComplete)

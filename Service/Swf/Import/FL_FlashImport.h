@@ -35,6 +35,9 @@ public:
     // reader failed, the movie is too large or the user cancelled the read.
     std::unique_ptr<flaMovie> ReadMovie(const PL_FileSpec& file, const char* buffer, unsigned length);
     bool IsProtected(const flaMovie& movie) const;
+    // Deletes a read movie on the background queue: a large one holds
+    // millions of small blocks, and the user need not wait for them to go.
+    static void DeleteInBackground(std::unique_ptr<flaMovie> movie);
     bool BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>& levels, std::vector<CM_ColorId_t>& newPalettes,
                      std::vector<CM_ColorId_t>& addedColours, UT_String& warnings);
     // Read and built without undo or messages; false when nothing was.

@@ -57,6 +57,11 @@ UT_Command* FL_FlashImportCommand::Execute()
     FL_FlashImport importer(m_name, m_scene, &m_progress);
     m_refusal = Refusal::eNone;
     std::unique_ptr<flaMovie> movie = importer.ReadMovie(m_file, m_buffer, unsigned(m_length));
+    struct DeleteLater
+    {
+        std::unique_ptr<flaMovie>& movie;
+        ~DeleteLater() { FL_FlashImport::DeleteInBackground(std::move(movie)); }
+    } later{movie};
     if (!movie) {
         m_refusal = importer.WasTooLarge()  ? Refusal::eTooLarge
                     : importer.WasCancelled() ? Refusal::eCancelled

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-flaMovie* flaMovie::pCurrentMovie = nullptr;
+std::atomic<flaMovie*> flaMovie::pCurrentMovie{nullptr};
 
 void flaUnsupported::AddUnsupportedElement(UnsupportedElement element)
 {
@@ -24,8 +24,22 @@ flaMovie::flaMovie()
 
 flaMovie::~flaMovie()
 {
-    if (pCurrentMovie == this)
+    flaMovie* self = this;
+    pCurrentMovie.compare_exchange_strong(self, nullptr);
+}
+
+void flaMovie::ForgetCurrent() const
+{
+    const flaMovie* current = pCurrentMovie.load();
+    if (!current)
+        return;
+    if (current == this) {
         pCurrentMovie = nullptr;
+        return;
+    }
+    for (const auto& character : m_characters)
+        if (character && character->IsSprite())
+            static_cast<const flaSprite*>(character.get())->ForgetCurrent();
 }
 
 flaCharacter* flaMovie::GetCharacter(int id) const

@@ -11,6 +11,7 @@
 #include "Service/Swf/Model/FL_Sound.h"
 #include "Service/Swf/Model/FL_Text.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -72,13 +73,17 @@ public:
     static constexpr unsigned char kVersionPlain = 6;
     static constexpr unsigned char kVersionFilters = 8;
 
-    // The latest movie constructed, until it is deleted; then null.
-    static flaMovie* pCurrentMovie;
+    // The latest movie constructed, until it is deleted; then null. Atomic:
+    // a movie may be deleted on another thread than the one reading the next.
+    static std::atomic<flaMovie*> pCurrentMovie;
 
     flaMovie();
     virtual ~flaMovie();
     flaMovie(const flaMovie&) = delete;
     flaMovie& operator=(const flaMovie&) = delete;
+    // No longer the current movie, nor is any of its sprites: called before
+    // the movie is handed to another thread to be deleted.
+    void ForgetCurrent() const;
 
     // The first character, or sound, added with the id (ids are fixed once
     // added); found through an index, as every placement asks for one.

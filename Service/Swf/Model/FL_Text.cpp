@@ -310,7 +310,8 @@ void flaTextGeometry::DumpCharacterInFile(flaDump& writer) const
     flaMatrix().DumpInFile(writer);
 
     static const flaFont none;
-    const flaFont* found = flaMovie::pCurrentMovie ? flaMovie::pCurrentMovie->getFont(m_fontId) : nullptr;
+    const flaMovie* current = flaMovie::pCurrentMovie.load();
+    const flaFont* found = current ? current->getFont(m_fontId) : nullptr;
     const flaFont& font = found ? *found : none;
     const unsigned glyphBits = unsigned(flaDump::GetBitNumber(int(font.m_glyphs.size())));
     writer.DataU8(static_cast<unsigned char>(glyphBits));
@@ -323,8 +324,8 @@ void flaTextGeometry::DumpCharacterInFile(flaDump& writer) const
         K = std::max(K, std::abs(k));
     int frameWidth = 640;
     int frameHeight = 480;
-    if (flaMovie::pCurrentMovie)
-        flaMovie::pCurrentMovie->GetFrameSize(frameWidth, frameHeight);
+    if (const flaMovie* current = flaMovie::pCurrentMovie.load())
+        current->GetFrameSize(frameWidth, frameHeight);
     const float W = float(frameWidth) / 500.0f;
     const unsigned advanceBits =
         unsigned(flaDump::GetBitNumber(TruncField(double(W * std::trunc(A + float(K)))))) + 1;
@@ -343,8 +344,8 @@ void flaTextGeometry::DumpTextRecordInFile(flaDump& writer, const flaFont& font,
     const int Y = TruncField((double(m_offset.y) + (m_bounds.IsEmpty() ? 0.0 : m_bounds.ymax)) * G);
     int frameWidth = 640;
     int frameHeight = 480;
-    if (flaMovie::pCurrentMovie)
-        flaMovie::pCurrentMovie->GetFrameSize(frameWidth, frameHeight);
+    if (const flaMovie* current = flaMovie::pCurrentMovie.load())
+        current->GetFrameSize(frameWidth, frameHeight);
     const float W = float(frameWidth) / 500.0f;
 
     struct Entry

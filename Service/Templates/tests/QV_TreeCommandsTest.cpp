@@ -176,6 +176,13 @@ TEST_F(TreeCommandsTest, renames_and_their_undo_tell_the_views_and_a_root_leaves
     project.GetUndoRedoManager()->Undo();
     EXPECT_EQ(pose->GetName(), UT_String("pose.png"));
 
+    // A catalogue is only a name in the library's record: letter case counts.
+    Run(new QV_RenameNodeCommand(moves->GetId(), UT_String("MOVES"), &views, &views, AS_DopeSheetId(1)));
+    EXPECT_EQ(moves->GetName(), UT_String("MOVES"));
+    EXPECT_TRUE(moves->IsSomethingModified());
+    project.GetUndoRedoManager()->Undo();
+    EXPECT_EQ(moves->GetName(), UT_String("Moves"));
+
     views.calls.clear();
     Run(new QV_RenameNodeCommand(lib.GetId(), UT_String("Library"), &views, &views, AS_DopeSheetId(1)));
     EXPECT_EQ(lib.GetName(), UT_String("Library"));

@@ -5,6 +5,7 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "FakeProgress.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -262,8 +263,24 @@ TEST(PL_FileSpec, rename_stays_in_the_folder_and_refuses_bad_names)
     EXPECT_FALSE(f.IsFile());
 
     PL_FileSpec missing = Spec(tmp, "missing");
-    EXPECT_EQ(missing.Rename(UT_String("new")), 0);
+    EXPECT_EQ(missing.Rename(UT_String("new")), ENOENT) << "nothing renamed is not a success";
     EXPECT_FALSE(Spec(tmp, "new").IsFile());
+}
+
+TEST(PL_FileSpec, renaming_onto_another_name_of_the_same_file_leaves_only_the_new_name)
+{
+    // The system's rename() does nothing when both names are one file, as
+    // with a change of letter case on a case-folding volume.
+    CvnTestTemp tmp;
+    WriteAll(tmp.file("walk").toStdString(), "frames");
+    ASSERT_EQ(link(tmp.file("walk").toLocal8Bit().constData(), tmp.file("Walk").toLocal8Bit().constData()), 0);
+    PL_FileSpec f = Spec(tmp, "walk");
+    EXPECT_EQ(f.Rename(UT_String("Walk")), 0);
+    EXPECT_FALSE(Spec(tmp, "walk").IsFile()) << "the old name is gone";
+    EXPECT_EQ(ReadAll(tmp.file("Walk").toStdString()), "frames");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Walk")})
+        << "no name in between is left";
 }
 
 TEST(PL_FileSpec, copy_refuses_or_replaces_an_existing_destination)

@@ -247,6 +247,9 @@ TEST_F(ColourPaletteShellTest, a_new_palette_takes_the_typed_name_and_a_taken_na
     });
     Trigger("addPalette");
     EXPECT_EQ(title, QStringLiteral("New Palette")) << "the dialog names the new palette";
+    EXPECT_EQ(App()->GetAccelerators().GetAction(QStringLiteral("addPalette"))->GetQAction()->text(),
+              QStringLiteral("New Palette..."))
+        << "a command that asks for more before it acts says so with an ellipsis";
     ASSERT_EQ(List()->GetPaletteCount(), count + 1);
     EXPECT_EQ(List()->GetPalette(unsigned(count))->GetName(), UT_String("Skin"));
     ASSERT_EQ(boxes.shown.size(), 1u);

@@ -671,6 +671,19 @@ QStringList FilesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+// A file of the user's that is there before the command runs, last changed
+// at `changed` when that is given.
+void PlaceUsersFile(const QString& path, const QByteArray& bytes, const QDateTime& changed = QDateTime())
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    if (changed.isValid()) {
+        ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
+}
+
 // Makes the graphics exporter's settings dialog answer with the codec and
 // depth while it lives.
 struct ImageSettingsAnswer
@@ -742,14 +755,8 @@ TEST_F(ExportCommandsTest, a_snapshot_named_without_an_extension_is_named_in_the
     ForgetSnapshotPreferences();
     TwoDrawings drawings(*set);
     CvnTestTemp temp;
-    {
-        QFile stale(temp.file("still.png"));
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write("an earlier picture");
-        stale.flush();
-        ASSERT_TRUE(stale.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-        stale.close();
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        PlaceUsersFile(temp.file("still.png"), "an earlier picture", QDateTime::currentDateTime().addDays(-1)));
     ShellDialogAnswer answer("EX_ExportSnapshotDlg",
                              [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("still"), true}); });
     TriggerShipped("snapshotExport");
@@ -1289,11 +1296,7 @@ TEST_F(ExportCommandsTest, pdf_drawing_export_without_the_writer_says_so_on_the_
     CvnTestTemp temp;
     // An existing file (which it would have replaced): a path preference
     // names a file that exists.
-    {
-        QFile file(temp.file("cel.pdf"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaceUsersFile(temp.file("cel.pdf"), "old"));
     PDF_Framework::ResetForTesting();
     oswUtil::setLibraryFolderForTesting(temp.path());
     ShellSaveFiles save({temp.file("cel.pdf")});

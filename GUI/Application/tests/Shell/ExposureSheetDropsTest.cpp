@@ -37,6 +37,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
@@ -403,17 +404,19 @@ TEST_F(ExposureSheetDropsTest, a_project_closed_while_a_desktop_drop_waits_impor
     ASSERT_NE(fresh, nullptr);
     const int columns = fresh->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3);
 
-    // Well past the one-millisecond wait: no import options, no element.
+    // The drop waits on a one-millisecond timer; a timer of the same length
+    // started after it fires after it, so by then the drop has had its turn:
+    // no import options, no element.
     bool asked = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 50) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop turn;
+    QTimer::singleShot(1, &turn, [&] {
         if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             asked = true;
             modal->reject();
         }
-    }
+        turn.quit();
+    });
+    turn.exec();
     EXPECT_FALSE(asked);
     EXPECT_EQ(fresh->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), columns);
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 0u);

@@ -249,22 +249,8 @@ TEST_F(ShellProjectTest, a_drawing_selection_becomes_a_new_template_of_the_chose
     DT_DrawingToolManager* tools = app->GetDrawingToolManager();
     ASSERT_NE(tools, nullptr);
     // Two strokes in the drawing being edited, all of them selected.
-    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    AS_DrawingLevelObj* level = SelectedCross(set, tools);
     ASSERT_NE(level, nullptr);
-    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
-        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
-    ASSERT_NE(drawing, nullptr);
-    CGraphicOps ops;
-    ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
-    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))}, 20.0f));
-    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(0, -300), GR_Point2d(0, 300))}, 20.0f));
-    Trigger("selectTool");
-    bool existed = false;
-    tools->LoadDrawingObj(&existed);
-    ASSERT_TRUE(existed);
-    tools->selectAll();
-    ASSERT_FALSE(tools->IsSelectionEmpty());
 
     // The library chosen in the tree: a new one, open for changes.
     CvnTestTemp temp;
@@ -455,20 +441,8 @@ TEST_F(ShellProjectTest, the_art_library_makes_the_ninety_sixth_template_of_a_li
     Trigger("ArtLibraryWindowShowHide");
     QCoreApplication::processEvents();
     DT_DrawingToolManager* tools = app->GetDrawingToolManager();
-    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    AS_DrawingLevelObj* level = SelectedStroke(set, tools);
     ASSERT_NE(level, nullptr);
-    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
-        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
-    ASSERT_NE(drawing, nullptr);
-    CGraphicOps ops;
-    ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
-    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))}, 20.0f));
-    Trigger("selectTool");
-    bool existed = false;
-    tools->LoadDrawingObj(&existed);
-    tools->selectAll();
-    ASSERT_FALSE(tools->IsSelectionEmpty());
 
     // A library of 95 templates, open for changes, chosen in the strip.
     CvnTestTemp temp;
@@ -529,21 +503,8 @@ TEST_F(ShellProjectTest, new_template_from_selection_is_reached_from_the_views_a
     auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
     DT_DrawingToolManager* tools = app->GetDrawingToolManager();
     ASSERT_NE(tools, nullptr);
-    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    AS_DrawingLevelObj* level = SelectedStroke(set, tools);
     ASSERT_NE(level, nullptr);
-    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
-        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
-    ASSERT_NE(drawing, nullptr);
-    CGraphicOps ops;
-    ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
-    ASSERT_TRUE(AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))}, 20.0f));
-    Trigger("selectTool");
-    bool existed = false;
-    tools->LoadDrawingObj(&existed);
-    ASSERT_TRUE(existed);
-    tools->selectAll();
-    ASSERT_FALSE(tools->IsSelectionEmpty());
 
     // Where a user looks for it: the drawing view's menu, the library
     // panel's menus and the Library menu.

@@ -97,9 +97,9 @@ TEST_F(ShellProjectTest, the_library_tree_makes_names_selects_deletes_and_undoes
     for (QAction* action : tree->GetContextMenu()->actions())
         if (!action->isSeparator())
             offered << action->text().remove('&');
-    EXPECT_TRUE(offered.contains("New Catalogue")) << offered.join(", ").toStdString();
+    EXPECT_TRUE(offered.contains("New Catalog")) << offered.join(", ").toStdString();
 
-    // New Catalogue on the library: named in place "Moves".
+    // New Catalog on the library: named in place "Moves".
     tree->setCurrentItem(library);
     ASSERT_TRUE(Enabled("qvLeftContextNewCatalog"));
     Trigger("qvLeftContextNewCatalog");
@@ -129,7 +129,7 @@ TEST_F(ShellProjectTest, the_library_tree_makes_names_selects_deletes_and_undoes
     // Edit > Undo takes the name back, then the catalogue; Redo both again.
     EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo Rename"));
     EXPECT_EQ(Children(library), QStringList{QStringLiteral("NewCatalog")});
-    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo New Catalogue"));
+    EXPECT_EQ(UndoOrRedo("editUndo").remove('&'), QStringLiteral("Undo New Catalog"));
     EXPECT_TRUE(Children(library).isEmpty());
     EXPECT_TRUE(local->GetChildren().empty());
     UndoOrRedo("editRedo");
@@ -242,7 +242,7 @@ QTreeWidgetItem* LevelItem(QTreeWidget* tree, const QString& name)
 class LibraryDragShellTest : public ShellProjectTest
 {
 protected:
-    // New Catalogue on the item, its name left as offered.
+    // New Catalog on the item, its name left as offered.
     void NewCatalogUnder(QV_LeftTreeCtrl* tree, QTreeWidgetItem* item)
     {
         tree->setCurrentItem(item);

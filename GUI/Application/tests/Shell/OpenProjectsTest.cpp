@@ -320,6 +320,24 @@ TEST_F(OpenProjectsTest, the_open_dialog_cancelled_changes_nothing_and_a_missing
     EXPECT_EQ(App()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(OpenProjectsTest, the_save_as_dialog_offers_the_project_kind_first_then_all_files)
+{
+    App()->OnFileNewIndirect();
+    CVNDocument* document = App()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    GUT_FileDialog::SetSaveAsScript(nullptr);
+    QStringList filters;
+    CvnAnswerNextModalOf("QFileDialog", [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    Trigger("fileSaveAs");
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Quorvane Documents (*.qvpd)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_FALSE(document->GetProjectFolder().IsValid()) << "cancelled, the project is saved nowhere";
+}
+
 TEST_F(OpenProjectsTest, the_open_dialog_opens_a_projects_folder_as_the_project_instead_of_walking_into_it)
 {
     const QString package = SavedProject("Run");

@@ -15,7 +15,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +49,8 @@ bool OpensModal(const std::function<void()>& command, const std::function<void(Q
     });
     poll.start();
     command();
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // What the command posted runs too: a dialog it opens later is seen.
+    QCoreApplication::processEvents();
     return opened;
 }
 

@@ -21,6 +21,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <string>
+#include <vector>
 
 namespace shell_library {
 
@@ -58,26 +59,44 @@ inline PL_FileSpec EmptyLibraryFile(const CvnTestTemp& temp, const QString& name
     return file;
 }
 
-// A drawing of two crossing strokes at frame 0 of the first drawing
-// element, all of it selected with the Select tool; the element.
-inline AS_DrawingLevelObj* SelectedCross(CAnimationSetObj* set, DT_DrawingToolManager* tools)
+// A drawing of the strokes, a layer each, at frame 0 of the first drawing
+// element, all of it selected with the Select tool; the element, or null
+// when any step failed.
+inline AS_DrawingLevelObj* SelectedStrokes(CAnimationSetObj* set, DT_DrawingToolManager* tools,
+                                           const std::vector<GR_Segment2d>& strokes)
 {
     AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
-    if (!level)
+    if (!level || !tools)
         return nullptr;
     AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
         nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    if (!drawing)
+        return nullptr;
     CGraphicOps ops;
     ops.SetWindowCoord(UT_Rect(0, 0, 640, 480));
-    if (!drawing || !AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))}, 20.0f)
-        || !AddStrokeLayer(ops, drawing, {GR_Segment2d(GR_Point2d(0, -300), GR_Point2d(0, 300))}, 20.0f))
-        return nullptr;
+    for (const GR_Segment2d& stroke : strokes)
+        if (!AddStrokeLayer(ops, drawing, {stroke}, 20.0f))
+            return nullptr;
     ShellTestApplication::Get()->GetAccelerators().GetAction(QStringLiteral("selectTool"))->GetQAction()->trigger();
     bool existed = false;
     tools->LoadDrawingObj(&existed);
     tools->selectAll();
     return existed && !tools->IsSelectionEmpty() ? level : nullptr;
+}
+
+// One stroke across the drawing, selected as above.
+inline AS_DrawingLevelObj* SelectedStroke(CAnimationSetObj* set, DT_DrawingToolManager* tools)
+{
+    return SelectedStrokes(set, tools, {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0))});
+}
+
+// Two crossing strokes, selected as above.
+inline AS_DrawingLevelObj* SelectedCross(CAnimationSetObj* set, DT_DrawingToolManager* tools)
+{
+    return SelectedStrokes(set, tools,
+                           {GR_Segment2d(GR_Point2d(-500, 0), GR_Point2d(500, 0)),
+                            GR_Segment2d(GR_Point2d(0, -300), GR_Point2d(0, 300))});
 }
 
 // The drawing's stored bytes: what a move would change.

@@ -4,6 +4,7 @@
 #include "Service/Swf/Import/FL_FrameDepth.h"
 #include "Service/Swf/Import/FL_ImportPeg.h"
 
+#include "Platform/Dispatch/PLD_Dispatch.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -37,6 +38,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 using namespace CvnSwf;
@@ -371,6 +373,26 @@ TEST(SwfImportCommand, CancellingWhileTheLevelsAreBuiltLeavesTheSceneAsItWasWith
     EXPECT_TRUE(shown.shown.empty());
     EXPECT_EQ(Digest(*project), before);
     EXPECT_EQ(Scene(*project).GetPalList()->GetPaletteCount(), palettes);
+}
+
+// The read movie goes on the background queue after the import: until it
+// is gone, nothing takes it, or a sprite of it, for the current movie.
+TEST(SwfImportCommand, TheReadMovieIsDeletedLaterAndIsNoLongerCurrentMeanwhile)
+{
+    auto project = BuildProject("scene Main\n");
+    const Matrix at = Translate(0, 0);
+    const Bytes file = Movie(Header{}, {SolidRectShape(1, 0, 0, 500, 500, 0xFF0000FF),
+                                        Sprite(2, 1, {PlaceObject2(1, 1, &at), ShowFrame(), End()}),
+                                        PlaceObject2(1, 2, &at), ShowFrame(), End()});
+    std::mutex gate;
+    std::unique_lock<std::mutex> held(gate);
+    PLD_Dispatch::Async([&gate] { std::lock_guard<std::mutex> wait(gate); });
+    std::unique_ptr<UT_Command> reverse(Import(*project, file));
+    EXPECT_NE(reverse, nullptr);
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), nullptr);
+    held.unlock();
+    PLD_Dispatch::Drain();
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), nullptr);
 }
 
 TEST(SwfImportPalette, DegenerateGradientPlacementBecomesInvertible)

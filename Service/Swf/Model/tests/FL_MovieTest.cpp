@@ -102,11 +102,32 @@ TEST(SwfMovie, the_current_movie_is_the_latest_until_it_goes)
 {
     auto first = std::make_unique<flaMovie>();
     auto second = std::make_unique<flaMovie>();
-    EXPECT_EQ(flaMovie::pCurrentMovie, second.get());
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), second.get());
     second.reset();
-    EXPECT_EQ(flaMovie::pCurrentMovie, nullptr);
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), nullptr);
     first.reset();
-    EXPECT_EQ(flaMovie::pCurrentMovie, nullptr);
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), nullptr);
+}
+
+// A movie deleted on another thread must not stay current meanwhile, nor
+// through a sprite, the latest movie the read constructed.
+TEST(SwfMovie, a_movie_handed_away_is_current_neither_itself_nor_through_a_sprite)
+{
+    auto movie = std::make_unique<flaMovie>();
+    movie->AddNewCharacter(new flaSprite(1, movie.get()));
+    auto* sprite = new flaSprite(2, movie.get());
+    movie->AddNewCharacter(sprite);
+    ASSERT_EQ(flaMovie::pCurrentMovie.load(), static_cast<flaMovie*>(sprite));
+    movie->ForgetCurrent();
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), nullptr) << "its sprite";
+
+    auto other = std::make_unique<flaMovie>();
+    movie->ForgetCurrent();
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), other.get()) << "another movie stays current";
+    movie.reset();
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), other.get());
+    other->ForgetCurrent();
+    EXPECT_EQ(flaMovie::pCurrentMovie.load(), nullptr) << "itself";
 }
 
 TEST(SwfMovie, a_sound_added_twice_keeps_its_id)
