@@ -337,9 +337,27 @@ int UI_QuorvaneStyle::pixelMetric(PixelMetric metric, const QStyleOption* option
     }
 }
 
+namespace {
+
+int g_stillLayouts = 0;
+
+} // namespace
+
+UI_QuorvaneStyle::StillLayout::StillLayout()
+{
+    ++g_stillLayouts;
+}
+
+UI_QuorvaneStyle::StillLayout::~StillLayout()
+{
+    --g_stillLayouts;
+}
+
 int UI_QuorvaneStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                                 QStyleHintReturn* returnData) const
 {
+    if (hint == SH_Widget_Animation_Duration && g_stillLayouts > 0)
+        return 0;
     if (hint == SH_Menu_SloppySubMenus && widget && widget->inherits("QMenu"))
         return 1;
     if (hint == SH_ComboBox_Popup && widget && widget->inherits("GQL_ShapeComboBox"))

@@ -46,6 +46,20 @@ public:
     void SetSkinLook(const SkinLook& look);
     const SkinLook& skinLook() const { return m_look; }
 
+    // While one lives, the style asks for no widget animation. A main
+    // window's layout makes an animation of each dock and tool bar it moves
+    // whenever the style gives the animations a duration, even when it does
+    // not animate (of zero length then): restoring a workspace places them
+    // at once instead.
+    class StillLayout
+    {
+    public:
+        StillLayout();
+        ~StillLayout();
+        StillLayout(const StillLayout&) = delete;
+        StillLayout& operator=(const StillLayout&) = delete;
+    };
+
     // The size hint of a plain check box, measured on first use and kept
     // (a later change of fonts is not seen).
     static const QSize& CheckBoxSizeHint();

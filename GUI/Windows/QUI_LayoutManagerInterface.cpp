@@ -1,6 +1,7 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_DockWidget.h"
@@ -300,6 +301,9 @@ void QUI_LayoutManagerInterface::OnUpdateCurrentLayout()
 {
     if (m_updatesSuspended || !m_currentLayout.IsValid() || !m_mainWindow)
         return;
+    // The docks are put in their places at once, not each through an
+    // animation.
+    const UI_QuorvaneStyle::StillLayout placedAtOnce;
     const int central = m_currentLayout.centralWindow();
     if (m_mainWindow->centralWidget()) {
         for (const auto& [id, window] : m_windows) {

@@ -167,11 +167,14 @@ private:
 };
 
 // The plain subset of XML the program's own forms and lists are written in,
-// checked in one pass over the bytes: ASCII, an optional leading declaration
-// of version 1.0 in UTF-8, elements, attributes, text and comments, and the
-// five predefined entities. Anything else (a document type, CDATA, an
-// instruction, a character reference, a byte outside printable ASCII and the
-// three line characters) leaves the judgement to the stream reader.
+// checked in one pass over the bytes: ASCII names, an optional leading
+// declaration of version 1.0 in UTF-8, elements, attributes, text and
+// comments, the five predefined entities, and well-formed UTF-8 in values,
+// text and comments (a degree sign in a command's name). Anything else (a
+// document type, CDATA, an instruction, a character reference, a control
+// character, a byte that is no part of a well-formed UTF-8 character, or
+// one of the two non-characters XML forbids) leaves the judgement to the
+// stream reader.
 class PlainScan
 {
 public:
@@ -221,6 +224,48 @@ private:
         return (u >= 0x20 && u < 0x7f) || c == '\t' || c == '\n' || c == '\r';
     }
 
+    // At a byte past ASCII: the length of the well-formed UTF-8 character
+    // it starts (no overlong form, no surrogate, nothing past U+10FFFF, not
+    // U+FFFE or U+FFFF), 0 when there is none.
+    std::size_t Utf8Length(const char* at) const
+    {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(at[i]); };
+        const std::size_t left = std::size_t(m_end - at);
+        const unsigned lead = byte(0);
+        std::size_t length = 0;
+        unsigned low = 0x80, high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        } else {
+            return 0;
+        }
+        if (left < length || byte(1) < low || byte(1) > high)
+            return 0;
+        for (std::size_t i = 2; i < length; ++i)
+            if (byte(i) < 0x80 || byte(i) > 0xbf)
+                return 0;
+        if (lead == 0xef && byte(1) == 0xbf && (byte(2) == 0xbe || byte(2) == 0xbf))
+            return 0;
+        return length;
+    }
+
+    // At a byte past ASCII: past the character it starts; false when it
+    // starts none.
+    bool SkipUtf8(const char*& at) const
+    {
+        const std::size_t length = Utf8Length(at);
+        at += length;
+        return length > 0;
+    }
+
     bool Starts(const char* text) const
     {
         const std::size_t length = std::strlen(text);
@@ -259,6 +304,11 @@ private:
     {
         while (m_at < m_end && *m_at != '<') {
             const char c = *m_at;
+            if (static_cast<unsigned char>(c) >= 0x80 && !outside) {
+                if (!SkipUtf8(m_at))
+                    return false;
+                continue;
+            }
             if (!Plain(c) || (outside && !Space(c)))
                 return false;
             if (c == '&') {
@@ -278,6 +328,12 @@ private:
     {
         m_at += 4;
         for (const char* c = m_at; c + 1 < m_end; ++c) {
+            if (static_cast<unsigned char>(*c) >= 0x80) {
+                if (Utf8Length(c) == 0)
+                    return false;
+                c += Utf8Length(c) - 1;
+                continue;
+            }
             if (!Plain(*c))
                 return false;
             if (c[0] == '-' && c[1] == '-') {
@@ -322,15 +378,19 @@ private:
     }
 
     // An attribute value as the stream reader gives it: the predefined
-    // entities replaced, each line end and tab a space.
+    // entities replaced, each line end and tab a space. The bytes are
+    // well-formed UTF-8, and every replacement is ASCII.
     static QString AttributeValue(const char* from, const char* to)
     {
         const char* c = from;
-        while (c < to && *c != '&' && *c != '\r' && *c != '\n' && *c != '\t')
+        bool ascii = true;
+        while (c < to && *c != '&' && *c != '\r' && *c != '\n' && *c != '\t') {
+            ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
             ++c;
+        }
         if (c == to)
-            return QString::fromLatin1(from, int(to - from));
-        QString value = QString::fromLatin1(from, int(c - from));
+            return ascii ? QString::fromLatin1(from, int(to - from)) : QString::fromUtf8(from, int(to - from));
+        QByteArray value(from, int(c - from));
         for (; c < to; ++c) {
             if (*c == '&') {
                 static constexpr std::pair<const char*, char> kEntities[] = {
@@ -338,22 +398,22 @@ private:
                 for (const auto& [entity, character] : kEntities) {
                     const std::size_t length = std::strlen(entity);
                     if (std::size_t(to - c) >= length && std::memcmp(c, entity, length) == 0) {
-                        value += QLatin1Char(character);
+                        value += character;
                         c += length - 1;
                         break;
                     }
                 }
             } else if (*c == '\r') {
-                value += QLatin1Char(' ');
+                value += ' ';
                 if (c + 1 < to && c[1] == '\n')
                     ++c;
             } else if (*c == '\n' || *c == '\t') {
-                value += QLatin1Char(' ');
+                value += ' ';
             } else {
-                value += QLatin1Char(*c);
+                value += *c;
             }
         }
-        return value;
+        return QString::fromUtf8(value);
     }
 
     bool StartTag()
@@ -408,6 +468,11 @@ private:
             const char quote = *m_at++;
             const char* value = m_at;
             while (m_at < m_end && *m_at != quote) {
+                if (static_cast<unsigned char>(*m_at) >= 0x80) {
+                    if (!SkipUtf8(m_at))
+                        return false;
+                    continue;
+                }
                 if (!Plain(*m_at) || *m_at == '<')
                     return false;
                 if (*m_at == '&') {

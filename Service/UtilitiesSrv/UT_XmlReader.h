@@ -73,10 +73,11 @@ public:
     // readers that parse the bytes themselves once they are known safe.
     static bool Check(const QByteArray& bytes, QString* error = nullptr, const UT_XmlLimits& limits = {});
 
-    // True when `bytes` are in the plain subset the program writes (ASCII, no
-    // document type, CDATA, instruction or character reference, only the
-    // predefined entities) and well formed within the limits: Check then
-    // accepts them without the stream reader. False decides nothing.
+    // True when `bytes` are in the plain subset the program writes (ASCII
+    // names, UTF-8 elsewhere, no document type, CDATA, instruction or
+    // character reference, only the predefined entities) and well formed
+    // within the limits: Check then accepts them without the stream reader.
+    // False decides nothing.
     static bool IsPlainlyWellFormed(const QByteArray& bytes, const UT_XmlLimits& limits = {});
 };
 

@@ -48,5 +48,7 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     CvnFuzz::WriteFile(dir + "/nested.xml", "<a><a><a><a><a><a><a><a><b/></a></a></a></a></a></a></a></a>");
     CvnFuzz::WriteFile(dir + "/comments.xml", "<!----><r><!-- x - y --><s a='&quot;'/>]]</r>\n<!-- end -->\n");
     CvnFuzz::WriteFile(dir + "/crossed.xml", "<r><a x='1' y=\"2\"></r></a>");
+    CvnFuzz::WriteFile(dir + "/utf8.xml",
+                       "<!-- \xc2\xb0 --><r a='Rotate 90\xc2\xb0 C&amp;W' b='\xe2\x82\xac\xf0\x9f\x8e\xa8'>\xc3\xa9t\xc3\xa9</r>");
     return 0;
 }

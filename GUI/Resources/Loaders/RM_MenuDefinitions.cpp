@@ -7,6 +7,7 @@
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QKeySequence>
 #include <QMenu>
@@ -20,28 +21,28 @@ namespace {
 constexpr const char* kMenuKind = "menu";
 constexpr const char* kContext = "Menu";
 
-int ItemId(const QDomElement& element)
+int ItemId(const UT_XmlElement& element)
 {
-    const QString id = element.attribute(QStringLiteral("id"));
+    const QString id = element.Attribute(QLatin1String("id"));
     return id.isEmpty() ? -1 : UT_W2Int(UT_String(id));
 }
 
-QString Title(const QDomElement& element)
+QString Title(const UT_XmlElement& element)
 {
-    const QString title = RM_DefinitionFile::Translate(kContext, element.attribute(QStringLiteral("text")));
+    const QString title = RM_DefinitionFile::Translate(kContext, element.Attribute(QLatin1String("text")));
     if (title.isEmpty())
         throw std::runtime_error("menu with no text");
     return title;
 }
 
-GUT_PopupMenu* BuildMenu(const UI_Accelerators& table, const QDomElement& menuElement, QWidget* parent,
+GUT_PopupMenu* BuildMenu(const UI_Accelerators& table, const UT_XmlElement& menuElement, QWidget* parent,
                          const QString& title)
 {
     auto* menu = new GUT_PopupMenu(parent, title.toLatin1().constData());
-    RM_DefinitionFile::ForEachElement(menuElement, [&](const QDomElement& element) {
-        const QString name = element.tagName();
+    RM_DefinitionFile::ForEachElement(menuElement, [&](const UT_XmlElement& element) {
+        const QString& name = element.name;
         if (name == QLatin1String("element")) {
-            const QString actionId = element.attribute(QStringLiteral("action"));
+            const QString actionId = element.Attribute(QLatin1String("action"));
             if (!actionId.isEmpty()) {
                 GUT_Action* action = table.GetAction(actionId);
                 if (!action)
@@ -49,15 +50,15 @@ GUT_PopupMenu* BuildMenu(const UI_Accelerators& table, const QDomElement& menuEl
                 action->addTo(menu, false);
                 return;
             }
-            const QString text = RM_DefinitionFile::Translate(kContext, element.attribute(QStringLiteral("text")));
-            const QString slot = element.attribute(QStringLiteral("slot"));
+            const QString text = RM_DefinitionFile::Translate(kContext, element.Attribute(QLatin1String("text")));
+            const QString slot = element.Attribute(QLatin1String("slot"));
             if (slot.isEmpty())
                 throw std::runtime_error("action with no slot");
             if (text.isEmpty())
                 throw std::runtime_error("action with no text");
             const QByteArray slotCode = "1" + slot.toUtf8();
-            const QKeySequence shortcut(element.attribute(QStringLiteral("accel")), QKeySequence::PortableText);
-            menu->InsertItem(UT_String(text), GUT_ActionTarget(element.attribute(QStringLiteral("target")).toStdString()),
+            const QKeySequence shortcut(element.Attribute(QLatin1String("accel")), QKeySequence::PortableText);
+            menu->InsertItem(UT_String(text), GUT_ActionTarget(element.Attribute(QLatin1String("target")).toStdString()),
                              slotCode.constData(), shortcut, -1, ItemId(element));
         } else if (name == QLatin1String("menu")) {
             const QString subTitle = Title(element);
@@ -79,9 +80,11 @@ void RM_GuiResource::RM_LoadMenus(const UT_String& fileName, const UI_Accelerato
 {
     if (menus)
         menus->clear();
-    const QDomDocument document = RM_DefinitionFile::Read(fileName, kMenuKind, QStringLiteral("menu-def"));
-    RM_DefinitionFile::ForEachElement(document.documentElement(), [&](const QDomElement& element) {
-        if (element.tagName() != QLatin1String("menu"))
+    // Read without a document tree: the menu bar is built before the main
+    // window first shows.
+    const UT_XmlElement root = RM_DefinitionFile::ReadElements(fileName, kMenuKind, QStringLiteral("menu-def"));
+    RM_DefinitionFile::ForEachElement(root, [&](const UT_XmlElement& element) {
+        if (element.name != QLatin1String("menu"))
             RM_DefinitionFile::Raise(kMenuKind, "invalid element");
         if (!parent && !menus)
             return;

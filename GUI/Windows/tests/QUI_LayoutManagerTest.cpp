@@ -1,6 +1,7 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_DockWidget.h"
@@ -11,6 +12,7 @@
 #include "WindowsTestSupport.h"
 
 #include <QDataStream>
+#include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
@@ -911,4 +914,22 @@ TEST_F(LayoutManagerTest, no_full_screen_arrangement_removes_the_stored_one)
     fresh.SavePresetLayoutInPref({});
     EXPECT_TRUE(prefs()->LoadUserBinaryPref(UT_String("UserPosition/"), UT_String("fullScreenDock")).empty());
     EXPECT_FALSE(fresh.GetLastFullScreenDockingLayout().IsValid());
+}
+
+// Under the program's style, whose animations have a duration, a workspace
+// places its docks at once: no animation of zero length is made for each.
+TEST_F(LayoutManagerTest, a_workspace_is_placed_without_an_animation_per_dock)
+{
+    const QString before = QApplication::style()->objectName();
+    QApplication::setStyle(new UI_QuorvaneStyle);
+    ASSERT_GT(QApplication::style()->styleHint(QStyle::SH_Widget_Animation_Duration), 0);
+    ASSERT_TRUE(Start());
+    manager->SetCurrentLayout(*std::next(systemLayouts.begin()), true);
+    EXPECT_EQ(window.dockWidgetArea(Dock(14)), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(window.findChildren<QPropertyAnimation*>().size(), 0);
+    manager->SetCurrentLayout(systemLayouts.front(), true);
+    EXPECT_EQ(window.dockWidgetArea(Dock(14)), Qt::RightDockWidgetArea);
+    EXPECT_EQ(window.findChildren<QPropertyAnimation*>().size(), 0);
+    Stop();
+    QApplication::setStyle(before);
 }
