@@ -13,6 +13,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
@@ -143,7 +144,7 @@ int FileCount(const QString& folder)
 
 // Save As of the open sample into a new folder, as the menu command does
 // (the file dialog answered at once), again and again from the last copy.
-void BM_SaveAsSample(benchmark::State& state)
+void SaveAsSample(benchmark::State& state)
 {
     const PL_FileSpec sample = SampleProject();
     CVNDocumentHost plain;
@@ -167,7 +168,22 @@ void BM_SaveAsSample(benchmark::State& state)
     }
     CVNDocumentHost::Install(MainApplication::Instance());
 }
+
+void BM_SaveAsSample(benchmark::State& state)
+{
+    SaveAsSample(state);
+}
 BENCHMARK(BM_SaveAsSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with its progress windows up from the start and repainted at
+// every step, as they were before they kept a pace.
+void BM_SaveAsSampleWindowsAtOnce(benchmark::State& state)
+{
+    GUT_ProgressPace::SetTiming({0, 0, 0});
+    SaveAsSample(state);
+    GUT_ProgressPace::SetTiming({});
+}
+BENCHMARK(BM_SaveAsSampleWindowsAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Save As of the open sample over a project already there, answered Yes to
 // the overwrite question: saved beside it and swapped in. Two targets in
@@ -252,5 +268,6 @@ int main(int argc, char** argv)
         count, argv,
         {{"BM_OpenAndCloseProject", "BM_InitDocumentAlone"},
          {"BM_SaveAsSample/real_time", "BM_SyncedCopyOfSample/real_time"},
+         {"BM_SaveAsSampleWindowsAtOnce/real_time", "BM_SyncedCopyOfSample/real_time"},
          {"BM_SaveAsOverProject/real_time", "BM_SyncedCopyOfSample/real_time"}});
 }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 int g_closingDelay = 500;
 GUT_AdvancedProgress* g_current = nullptr;
@@ -24,15 +26,20 @@ GUT_AdvancedProgress::GUT_AdvancedProgress(QObject* parent)
 
 GUT_AdvancedProgress::~GUT_AdvancedProgress()
 {
-    if (m_dialog && !m_finalText.empty()) {
-        ShowMainText(m_finalText.ToQString());
-        m_dialog->GetCancelButton()->setVisible(false);
-        // The final text stays up its moment while the program goes on:
-        // the user waits for nothing.
-        if (g_closingDelay > 0 && m_dialog->isVisible()) {
+    if (m_dialog) {
+        int linger = m_dialog->isVisible() ? m_pace.KeepUpLeft() : 0;
+        if (!m_finalText.empty()) {
+            ShowMainText(m_finalText.ToQString());
+            m_dialog->GetCancelButton()->setVisible(false);
+            if (m_dialog->isVisible())
+                linger = std::max(linger, g_closingDelay);
+        }
+        // The final text stays up its moment, and a dialog just come up its
+        // keep-up time, while the program goes on: the user waits for nothing.
+        if (linger > 0) {
             GUT_AdvancedProgressWidget* lingering = m_dialog.release();
             lingering->setAttribute(Qt::WA_DeleteOnClose);
-            QTimer::singleShot(g_closingDelay, lingering, &QWidget::close);
+            QTimer::singleShot(linger, lingering, &QWidget::close);
         }
     }
     m_dialog.reset();
@@ -86,8 +93,16 @@ void GUT_AdvancedProgress::Show(const QPixmap& picture, const UT_String& title, 
                                 const UT_String& finalText, bool cancellable)
 {
     Init(picture, title, text, finalText, cancellable);
-    m_dialog->show();
+    m_pace.Start();
     PeekAndPump();
+}
+
+void GUT_AdvancedProgress::ShowNow()
+{
+    if (!m_dialog)
+        return;
+    m_pace.MarkShown();
+    m_dialog->show();
 }
 
 void GUT_AdvancedProgress::SetCancelMessage(const UT_String& mainText, const UT_String& stepText)
@@ -108,13 +123,19 @@ bool GUT_AdvancedProgress::Cancelled() const
 
 void GUT_AdvancedProgress::PeekAndPump()
 {
-    QCoreApplication::processEvents();
+    m_pace.ShowIfDue();
+    if (m_pace.TakeRefresh())
+        m_pace.Pump();
 }
 
 void GUT_AdvancedProgress::Show()
 {
-    if (m_dialog)
-        m_dialog->show();
+    if (m_pace.IsShown()) {
+        if (m_dialog)
+            m_dialog->show();
+    } else {
+        m_pace.Start();
+    }
 }
 
 void GUT_AdvancedProgress::Hide()
@@ -149,7 +170,9 @@ void GUT_AdvancedProgress::OnNextStep(UT_ProgressLogger::eStepType kind, QString
 {
     if (m_cancelling || !m_dialog)
         return;
-    if (m_dialog->isHidden())
+    m_pace.Start();
+    // A dialog hidden by its caller comes back with the next step.
+    if (m_pace.IsShown() && m_dialog->isHidden())
         m_dialog->show();
     if (kind == UT_ProgressLogger::eMainStep)
         ShowMainText(msg);
@@ -164,11 +187,8 @@ void GUT_AdvancedProgress::UserCancel()
     if (!m_cancelMainText.empty() && m_dialog) {
         if (!m_cancelling) {
             if (m_dialog->isHidden())
-                m_dialog->show();
+                ShowNow();
             ShowMainText(m_cancelMainText.ToQString());
-            PeekAndPump();
-            if (m_dialog->isHidden())
-                m_dialog->show();
             ShowStepText(m_cancelStepText.ToQString());
             PeekAndPump();
         }

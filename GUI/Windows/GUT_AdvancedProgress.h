@@ -9,12 +9,15 @@
 // sets the logger's cancelled flag, which the model polls, puts up the
 // caller's cancelling texts (when given) and tells the cancel observers.
 // When it goes it shows its final text for a moment, while the program
-// goes on.
+// goes on. Its dialog comes up, repaints and goes as GUT_ProgressPace
+// says: not at all for an operation done within the show delay, and not
+// at every step; the texts are the latest step's at once (GetShownTexts).
 //
 // Only one logger is installed at a time. A step progress made while
 // another is up takes the steps over; when it goes, the steps go back to
 // the outer one.
 
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 #include "Service/UtilitiesSrv/UT_String.h"
@@ -43,7 +46,7 @@ public:
     // shows only when the operation can be cancelled.
     void Init(const QPixmap& picture, const UT_String& title, const UT_String& text, const UT_String& finalText,
               bool cancellable);
-    // Init, then shows the dialog.
+    // Init, then starts the operation's pace: the dialog shows when due.
     void Show(const QPixmap& picture, const UT_String& title, const UT_String& text, const UT_String& finalText,
               bool cancellable);
     // The texts shown once the user cancelled ("Cancelling in progress...").
@@ -81,6 +84,7 @@ public slots:
 
 private:
     void InstallLogger();
+    void ShowNow();
     void ShowMainText(const QString& text);
     void ShowStepText(const QString& text);
 
@@ -94,4 +98,5 @@ private:
     bool m_userCancelled = false;
     GUT_AdvancedProgress* m_outer = nullptr;
     std::vector<UT_String> m_shown;
+    GUT_ProgressPace m_pace{[this] { ShowNow(); }};
 };

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -25,8 +26,68 @@ GUT_ProgressWnd::GUT_ProgressWnd(QWidget* parent, const char* name, bool modal, 
     setMinimumDuration(0);
     // Qt shows a progress dialog a few seconds after it is made, even one
     // no step has reached yet; a window made before the caller's own
-    // question would then come up modal over it. It shows with its first step.
+    // question would then come up modal over it. Its pace starts with its
+    // first step, and the bar is set directly: QProgressDialog::setValue
+    // would show the window at once and run the event loop at every step.
     reset();
+    m_bar = findChild<QProgressBar*>();
+}
+
+GUT_ProgressWnd::~GUT_ProgressWnd()
+{
+    WaitOutKeepUp();
+}
+
+void GUT_ProgressWnd::ShowNow()
+{
+    // A cancelled window went for good; the work may still be winding down.
+    if (wasCanceled())
+        return;
+    m_pace.MarkShown();
+    PushValue();
+    show();
+}
+
+void GUT_ProgressWnd::PushValue()
+{
+    if (!m_bar || m_bar->value() == m_value)
+        return;
+    if (m_value < 0)
+        m_bar->reset();
+    else
+        m_bar->setValue(m_value);
+}
+
+void GUT_ProgressWnd::MoveTo(int value)
+{
+    m_value = value;
+    m_pace.Start();
+    bool refresh = m_pace.IsShown();
+    if (!refresh) {
+        PushValue(); // a hidden bar paints nothing
+        refresh = m_pace.ShowIfDue();
+    }
+    if (refresh && m_pace.TakeRefresh()) {
+        PushValue();
+        // A modal window takes the user's clicks at its steps, as Qt's own does.
+        if (isModal())
+            m_pace.Pump();
+    }
+    // Qt's auto-reset: a modeless window closes itself at the end of its range.
+    if (m_value == maximum() && autoReset()) {
+        WaitOutKeepUp();
+        m_value = -1;
+        m_pace.Stop();
+        reset();
+    }
+}
+
+void GUT_ProgressWnd::WaitOutKeepUp()
+{
+    if (!m_pace.IsShown() || !isVisible())
+        return;
+    PushValue();
+    m_pace.WaitOutKeepUp();
 }
 
 void GUT_ProgressWnd::DisallowCancel()
@@ -37,14 +98,19 @@ void GUT_ProgressWnd::DisallowCancel()
 
 void GUT_ProgressWnd::Show()
 {
-    show();
-    if (value() == -1)
-        setValue(0);
+    if (m_value == -1) {
+        m_value = 0;
+        PushValue();
+    }
+    m_pace.Start();
 }
 
 void GUT_ProgressWnd::Hide()
 {
-    setValue(-1);
+    WaitOutKeepUp();
+    m_pace.Stop();
+    m_value = -1;
+    PushValue();
     hide();
 }
 
@@ -54,6 +120,11 @@ void GUT_ProgressWnd::SetRange(unsigned lower, unsigned upper, unsigned step)
     m_step = step;
     const unsigned width = upper < lower ? 0u : upper - lower;
     setMaximum(static_cast<int>(std::min<unsigned>(width, INT_MAX)));
+    // The bar resets itself when its value falls outside the new range.
+    if (m_value > maximum())
+        m_value = -1;
+    if (!m_pace.IsShown())
+        PushValue();
 }
 
 unsigned GUT_ProgressWnd::GetUpper() const
@@ -64,18 +135,18 @@ unsigned GUT_ProgressWnd::GetUpper() const
 void GUT_ProgressWnd::SetPos(unsigned position)
 {
     const unsigned offset = position < m_lower ? 0u : position - m_lower;
-    setValue(static_cast<int>(std::min<unsigned>(offset, static_cast<unsigned>(maximum()))));
+    MoveTo(static_cast<int>(std::min<unsigned>(offset, static_cast<unsigned>(maximum()))));
 }
 
 unsigned GUT_ProgressWnd::GetPos() const
 {
-    return m_lower + static_cast<unsigned>(std::max(value(), 0));
+    return m_lower + static_cast<unsigned>(std::max(m_value, 0));
 }
 
 void GUT_ProgressWnd::NextStep()
 {
-    const long long next = static_cast<long long>(std::max(value(), 0)) + m_step;
-    setValue(static_cast<int>(std::min<long long>(next, maximum())));
+    const long long next = static_cast<long long>(std::max(m_value, 0)) + m_step;
+    MoveTo(static_cast<int>(std::min<long long>(next, maximum())));
 }
 
 bool GUT_ProgressWnd::Cancelled() const
@@ -85,7 +156,12 @@ bool GUT_ProgressWnd::Cancelled() const
 
 void GUT_ProgressWnd::PeekAndPump()
 {
-    QCoreApplication::processEvents();
+    m_pace.ShowIfDue();
+    if (!m_pace.TakeRefresh())
+        return;
+    if (m_pace.IsShown())
+        PushValue();
+    m_pace.Pump();
 }
 
 void GUT_ProgressWnd::SetMsg(const UT_String& message)

@@ -8,10 +8,18 @@
 // The caller's range [lower, upper] maps onto the bar's [0, upper - lower];
 // positions outside it are clamped into it, an inverted range is empty, and
 // a range wider than the bar can count is cut at INT_MAX steps.
+//
+// The window comes up, repaints and goes as GUT_ProgressPace says: not at
+// all for an operation done within the show delay, and not at every step.
+// The bar's position is the operation's at once (GetPos); on screen it
+// follows at the next refresh.
 
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QProgressDialog>
+
+class QProgressBar;
 
 class GUT_ProgressWnd : public QProgressDialog, public UT_Progress
 {
@@ -19,6 +27,8 @@ class GUT_ProgressWnd : public QProgressDialog, public UT_Progress
 
 public:
     GUT_ProgressWnd(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
+    // A window that is up stays its keep-up time before it goes.
+    ~GUT_ProgressWnd() override;
 
     // Removes the cancel button; Escape and closing no longer cancel.
     void DisallowCancel();
@@ -47,6 +57,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void ShowNow();
+    void MoveTo(int value);
+    // The bar on screen takes the operation's position.
+    void PushValue();
+    void WaitOutKeepUp();
+
+    GUT_ProgressPace m_pace{[this] { ShowNow(); }};
+    QProgressBar* m_bar = nullptr;
+    // The operation's position on the bar; -1 before the first one.
+    int m_value = -1;
     unsigned m_lower = 0;
     unsigned m_step = 1;
     bool m_cancelAllowed = true;

@@ -227,6 +227,28 @@ bool PLPR_Store::Set(const std::u16string& group, const PLPR_Value& value)
     return WriteGroup(group, value);
 }
 
+bool PLPR_Store::SetEntry(const std::u16string& group, const std::u16string& name, const PLPR_Value& value)
+{
+    if (m_folder.empty() || group.empty() || value.kind() == PLPR_Value::None)
+        return false;
+    PLPR_Value entry;
+    if (m_batchDepth > 0) {
+        auto pending = m_pending.find(group);
+        if (pending == m_pending.end() || pending->second.kind() != PLPR_Value::Dictionary) {
+            if (!Get(group, entry) || entry.kind() != PLPR_Value::Dictionary)
+                entry = PLPR_Value::FromDictionary({});
+            pending = m_pending.insert_or_assign(group, std::move(entry)).first;
+        }
+        pending->second.dictionary()[name] = value;
+        m_read.erase(group);
+        return true;
+    }
+    if (!Get(group, entry) || entry.kind() != PLPR_Value::Dictionary)
+        entry = PLPR_Value::FromDictionary({});
+    entry.dictionary()[name] = value;
+    return Set(group, entry);
+}
+
 bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value)
 {
     if (!QDir().mkpath(QFile::decodeName(m_folder.c_str())))

@@ -71,6 +71,11 @@ public:
     bool Get(const std::u16string& group, PLPR_Value& out) const;
     // Writes the group's file anew; false when it cannot be written.
     bool Set(const std::u16string& group, const PLPR_Value& value);
+    // Sets one entry of the group's dictionary (a group that holds no
+    // dictionary gets a new one). Inside a batch the pending dictionary is
+    // changed in place: storing a group of hundreds of entries one by one
+    // (every shortcut) copies the group once, not once per entry.
+    bool SetEntry(const std::u16string& group, const std::u16string& name, const PLPR_Value& value);
     bool Remove(const std::u16string& group);
     bool RemoveAll();
     std::vector<std::u16string> Keys() const;

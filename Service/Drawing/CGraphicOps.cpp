@@ -437,9 +437,14 @@ CM_StylizedColor CGraphicOps::GetColor(CM_ColorId_t const& id) const
 
 VS_RGBA CGraphicOps::ApplyColor(CM_ColorId_t const& id) const
 {
+    return ApplyColor(GetColor(id));
+}
+
+VS_RGBA CGraphicOps::ApplyColor(CM_StylizedColor const& color) const
+{
     GR_GraphicOpsColorTransform* transform =
         m_colorTransform ? m_colorTransform : &GR_GraphicNormalColorTransform::GetDefault();
-    return transform->GetColor(GetColor(id));
+    return transform->GetColor(color);
 }
 
 VS_RGBA CGraphicOps::ApplyColor(unsigned long rgb) const

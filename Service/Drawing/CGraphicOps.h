@@ -142,6 +142,8 @@ public:
     // list is attached or none holds the id.
     CM_StylizedColor GetColor(CM_ColorId_t const& id) const override;
     VS_RGBA ApplyColor(CM_ColorId_t const& id) const;
+    // The same for a colour GetColor gave: one palette lookup, not two.
+    VS_RGBA ApplyColor(CM_StylizedColor const& color) const;
     // A packed 0x00BBGGRR colour, made opaque; while picking, the colour of
     // the object being picked.
     VS_RGBA ApplyColor(unsigned long rgb) const;

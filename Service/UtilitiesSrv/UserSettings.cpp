@@ -63,16 +63,10 @@ bool CFPrefWriteObjectRef(UserSettings::hKey domain, const UT_String& group, con
     if (!forceAllUsers && chosen == UserSettings::AllUsers && !CanAccessToSystemPref())
         chosen = UserSettings::CurrentUser;
     PLPR_Store& store = StoreFor(chosen);
-    if (name.empty()) {
+    if (name.empty())
         store.Set(group, value);
-    } else {
-        PLPR_Value entry;
-        PLPR_Value::Dict dict;
-        if (store.Get(group, entry) && entry.kind() == PLPR_Value::Dictionary)
-            dict = entry.dictionary();
-        dict[name] = value;
-        store.Set(group, PLPR_Value::FromDictionary(std::move(dict)));
-    }
+    else
+        store.SetEntry(group, name, value);
     PLPR_Store::CurrentUser().Synchronize();
     PLPR_Store::AllUsers().Synchronize();
     return true;

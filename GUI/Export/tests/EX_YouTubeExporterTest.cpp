@@ -4,6 +4,7 @@
 #include "GUI/Export/EX_YouTubeExporter.h"
 
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Platform/Credentials/PLC_Credentials.h"
 #include "Service/Export/EX_YouTubeProtocol.h"
@@ -397,6 +398,13 @@ TEST_F(YouTubeExporterTest, cancel_in_the_upload_progress_stops_a_stalled_upload
     // After the stopped upload the login dialog comes back; the user leaves.
     logins = {Login{}, Login{.cancel = true}};
     AnswerLogins();
+    // The network's buffers take the whole body at once here, and a window
+    // whose range is done before its show delay never comes up.
+    struct ImmediateProgress
+    {
+        ImmediateProgress() { GUT_ProgressPace::SetTiming({0, 0, 0}); }
+        ~ImmediateProgress() { GUT_ProgressPace::SetTiming({}); }
+    } const immediate;
     EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
     QProgressDialog* progress = nullptr;
     ASSERT_TRUE(CvnWaitUntil(

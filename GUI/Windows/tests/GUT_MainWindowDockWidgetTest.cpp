@@ -128,8 +128,9 @@ TEST_F(DockTest, the_real_timer_keeps_a_floating_size)
 {
     dock->setFloating(true);
     dock->resize(340, 240);
-    QTest::qWait(450);
-    EXPECT_EQ(dock->LastFloatingSize(), QSize(340, 240));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock->LastFloatingSize() == QSize(340, 240); }))
+        << "kept once the size has held: " << dock->LastFloatingSize().width() << "x"
+        << dock->LastFloatingSize().height();
 }
 
 TEST_F(DockTest, drops_are_released_when_the_pointer_slows_down_over_a_drop_place)

@@ -3,20 +3,33 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "GUI/Windows/GUT_ProgressLoggerImpl.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <climits>
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+namespace {
+// Windows come up at their first step and refresh at every one, for the
+// tests that look at the window itself rather than at its pace.
+struct ImmediateProgress
+{
+    ImmediateProgress() { GUT_ProgressPace::SetTiming({0, 0, 0}); }
+    ~ImmediateProgress() { GUT_ProgressPace::SetTiming({}); }
+};
+} // namespace
 
 TEST(GUT_AdvancedProgress, receives_the_logged_steps_while_it_exists_and_nested_panels_take_turns)
 {
@@ -118,6 +131,7 @@ TEST(GUT_ProgressWnd, positions_outside_the_range_are_clamped_and_an_inverted_ra
 
 TEST(GUT_ProgressWnd, a_fresh_window_shows_zero_and_hiding_resets_the_bar)
 {
+    const ImmediateProgress immediate;
     GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
     EXPECT_EQ(window.value(), -1);
     window.Show();
@@ -133,6 +147,7 @@ TEST(GUT_ProgressWnd, a_fresh_window_shows_zero_and_hiding_resets_the_bar)
 // was made, modal, over the question the user has not answered yet.
 TEST(GUT_ProgressWnd, a_window_not_yet_started_has_no_timer_that_shows_it)
 {
+    const ImmediateProgress immediate;
     for (bool modal : {true, false}) {
         GUT_ProgressWnd window(nullptr, nullptr, modal, Qt::WindowFlags());
         for (const QTimer* timer : window.findChildren<QTimer*>())
@@ -148,6 +163,7 @@ TEST(GUT_ProgressWnd, a_window_not_yet_started_has_no_timer_that_shows_it)
 
 TEST(GUT_ProgressWnd, escape_and_closing_cancel_only_while_cancelling_is_allowed)
 {
+    const ImmediateProgress immediate;
     for (bool allowed : {true, false}) {
         for (bool byEscape : {true, false}) {
             GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
@@ -167,6 +183,7 @@ TEST(GUT_ProgressWnd, escape_and_closing_cancel_only_while_cancelling_is_allowed
 
 TEST(GUT_ProgressWnd, minimising_takes_the_main_window_along_and_restoring_brings_back_its_state)
 {
+    const ImmediateProgress immediate;
     QWidget main;
     main.show();
     main.setWindowState(Qt::WindowFullScreen);
@@ -215,7 +232,12 @@ TEST(GUT_ProgressLoggerImpl, turns_logged_steps_and_polls_into_signals_and_stays
 class StepProgressTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { GUT_AdvancedProgress::SetClosingDelay(0); }
+    void SetUp() override
+    {
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        GUT_ProgressPace::SetTiming({0, 0, 0});
+    }
+    void TearDown() override { GUT_ProgressPace::SetTiming({}); }
     static QString Main(GUT_AdvancedProgress& p) { return p.GetDialog()->GetMainLabel()->text(); }
     static QString Step(GUT_AdvancedProgress& p) { return p.GetDialog()->GetStepLabel()->text(); }
 };
@@ -320,4 +342,174 @@ TEST_F(StepProgressTest, the_final_text_stays_its_moment_while_the_program_goes_
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     GUT_AdvancedProgress::SetClosingDelay(0);
+}
+
+// The pace of the progress windows on a clock the test moves: 500 ms before
+// a window comes up, 300 ms up at least, a refresh every 40 ms.
+class ProgressPaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        GUT_ProgressPace::SetTiming({500, 300, 40});
+        GUT_ProgressPace::SetClockForTesting([this] { return now += tick; });
+    }
+    void TearDown() override
+    {
+        GUT_ProgressPace::SetClockForTesting(nullptr);
+        GUT_ProgressPace::SetTiming({});
+    }
+    // `count` steps of the work, each `ms` milliseconds long.
+    void Work(GUT_ProgressWnd& window, int count, int ms)
+    {
+        for (int i = 0; i < count; ++i) {
+            now += ms;
+            window.NextStep();
+            window.PeekAndPump();
+        }
+    }
+    std::int64_t now = 1000;
+    // How far the clock moves each time it is read.
+    std::int64_t tick = 0;
+};
+
+namespace {
+// Counts a widget's Show and Paint events.
+struct EventCount : QObject
+{
+    explicit EventCount(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shows += event->type() == QEvent::Show;
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int shows = 0;
+    int paints = 0;
+};
+} // namespace
+
+TEST_F(ProgressPaceTest, an_operation_done_within_the_delay_never_shows_its_window)
+{
+    GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
+    EventCount seen(&window);
+    window.SetRange(0, 1000, 1);
+    window.Show();
+    Work(window, 499, 1);
+    EXPECT_EQ(window.GetPos(), 499u) << "the position follows the work";
+    window.Hide();
+    EXPECT_EQ(seen.shows, 0);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ProgressPaceTest, a_longer_one_shows_at_the_delay_and_repaints_its_bar_once_a_refresh_not_once_a_step)
+{
+    GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
+    window.SetRange(0, 2000, 1);
+    window.Show();
+    Work(window, 499, 1);
+    EXPECT_FALSE(window.isVisible());
+    Work(window, 1, 1);
+    ASSERT_TRUE(window.isVisible()) << "up at 500 ms";
+    EXPECT_EQ(window.value(), 500);
+
+    auto* bar = window.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EventCount painted(bar);
+    // A second of work in a thousand steps, each of which moves the bar a pixel or more.
+    Work(window, 1000, 1);
+    EXPECT_GT(painted.paints, 0);
+    EXPECT_LE(painted.paints, 1000 / 40 + 2);
+    EXPECT_EQ(window.GetPos(), 1500u);
+    EXPECT_GE(bar->value(), 1500 - 40) << "the bar on screen is at most a refresh behind";
+}
+
+TEST_F(ProgressPaceTest, a_window_just_come_up_stays_its_keep_up_time)
+{
+    GUT_ProgressPace::SetTiming({500, 300, 1});
+    GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
+    std::int64_t lastSeenUp = 0;
+    GUT_ProgressPace::SetClockForTesting([&] {
+        now += 5;
+        if (window.isVisible())
+            lastSeenUp = now;
+        return now;
+    });
+    window.SetRange(0, 100, 1);
+    window.Show();
+    now += 500;
+    const std::int64_t beforeShown = now;
+    window.NextStep();
+    ASSERT_TRUE(window.isVisible());
+    // The work ends 10 ms later.
+    now += 10;
+    window.Hide();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_GE(lastSeenUp, beforeShown + 300);
+}
+
+TEST_F(ProgressPaceTest, a_window_whose_work_leaves_the_event_loop_running_comes_up_by_itself)
+{
+    GUT_ProgressPace::SetClockForTesting(nullptr);
+    GUT_ProgressPace::SetTiming({20, 0, 40});
+    // An upload: the window is shown, the replies come through the event loop.
+    GUT_ProgressWnd window(nullptr, "Uploading", false, Qt::WindowFlags());
+    window.SetRange(0, 100, 1);
+    window.Show();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+    // And goes by itself at the end of its range, as a modeless window does.
+    window.SetPos(100);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ProgressPaceTest, the_step_dialog_shows_only_for_a_long_operation_and_stays_up_its_keep_up_time)
+{
+    QPointer<GUT_AdvancedProgressWidget> dialog;
+    {
+        GUT_AdvancedProgress quick(nullptr);
+        quick.Show(QPixmap(), UT_String("Saving Project"), UT_String("Initializing the save process..."),
+                   UT_String(), true);
+        dialog = quick.GetDialog();
+        now += 300;
+        UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("Saving"));
+        EXPECT_FALSE(quick.Cancelled());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(quick.GetShownTexts().back(), UT_String("Saving"));
+    }
+    EXPECT_TRUE(dialog.isNull()) << "nothing was shown, nothing stays";
+
+    {
+        GUT_AdvancedProgress slow(nullptr);
+        slow.Show(QPixmap(), UT_String("Saving Project"), UT_String("Initializing the save process..."),
+                  UT_String(), true);
+        dialog = slow.GetDialog();
+        now += 500;
+        UT_ProgressLogger::LogStep(UT_ProgressLogger::eDetailStep, UT_String("Drawing 1"));
+        EXPECT_TRUE(dialog->isVisible());
+        // The user can cancel from the moment it shows.
+        dialog->GetCancelButton()->click();
+        EXPECT_TRUE(slow.Cancelled());
+        now += 10;
+    }
+    // The operation is over and the program goes on; the dialog stays a moment.
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dialog.isNull();
+    }, 5000));
+
+    {
+        GUT_AdvancedProgress longer(nullptr);
+        longer.Show(QPixmap(), UT_String("Saving Project"), UT_String("Initializing the save process..."),
+                    UT_String(), false);
+        dialog = longer.GetDialog();
+        now += 500;
+        longer.NextStep();
+        EXPECT_TRUE(dialog->isVisible());
+        now += 300;
+    }
+    EXPECT_TRUE(dialog.isNull()) << "up its keep-up time already, it goes with its operation";
 }

@@ -264,3 +264,53 @@ TEST(PLPR_Store, inside_a_reading_scope_a_group_is_read_once_and_its_own_writes_
     ASSERT_TRUE(store.Get(u"kept", got));
     EXPECT_EQ(got.number(), 5) << "after the scope every read goes to the file";
 }
+
+TEST(PLPR_Store, entries_set_one_by_one_in_a_batch_write_the_group_once_as_a_whole_dictionary_would)
+{
+    CvnTestTemp tmp;
+    const std::string byEntry = tmp.file("by-entry").toStdString();
+    const std::string whole = tmp.file("whole").toStdString();
+    PLPR_Value::Dict shortcuts;
+    for (int i = 0; i < 300; ++i)
+        shortcuts[u"action" + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(1, char16_t(u'0' + i / 26))] =
+            PLPR_Value::FromText(i % 3 ? u"Ctrl+" + std::u16string(1, char16_t(u'A' + i % 26)) : u"");
+    {
+        PLPR_Store store(whole);
+        ASSERT_TRUE(store.Set(u"Shortcut", PLPR_Value::FromDictionary(shortcuts)));
+        ASSERT_TRUE(store.Set(u"Window", PLPR_Value::FromNumber(3)));
+    }
+
+    PLPR_Store::SetFileWriter(&CountingWriter);
+    g_writes = 0;
+    PLPR_Store store(byEntry);
+    // Stored before: one entry the batch keeps, and a group that was no dictionary.
+    ASSERT_TRUE(store.SetEntry(u"Shortcut", shortcuts.begin()->first, shortcuts.begin()->second));
+    ASSERT_TRUE(store.Set(u"Window", PLPR_Value::FromText(u"not a dictionary")));
+    ASSERT_TRUE(store.Set(u"Gone", PLPR_Value::FromText(u"x")));
+    g_writes = 0;
+    store.BeginBatch();
+    for (auto it = std::next(shortcuts.begin()); it != shortcuts.end(); ++it)
+        ASSERT_TRUE(store.SetEntry(u"Shortcut", it->first, it->second));
+    ASSERT_TRUE(store.SetEntry(u"Window", u"left", PLPR_Value::FromNumber(1)));
+    ASSERT_TRUE(store.Remove(u"Gone"));
+    ASSERT_TRUE(store.SetEntry(u"Gone", u"back", PLPR_Value::FromNumber(2)));
+    PLPR_Value got;
+    ASSERT_TRUE(store.Get(u"Shortcut", got));
+    EXPECT_EQ(got, PLPR_Value::FromDictionary(shortcuts)) << "the batch reads back what it holds";
+    EXPECT_EQ(g_writes, 0);
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(g_writes, 3) << "one write a group";
+    PLPR_Store::SetFileWriter(nullptr);
+
+    const auto bytes = [](const std::string& folder, const char* file) {
+        QFile f(QString::fromStdString(folder) + "/" + file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(bytes(byEntry, "Shortcut.cvnprefs").isEmpty());
+    EXPECT_EQ(bytes(byEntry, "Shortcut.cvnprefs"), bytes(whole, "Shortcut.cvnprefs"));
+    PLPR_Store reread(byEntry);
+    ASSERT_TRUE(reread.Get(u"Window", got));
+    EXPECT_EQ(got, PLPR_Value::FromDictionary({{u"left", PLPR_Value::FromNumber(1)}}));
+    ASSERT_TRUE(reread.Get(u"Gone", got));
+    EXPECT_EQ(got, PLPR_Value::FromDictionary({{u"back", PLPR_Value::FromNumber(2)}}));
+}

@@ -376,15 +376,35 @@ int SR_DrawingLayer::RepeatsThrough(int y) const
 
 SR_PolyLineContainer& SR_DrawingLayer::PolyLines(std::uint32_t key, SR_Colour const& colour)
 {
+    m_preparedAhead.reset();
     auto [it, made] = m_polyLines.try_emplace(key);
     if (made)
         it->second.colour = colour;
     return it->second;
 }
 
-void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+bool SR_DrawingLayer::TakePreparedAhead(SR_BitMapCanvas const* canvas, SR_Options const& options)
 {
     const int height = canvas ? int(canvas->Height()) : 0, width = canvas ? int(canvas->Width()) : 0;
+    const bool taken = m_preparedAhead == KeyOf(height, width, options);
+    m_preparedAhead.reset();
+    return taken;
+}
+
+void SR_DrawingLayer::PrepareAhead(int height, int width, SR_Options const& options)
+{
+    PrepareFor(height, width, options);
+    m_preparedAhead = KeyOf(height, width, options);
+}
+
+void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+{
+    if (!TakePreparedAhead(canvas, options))
+        PrepareFor(canvas ? int(canvas->Height()) : 0, canvas ? int(canvas->Width()) : 0, options);
+}
+
+void SR_DrawingLayer::PrepareFor(int height, int width, SR_Options const& options)
+{
     std::vector<std::unique_ptr<SR_ShadedObject>> kept;
     for (auto& object : m_objects)
         if (object->Prepare(height, width, options)) {
@@ -731,23 +751,36 @@ void preparedApart(SR_LayerContainer& c, std::vector<SR_Layer*>& out)
 }
 } // namespace
 
-bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options options, SR_ImageRows const& rows)
+SR_Options SR_BandedOptions(int height, SR_Options options, SR_ImageRows const& rows)
 {
-    const int width = int(canvas.Width()), height = int(canvas.Height());
     SR_BandPool& pool = rows.pool ? *rows.pool : SR_BandPool::Instance();
     const int threads = rows.threads > 0 ? rows.threads : pool.Threads();
     int bandRows = rows.bandRows;
     if (bandRows <= 0)
         bandRows = std::max(kLeastBandRows, (height + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
     const int bands = height > 0 ? (height + bandRows - 1) / bandRows : 0;
-    const bool banded = threads > 1 && bands > 1 && root.ChildrenShadeInBands();
+    options.bandRows = threads > 1 && bands > 1 ? bandRows : 0;
+    return options;
+}
+
+bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options options, SR_ImageRows const& rows)
+{
+    const int width = int(canvas.Width()), height = int(canvas.Height());
+    SR_BandPool& pool = rows.pool ? *rows.pool : SR_BandPool::Instance();
+    const int threads = rows.threads > 0 ? rows.threads : pool.Threads();
+    const int bandRows = SR_BandedOptions(height, options, rows).bandRows;
+    const bool banded = bandRows > 0 && root.ChildrenShadeInBands();
+    const int bands = banded ? (height + bandRows - 1) / bandRows : 0;
     options.bandRows = banded ? bandRows : 0;
     if (banded) {
-        // Each layer readies its own objects: the layers go to the threads.
+        // Each layer readies its own objects: the layers go to the threads,
+        // but for those made ready beforehand.
         std::vector<SR_Layer*> layers;
         preparedApart(root, layers);
-        pool.Run(int(layers.size()), threads,
-                 [&](int k) { layers[std::size_t(k)]->Prepare(&canvas, options); });
+        std::erase_if(layers, [&](SR_Layer* layer) { return layer->TakePreparedAhead(&canvas, options); });
+        if (!layers.empty())
+            pool.Run(int(layers.size()), threads,
+                     [&](int k) { layers[std::size_t(k)]->Prepare(&canvas, options); });
     } else {
         root.Prepare(&canvas, options);
     }

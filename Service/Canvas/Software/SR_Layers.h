@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     // Adds this layer's coverage of the sampling's row to out.
     virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const = 0;
     virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) = 0;
+    // Prepared ahead for that canvas and those options, with nothing added
+    // since: true once, as Prepare would change nothing; a Prepare after
+    // that prepares afresh.
+    virtual bool TakePreparedAhead(SR_BitMapCanvas const*, SR_Options const&) { return false; }
     // Row y shades exactly as row y - 1 over the same accumulator.
     virtual bool RowRepeats(int) const { return false; }
     // A row from y on up to which every row repeats the one above
@@ -126,13 +131,24 @@ class SR_DrawingLayer : public SR_Layer
 {
 public:
     // Takes ownership; objects added first are in front.
-    void AddObject(SR_ShadedObject* object) { m_objects.emplace_back(object); }
+    void AddObject(SR_ShadedObject* object)
+    {
+        m_preparedAhead.reset();
+        m_objects.emplace_back(object);
+    }
     // The container of a stroke colour key, made on first use with colour.
     SR_PolyLineContainer& PolyLines(std::uint32_t key, SR_Colour const& colour);
 
     void Shade(SR_Sampling& s) override;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const override;
     void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+    // Prepare for a canvas of that size, which reads nothing of the canvas,
+    // ahead of the image: on another thread while the scene is walked. The
+    // image's own Prepare with the same then changes nothing; with other
+    // options it prepares again. Objects that miss the canvas are let go of,
+    // so the image is to be shaded on a canvas of that size.
+    void PrepareAhead(int height, int width, SR_Options const& options);
+    bool TakePreparedAhead(SR_BitMapCanvas const* canvas, SR_Options const& options) override;
     bool RowRepeats(int y) const override;
     int RepeatsThrough(int y) const override;
     bool ShadesInBands() const override;
@@ -151,6 +167,23 @@ private:
     bool GroupsRepeat(int y) const;
 
     std::vector<std::unique_ptr<SR_ShadedObject>> m_objects;
+    void PrepareFor(int height, int width, SR_Options const& options);
+    // What the layer was prepared ahead for, until something is added or
+    // the image's Prepare takes it.
+    struct PreparedKey
+    {
+        int height;
+        int width;
+        bool antiAliasedEdges;
+        bool writeAlpha;
+        int bandRows;
+        bool operator==(PreparedKey const&) const = default;
+    };
+    static PreparedKey KeyOf(int height, int width, SR_Options const& options)
+    {
+        return {height, width, options.antiAliasedEdges, options.writeAlpha, options.bandRows};
+    }
+    std::optional<PreparedKey> m_preparedAhead;
     int m_firstLine = 2147483647;
     int m_lastLine = -2147483647 - 1;
     std::map<std::uint32_t, SR_PolyLineContainer> m_polyLines;
@@ -250,6 +283,11 @@ struct SR_ImageRows
     // first row is shaded.
     std::function<void()> prepared;
 };
+
+// The options the layers of an image of that height are prepared with when
+// SR_ShadeImage shades it through rows, where every layer shades in bands:
+// a layer prepared with them beforehand is not prepared again.
+SR_Options SR_BandedOptions(int height, SR_Options options, SR_ImageRows const& rows);
 
 // Prepares the layers for the canvas and composes each of its rows once,
 // front to back through the layers: in turn on the calling thread, or in

@@ -18,6 +18,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_TextLayer.h"
@@ -311,11 +312,20 @@ TEST_F(DrawingTextShellTest, feather_edges_from_the_menu_bands_a_brush_stroke_in
 }
 
 namespace drawing_text_shell {
-// Presses Cancel on each progress window as it comes up.
+// Presses Cancel on each progress window as it comes up, which it does at
+// its operation's start.
 struct CancelEachProgress : QObject
 {
-    CancelEachProgress() { qApp->installEventFilter(this); }
-    ~CancelEachProgress() override { qApp->removeEventFilter(this); }
+    CancelEachProgress()
+    {
+        GUT_ProgressPace::SetTiming({0, 0, 0});
+        qApp->installEventFilter(this);
+    }
+    ~CancelEachProgress() override
+    {
+        qApp->removeEventFilter(this);
+        GUT_ProgressPace::SetTiming({});
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)

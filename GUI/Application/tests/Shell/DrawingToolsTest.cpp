@@ -363,7 +363,8 @@ TEST_F(DrawingToolsShellTest, the_eraser_end_of_the_stylus_erases_for_a_moment_a
     Hover(canvas, QPoint(30, 30), QTabletEvent::Eraser);
     Click(canvas, QPoint(30, 30));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"6:down 30,30 100", "6:up 30,30"}));
-    QTest::qWait(350);
+    // The moment ends by itself.
+    ASSERT_TRUE(RunUntil([&] { return !drawing->IsEraserNear(); }));
     // The view repainted meanwhile, and the tool drew its feedback.
     ToolTests::RecordingToolSet::Instance()->log.clear();
     Click(canvas, QPoint(31, 31));

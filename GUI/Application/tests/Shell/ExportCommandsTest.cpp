@@ -679,8 +679,9 @@ void PlaceUsersFile(const QString& path, const QByteArray& bytes, const QDateTim
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
     ASSERT_TRUE(file.flush());
-    if (changed.isValid())
+    if (changed.isValid()) {
         ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
 }
 
 // Makes the graphics exporter's settings dialog answer with the codec and

@@ -369,10 +369,8 @@ TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_reco
         EXPECT_TRUE(d.GetPreview() && d.GetPreview()->IsLoaded());
         d.onRecord();
         EXPECT_TRUE(d.IsRecording());
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 400)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // A tenth of a second recorded, however long the device takes.
+        EXPECT_TRUE(RunUntil([&] { return d.GetRecordManager()->getRecording().samples.size() >= 2205; }, 5000));
         d.onRecord();
         EXPECT_TRUE(d.HasRecording());
         recorded = d.GetRecordManager()->getRecording().samples.size();

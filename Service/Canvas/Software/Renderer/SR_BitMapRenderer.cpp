@@ -35,10 +35,39 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
-#include <map>
+#include <functional>
+#include <iterator>
 
 namespace {
-using StrokeMap = std::map<GR_VectorStroke const*, GR_Renderer::DiscretizedVectorStrokeInfo>;
+// Where each stroke's discretised points lie, found by the stroke. One
+// array sorted once the layer is discretised: a tree would allocate a node
+// for every stroke of every layer of the frame.
+class StrokeMap
+{
+public:
+    using Info = GR_Renderer::DiscretizedVectorStrokeInfo;
+    explicit StrokeMap(std::size_t strokes) { m_byStroke.reserve(strokes); }
+    void Add(GR_VectorStroke const* stroke, Info info) { m_byStroke.push_back({stroke, info}); }
+    // Once every stroke is added; a stroke added twice keeps its last points.
+    void Sort()
+    {
+        std::stable_sort(m_byStroke.begin(), m_byStroke.end(),
+                         [](Entry const& a, Entry const& b) { return std::less<>()(a.first, b.first); });
+    }
+    // No points for a stroke never added.
+    Info Of(GR_VectorStroke const* stroke) const
+    {
+        auto it = std::upper_bound(m_byStroke.begin(), m_byStroke.end(), stroke,
+                                   [](GR_VectorStroke const* s, Entry const& e) { return std::less<>()(s, e.first); });
+        if (it == m_byStroke.begin() || std::prev(it)->first != stroke)
+            return Info();
+        return std::prev(it)->second;
+    }
+
+private:
+    using Entry = std::pair<GR_VectorStroke const*, Info>;
+    std::vector<Entry> m_byStroke;
+};
 
 double length(SR_Vector3D const& v)
 {
@@ -100,10 +129,7 @@ using Outline = std::vector<OutlineSide>;
 Outline OutlineOf(GR_Contour const* contour, StrokeMap const& strokes)
 {
     const std::vector<GR_StrokeAccess> ring = sidesOf(contour);
-    auto infoOf = [&strokes](GR_VectorStroke const* s) {
-        auto it = strokes.find(s);
-        return it == strokes.end() ? GR_Renderer::DiscretizedVectorStrokeInfo() : it->second;
-    };
+    auto infoOf = [&strokes](GR_VectorStroke const* s) { return strokes.Of(s); };
     int total = 0;
     bool enough = false;
     for (GR_StrokeAccess const& side : ring) {
@@ -292,7 +318,14 @@ double SR_BitMapRenderer::DiscretizationPrecision(double scale, bool drawingMode
     return std::copysign(std::ldexp(1.0, exponent - 1), scale);
 }
 
-float SR_BitMapRenderer::StrokeHalfWidth(GR_LineStyle const& style, SR_Matrix const& T)
+namespace {
+// Canvas pixels a model unit across a stroke.
+double strokeScale(SR_Matrix const& T)
+{
+    return length(T.TransformFloatingVector(SR_Vector3D(0, 1, 0)));
+}
+
+float halfWidthAt(GR_LineStyle const& style, double scale)
 {
     double thickness;
     if (style.GetLineType() == GR_LineStyle::eThick)
@@ -303,7 +336,13 @@ float SR_BitMapRenderer::StrokeHalfWidth(GR_LineStyle const& style, SR_Matrix co
         return -1.0f;
     if (thickness < 0.0)
         return 0.5f;
-    return float(thickness * length(T.TransformFloatingVector(SR_Vector3D(0, 1, 0))));
+    return float(thickness * scale);
+}
+} // namespace
+
+float SR_BitMapRenderer::StrokeHalfWidth(GR_LineStyle const& style, SR_Matrix const& T)
+{
+    return halfWidthAt(style, strokeScale(T));
 }
 
 GR_Vector2d SR_BitMapRenderer::ImageHalfExtents(unsigned width, unsigned height)
@@ -445,10 +484,12 @@ bool SR_BitMapRenderer::WaitFinished(UT_Progress* progress)
 }
 
 SR_Shader* SR_BitMapRenderer::MakeContourShader(CGraphicOps& ops, GR_Color const& reference, SR_Matrix const& inverse,
-                                                bool& shaded, CM_BaseColorObj const*& colourObject)
+                                                bool& shaded, CM_BaseColorObj const*& colourObject, bool* plain)
 {
     const CM_ColorId_t id = reference.GetColorID();
     shaded = false;
+    if (plain)
+        *plain = false;
     const CM_StylizedColor stylized = ops.GetColor(id);
     colourObject = stylized.GetBaseColorObj();
     const bool shadingAllowed = ops.GetDeformableShading();
@@ -492,7 +533,9 @@ SR_Shader* SR_BitMapRenderer::MakeContourShader(CGraphicOps& ops, GR_Color const
         // Drawn as the views show a texture they cannot sample.
         return constant(VS_RGBA(255, 255, 255, 255));
     }
-    return constant(ops.ApplyColor(id));
+    if (plain)
+        *plain = true;
+    return constant(ops.ApplyColor(stylized));
 }
 
 // A vector layer's shapes, made from what the calling thread read of the
@@ -505,14 +548,23 @@ SR_Shader* SR_BitMapRenderer::MakeContourShader(CGraphicOps& ops, GR_Color const
 struct SR_BitMapRenderer::LayerShapes
 {
     SR_DrawingLayer* drawing = nullptr;
+    // Once made, the layer is prepared for a canvas of that size with the
+    // options its image is expected to be shaded with, unless it has
+    // objects that shade only on the calling thread.
+    bool prepare = false;
+    int height = 0;
+    int width = 0;
+    SR_Options options;
     SR_Matrix T;
     std::vector<GR_Point2d> points;
     // A region's polygon, or its shader for Make to make the polygon with
-    // (the drawing's objects then added in this order), and its outlines.
+    // (the drawing's objects then added in this order), or with neither its
+    // one colour, and its outlines.
     struct Fill
     {
         SR_Polygon* polygon;
         SR_Shader* shader;
+        SR_Colour colour;
         std::vector<Outline> outlines;
     };
     std::vector<Fill> fills;
@@ -532,7 +584,8 @@ struct SR_BitMapRenderer::LayerShapes
         for (Fill& fill : fills) {
             SR_Polygon* polygon = fill.polygon;
             if (!polygon) {
-                polygon = new SR_Polygon(false, fill.shader, nullptr);
+                SR_Shader* shader = fill.shader ? fill.shader : new SR_ConstantShader(fill.colour);
+                polygon = new SR_Polygon(false, shader, nullptr);
                 drawing->AddObject(polygon);
             }
             for (Outline const& outline : fill.outlines)
@@ -560,6 +613,8 @@ struct SR_BitMapRenderer::LayerShapes
             }
             drawing->PolyLines(l.key, l.colour).Add(line);
         }
+        if (prepare && drawing->ShadesInBands())
+            drawing->PrepareAhead(height, width, options);
     }
 };
 
@@ -590,7 +645,7 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     auto shapes = std::make_unique<LayerShapes>();
     shapes->T = T;
     std::vector<GR_Point2d>& points = shapes->points;
-    StrokeMap strokes;
+    StrokeMap strokes(layer->GetStrokeCount());
     GR_BezierPathDiscretizer discretizer(precision);
     std::vector<GR_Point2d> sampled;
     for (GR_VectorStroke const* stroke : layer->GetStrokes()) {
@@ -604,8 +659,9 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
             points.insert(points.end(), sampled.begin(), sampled.end());
         }
         info.count = std::int32_t(points.size()) - info.first;
-        strokes[stroke] = info;
+        strokes.Add(stroke, info);
     }
+    strokes.Sort();
 
     auto* drawing = new SR_DrawingLayer;
     shapes->drawing = drawing;
@@ -620,31 +676,46 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     if (contours.size() >= 2)
         std::stable_sort(contours.begin(), contours.end(), GR_Renderer::ContourPred());
 
+    // The regions' colours looked up once a colour id for the layer: the
+    // walk of the scene is what no band thread can take over, and most of
+    // a layer's regions share a few colours. Their shaders are then made
+    // with their polygons.
+    std::vector<std::pair<std::int64_t, SR_Colour>>& plainFills = m_plainFills;
+    plainFills.clear();
     for (auto it = contours.rbegin(); it != contours.rend(); ++it) {
         GR_Contour const* contour = it->contour;
         const UT_SharedPtr<GR_Color> colour = contour->GetInsideColor();
         if (!colour || invalidColour(colour->GetColorID()))
             continue;
-        bool shaded = false;
-        CM_BaseColorObj const* colourObject = nullptr;
-        SR_Shader* shader = MakeContourShader(ops, *colour, inverse, shaded, colourObject);
-        SetShaderColourTransform(ops, *shader);
-        if (m_interface && shaded)
-            m_interface->registerShader(shader, contour, colourObject);
-        SR_Polygon* polygon = nullptr;
+        const std::int64_t id = colourKey(colour->GetColorID());
+        auto plainAt = std::lower_bound(plainFills.begin(), plainFills.end(), id,
+                                        [](auto const& entry, std::int64_t key) { return entry.first < key; });
+        LayerShapes::Fill fill{nullptr, nullptr, SR_Colour(), {}};
+        if (!m_interface && plainAt != plainFills.end() && plainAt->first == id) {
+            fill.colour = plainAt->second;
+        } else {
+            bool shaded = false, plain = false;
+            CM_BaseColorObj const* colourObject = nullptr;
+            fill.shader = MakeContourShader(ops, *colour, inverse, shaded, colourObject, &plain);
+            SetShaderColourTransform(ops, *fill.shader);
+            if (plain && !m_interface)
+                plainFills.insert(plainAt, {id, static_cast<SR_ConstantShader*>(fill.shader)->Colour()});
+            if (m_interface && shaded)
+                m_interface->registerShader(fill.shader, contour, colourObject);
+        }
         if (m_interface) {
             if (SR_ShadedObject* triangulated =
-                    SR_Triangulation::createForContour(ops, m_interface, shader, contour, T)) {
+                    SR_Triangulation::createForContour(ops, m_interface, fill.shader, contour, T)) {
                 drawing->AddObject(triangulated);
                 continue;
             }
-            polygon = new SR_Polygon(false, shader, nullptr);
-            drawing->AddObject(polygon);
+            fill.polygon = new SR_Polygon(false, fill.shader, nullptr);
+            drawing->AddObject(fill.polygon);
         }
         // Without an interface the polygon is made (and added) with its
         // outline: its memory is then that of the thread that makes the
         // shapes, which lets go of it less contended.
-        LayerShapes::Fill fill{polygon, shader, {OutlineOf(contour, strokes)}};
+        fill.outlines.push_back(OutlineOf(contour, strokes));
         for (GR_Layer::ComponentConstIterator c(contour->GetFirstChild().get(), true); !c.AtEnd(); c.Increment())
             if (c.Get()->GetFirstChild())
                 fill.outlines.push_back(OutlineOf(c.Get(), strokes));
@@ -652,27 +723,46 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     }
 
     const bool mask = m_layers.back()->IsBuildingMask();
+    // A stroke's colour is its colour id's, the same for every stroke of
+    // that id on the layer: looked up once.
+    struct StrokePaint
+    {
+        std::int64_t id;
+        std::uint32_t key;
+        SR_Colour colour;
+    };
+    std::vector<StrokePaint> paints;
+    auto paintOf = [&](CM_ColorId_t const& id) -> StrokePaint const& {
+        const std::int64_t k = colourKey(id);
+        auto at = std::lower_bound(paints.begin(), paints.end(), k,
+                                   [](StrokePaint const& p, std::int64_t key) { return p.id < key; });
+        if (at != paints.end() && at->id == k)
+            return *at;
+        const CM_StylizedColor stylized = ops.GetColor(id);
+        VS_RGBA c = ops.ApplyColor(stylized);
+        if (auto const* gradient = dynamic_cast<CM_Color const*>(stylized.GetBaseColorObj());
+            gradient && gradient->GetColorType() != CM_Color::eSolid) {
+            const CM_Rgba at0 = gradient->GetColor(stylized.GetStyleId(), 0.0);
+            c = ops.ApplyColor(at0.Packed() & 0xffffffu);
+            c.a = at0.Alpha();
+        } else if (dynamic_cast<CM_Texture const*>(stylized.GetBaseColorObj())) {
+            c = ops.ApplyColor(0ul);
+            c.a = 255;
+        }
+        return *paints.insert(at, {k, c.Packed(), premultiplied(c)});
+    };
+    const double scale = strokeScale(T);
     if (!mask)
         for (GR_VectorStroke const* stroke : layer->GetStrokes()) {
             GR_LineStyle const& style = stroke->GetLineStyle();
-            const float halfWidth = StrokeHalfWidth(style, T);
+            const float halfWidth = halfWidthAt(style, scale);
             if (halfWidth < 0.0f)
                 continue;
-            const GR_Renderer::DiscretizedVectorStrokeInfo info = strokes[stroke];
+            const GR_Renderer::DiscretizedVectorStrokeInfo info = strokes.Of(stroke);
             if (info.count <= 0)
                 continue;
-            VS_RGBA c = ops.ApplyColor(style.GetColorID());
-            const CM_StylizedColor stylized = ops.GetColor(style.GetColorID());
-            if (auto const* gradient = dynamic_cast<CM_Color const*>(stylized.GetBaseColorObj());
-                gradient && gradient->GetColorType() != CM_Color::eSolid) {
-                const CM_Rgba at0 = gradient->GetColor(stylized.GetStyleId(), 0.0);
-                c = ops.ApplyColor(at0.Packed() & 0xffffffu);
-                c.a = at0.Alpha();
-            } else if (dynamic_cast<CM_Texture const*>(stylized.GetBaseColorObj())) {
-                c = ops.ApplyColor(0ul);
-                c.a = 255;
-            }
-            shapes->lines.push_back({info.first, info.count, halfWidth, style.GetFlag(), c.Packed(), premultiplied(c)});
+            StrokePaint const& paint = paintOf(style.GetColorID());
+            shapes->lines.push_back({info.first, info.count, halfWidth, style.GetFlag(), paint.key, paint.colour});
         }
     // A layer with nothing to shade would cost a compose pass for nothing
     // (a mask keeps it: an empty mask still masks).
@@ -690,6 +780,12 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
         m_interface = nullptr;
         return;
     }
+    // Prepared beside the walk too, rather than after it while every
+    // thread waits: for the canvas the image is finished into.
+    shapes->prepare = canvas == dynamic_cast<SR_BitMapCanvas*>(m_canvas);
+    shapes->height = int(canvas->Height());
+    shapes->width = int(canvas->Width());
+    shapes->options = SR_BandedOptions(shapes->height, SR_Options(m_antiAliasedEdges, m_writeAlpha), SR_ImageRows());
     if (!m_shaping)
         m_shaping = std::make_unique<SR_BandPool::Batch>();
     LayerShapes* made = shapes.get();

@@ -17,7 +17,9 @@
 #include "Service/Canvas/Software/SR_TextureManager.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CM_BaseColorObj;
@@ -108,8 +110,10 @@ public:
 
 private:
     SR_BitMapCanvas* CanvasOf(CGraphicOps const& ops) const;
+    // plain, when given, tells that the shader is the colour id's one
+    // colour, the same for every region of that id on the layer.
     SR_Shader* MakeContourShader(CGraphicOps& ops, GR_Color const& reference, SR_Matrix const& inverse, bool& shaded,
-                                 CM_BaseColorObj const*& colourObject);
+                                 CM_BaseColorObj const*& colourObject, bool* plain = nullptr);
     void AddLayer(SR_Layer* layer);
     void DestroyStack();
     // Keeps a finished image's layers to be let go of on a band thread as
@@ -136,6 +140,9 @@ private:
     // The shapes being made for layers already in the stack.
     std::vector<std::unique_ptr<LayerShapes>> m_shapes;
     std::unique_ptr<SR_BandPool::Batch> m_shaping;
+    // The one colour of the layer being drawn's plain regions, by colour
+    // id (DrawVector's, kept for its room).
+    std::vector<std::pair<std::int64_t, SR_Colour>> m_plainFills;
     // The layers of images finished, kept, and those being let go of.
     std::vector<SR_LayerContainer*> m_kept;
     std::unique_ptr<SR_BandPool::Batch> m_freeing;

@@ -93,6 +93,33 @@ TEST(SR_Layers, StrokesOfOneColourAreCoveredOnce)
     EXPECT_EQ(At(image, 4, 0), kWhite);
 }
 
+TEST(SR_Layers, a_layer_prepared_ahead_draws_what_is_added_to_it_after)
+{
+    struct Case
+    {
+        const char* name;
+        bool rectangle;
+        bool stroke;
+    };
+    for (const Case c : {Case{"a rectangle added after", true, false}, Case{"a stroke added after", false, true}}) {
+        SCOPED_TRACE(c.name);
+        SR_LayerContainer root;
+        auto* layer = Layer({Rect(0, 0, 4, 4, kStackRed)});
+        layer->PolyLines(3, kStackGreen).Add(Stroke(0, 3.5f, 4, 3.5f, 0.5f));
+        root.Add(layer);
+        layer->PrepareAhead(kStackH, kStackW, SR_Options(true, false));
+        if (c.rectangle)
+            layer->AddObject(Rect(4, 0, 8, 4, kStackBlue));
+        if (c.stroke)
+            layer->PolyLines(3, kStackGreen).Add(Stroke(4, 0.5f, 8, 0.5f, 0.5f));
+        const std::vector<std::uint32_t> image = Render(root);
+        EXPECT_EQ(At(image, 1, 1), kRedPx);
+        EXPECT_EQ(At(image, 1, 3), kGreenPx);
+        EXPECT_EQ(At(image, 6, 2), c.rectangle ? kBluePx : kWhite);
+        EXPECT_EQ(At(image, 6, 0), c.rectangle ? kBluePx : c.stroke ? kGreenPx : kWhite);
+    }
+}
+
 TEST(SR_Layers, StackingOrder)
 {
     SR_LayerContainer root;

@@ -1,6 +1,7 @@
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 
 #include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Canvas/Software/SR_Shader.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
@@ -17,6 +18,7 @@
 #include "Service/Geometry/GR_Color.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Drawing/DrawingShapes.h"
 #include "TestSupport/CvnDiagnostics.h"
 
 #include <QImage>
@@ -276,11 +278,7 @@ TEST(SR_BitMapRenderer, DrawsAVectorLayer)
     palette.AddColor(solid);
 
     GR_VectorDrawingObj drawing;
-    auto* layer = new GR_Layer(&drawing);
-    UT_NodePosition at;
-    at.Append(0);
-    at.Append(0);
-    drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
+    GR_Layer* layer = drawing_test::InsertFirstLayer(drawing);
     GR_StrokeData square = RendererTestSquare(-1000, -1000, 2000);
     square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
@@ -308,6 +306,101 @@ TEST(SR_BitMapRenderer, DrawsAVectorLayer)
         for (int x = 0; x < 32; ++x)
             coloured += canvas.GetImage()->pixel(x, y) == qRgba(200, 20, 30, 255) ? 1 : 0;
     EXPECT_GT(coloured, 0);
+}
+
+TEST(SR_BitMapRenderer, regions_and_strokes_that_share_colours_each_show_their_own)
+{
+    // Six rectangles in a row on one layer, their fills and strokes of a
+    // few colour ids in no order, one id a gradient placed across the
+    // canvas: a colour looked up once for the layer must still reach every
+    // shape of its id and no other, and a gradient's regions shade by where
+    // they lie.
+    CM_PaletteList palettes;
+    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
+    const CM_StyleId style = palette.GetCurrentStyleId();
+    auto add = [&](long long id, CM_Color::enColorType type, CM_Rgba from, CM_Rgba to) {
+        auto* colour = new CM_Color(style, UT_String("c"), type, id, true);
+        colour->AddColorMarker(style, CM_GradientData(0.0, from));
+        if (type != CM_Color::eSolid)
+            colour->AddColorMarker(style, CM_GradientData(1.0, to));
+        palette.AddColor(colour);
+    };
+    const QRgb red = qRgba(200, 20, 30, 255), green = qRgba(20, 180, 40, 255), blue = qRgba(30, 40, 210, 255);
+    add(1, CM_Color::eSolid, CM_Rgba(200, 20, 30, 255), {});
+    add(2, CM_Color::eSolid, CM_Rgba(20, 180, 40, 255), {});
+    add(3, CM_Color::eSolid, CM_Rgba(30, 40, 210, 255), {});
+    add(4, CM_Color::eLinearGradient, CM_Rgba(0, 0, 0, 255), CM_Rgba(255, 255, 255, 255));
+    constexpr long long kGradient = 4;
+    const long long fills[] = {1, 2, 1, kGradient, 2, kGradient};
+    const long long strokes[] = {3, 1, 3, 2, 1, 3};
+    const QRgb solid[] = {0, red, green, blue};
+
+    constexpr int kW = 96, kH = 32;
+    SR_BitMapCanvasQImage canvas;
+    canvas.Create(kW, kH, 32);
+    CGraphicOps ops;
+    ops.AttachPalettes(&palettes, 0);
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    // The shapes are placed in pixels, through the renderer's own matrix,
+    // on a model scale where a stroke can be a few pixels wide (thicknesses
+    // are whole model units).
+    VS_Matrix canvasModel;
+    canvasModel.ScaleMatrix(0.001, 0.001, 0.001);
+    canvas.SetModelMatrixImpl(canvasModel);
+    canvas.GetModelMatrix(canvasModel);
+    SR_Matrix toPixels, toModel;
+    ASSERT_TRUE(SR_BitMapRenderer::SetTransformation(ops, canvasModel, kW, kH, toPixels));
+    ASSERT_TRUE(toModel.MatrixInverse(toPixels));
+    auto model = [&](double x, double y) { return toModel.Transform2D(x, y); };
+    const double pixel = model(0, 1).y - model(0, 0).y;
+
+    GR_VectorDrawingObj drawing;
+    GR_Layer* layer = drawing_test::InsertFirstLayer(drawing);
+    const GR_Matrix2x3 across = GR_Color::CalculateMatrixFrom2Point(model(0, 16), model(kW, 16));
+    for (int k = 0; k < 6; ++k) {
+        // Pixels 2 + 16 k to 14 + 16 k across, rows 8 to 24.
+        GR_StrokeData rectangle = drawing_test::Polyline({model(2 + 16 * k, 8), model(14 + 16 * k, 8),
+                                                          model(14 + 16 * k, 24), model(2 + 16 * k, 24),
+                                                          model(2 + 16 * k, 8)});
+        const CM_ColorId_t fill(fills[k]);
+        const UT_SharedPtr<GR_Color> colour =
+            fills[k] == kGradient ? GR_Color::CreateWith(fill, across) : GR_Color::CreateWith(fill);
+        rectangle.SetFirstColor(colour);
+        rectangle.SetSecondColor(colour);
+        // 1.5 pixels either side of the outline.
+        rectangle.SetLineStyle(
+            GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(strokes[k]), float(1.5 * std::abs(pixel)), false));
+        layer->Insert(rectangle);
+    }
+
+    auto render = [&](int threads) {
+        SR_BandPool::Instance().SetThreads(threads);
+        canvas.GetImage()->fill(0);
+        SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+        renderer.Attach(&canvas);
+        renderer.StartNewImage();
+        renderer.DrawVector(ops, layer);
+        EXPECT_TRUE(renderer.FinishImage(nullptr));
+        SR_BandPool::Instance().SetThreads(0);
+        return canvas.GetImage()->copy();
+    };
+    const QImage picture = render(1);
+    std::vector<int> gradientGreys;
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const QRgb middle = picture.pixel(8 + 16 * k, 16), side = picture.pixel(2 + 16 * k, 16);
+        if (fills[k] == kGradient) {
+            EXPECT_TRUE(qRed(middle) == qGreen(middle) && qGreen(middle) == qBlue(middle)) << "a grey of the gradient";
+            gradientGreys.push_back(qRed(middle));
+        } else {
+            EXPECT_EQ(middle, solid[fills[k]]);
+        }
+        EXPECT_EQ(side, solid[strokes[k]]);
+    }
+    ASSERT_EQ(gradientGreys.size(), 2u);
+    EXPECT_LT(gradientGreys[0], gradientGreys[1]) << "lighter further along the gradient";
+    for (const int threads : {4, 13})
+        EXPECT_TRUE(render(threads) == picture) << threads << " threads";
 }
 
 TEST(SR_BitMapRenderer, DrawsAnImage)
