@@ -140,9 +140,16 @@ void FL_FrameDepth::BuildMasterDepth(const flaMovie& movie, const FL_FrameDepthO
         m_masterPlace.emplace(m_master[p], p);
 }
 
+void FL_FrameDepth::ClearFrame()
+{
+    for (const auto& [position, index] : m_frameMap)
+        m_levelAt[position] = -1;
+    m_frameMap.clear();
+}
+
 void FL_FrameDepth::PrepareFrameDepth(const flaFrame& frame, const FL_FrameDepthObjects* objects)
 {
-    m_frameMap.clear();
+    ClearFrame();
     if (!objects)
         return;
     std::vector<FL_FrameDepthObjects::ObjectDepthTag> tags;
@@ -152,7 +159,7 @@ void FL_FrameDepth::PrepareFrameDepth(const flaFrame& frame, const FL_FrameDepth
 
 void FL_FrameDepth::PrepareFrameDepth(std::vector<FL_FrameDepthObjects::ObjectDepthTag>& tags)
 {
-    m_frameMap.clear();
+    ClearFrame();
     SortByPosition(tags);
     const std::size_t levels = m_levels.size();
     std::size_t spare = levels > tags.size() ? levels - tags.size() : 0;
@@ -180,6 +187,10 @@ void FL_FrameDepth::PrepareFrameDepth(std::vector<FL_FrameDepthObjects::ObjectDe
         else
             m_frameMap.emplace_back(position, i + offset);
     }
+    if (!m_frameMap.empty() && m_levelAt.size() <= m_frameMap.back().first)
+        m_levelAt.resize(std::size_t(m_frameMap.back().first) + 1, -1);
+    for (const auto& [position, index] : m_frameMap)
+        m_levelAt[position] = int(index);
 }
 
 DopeSheetLevelId FL_FrameDepth::FindDepthLevel(unsigned position) const
@@ -190,9 +201,5 @@ DopeSheetLevelId FL_FrameDepth::FindDepthLevel(unsigned position) const
 
 int FL_FrameDepth::FindLevelIndex(unsigned position) const
 {
-    const auto it = std::lower_bound(m_frameMap.begin(), m_frameMap.end(), position,
-                                     [](const std::pair<unsigned, std::size_t>& entry, unsigned p) {
-                                         return entry.first < p;
-                                     });
-    return it == m_frameMap.end() || it->first != position ? -1 : int(it->second);
+    return position < m_levelAt.size() ? m_levelAt[position] : -1;
 }

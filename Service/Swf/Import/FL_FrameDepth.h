@@ -50,10 +50,14 @@ public:
     const std::vector<unsigned>& GetMasterDepth() const { return m_master; }
 
 private:
+    void ClearFrame();
+
     std::vector<unsigned> m_master;
     // Each character's first place in the master depth.
     std::unordered_map<unsigned, std::size_t> m_masterPlace;
-    // The frame's positions in ascending order, each with its level's index.
+    // The frame's positions in ascending order, each with its level's index;
+    // and the same by position (-1 where none), as every object asks.
     std::vector<std::pair<unsigned, std::size_t>> m_frameMap;
+    std::vector<int> m_levelAt;
     const std::vector<DopeSheetLevelId>& m_levels;
 };

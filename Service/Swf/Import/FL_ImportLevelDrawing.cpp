@@ -29,6 +29,8 @@ unsigned IdOf(const flaCharacterInfo& info)
 
 void FL_FrameDepthDrawing::ListObjects(std::vector<ObjectDepthTag>& out, const flaFrame& frame) const
 {
+    if (m_importer.GetKeptObjects(frame, out))
+        return;
     out.reserve(std::size_t(frame.GetCharacterCount()));
     for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
         out.push_back({IdOf(walk.Get()), walk.GetIndex()});
@@ -51,10 +53,21 @@ FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_Stri
     m_frameCounts.reserve(std::size_t(std::max(0, movie.GetFrameCount())));
     for (int f = 0; f < movie.GetFrameCount(); ++f) {
         const flaFrame* frame = movie.GetFrame(f);
-        const unsigned count = CountFrameDrawings(*frame);
-        m_frameCounts.emplace(frame, count);
-        most = std::max(most, count);
+        FrameObjects objects;
+        if (m_kept.size() < kMostKept)
+            objects.first = m_kept.size();
+        objects.count = CountFrameDrawings(*frame, objects.first == kNotKept ? nullptr : &m_kept);
+        m_frameCounts.emplace(frame, objects);
+        most = std::max(most, objects.count);
     }
+    // Kept only for the stacking order, chosen below when levels are made.
+    const auto forget = [this] {
+        m_kept = {};
+        for (auto& [frame, objects] : m_frameCounts)
+            objects.first = kNotKept;
+    };
+    if (most == 0 || most > kMaxLevels)
+        forget();
     if (most == 0)
         return;
     if (most > kMaxLevels) {
@@ -65,6 +78,7 @@ FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_Stri
     m_levels.reserve(most);
     CreateMainLevel(name, unsigned(movie.GetFrameCount()));
     if (m_levels.empty()) {
+        forget();
         m_problem = UT_String(QCoreApplication::translate(
             "QObject", "The drawing level of the movie could not be made; its shapes were not imported."));
         return;
@@ -79,6 +93,7 @@ FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_Stri
         m_levelPtrs.push_back(level);
     }
     m_depth->BuildMasterDepth(movie, m_objects.get());
+    forget();
     m_pegs = std::make_unique<FL_ImportPeg>(scene, name, movie, m_levels, *m_depth);
     m_colours = std::make_unique<FL_ImportColourTrans>(scene, name, movie, most, m_levels, *m_depth);
 }
@@ -92,16 +107,32 @@ FL_ImportLevelDrawing::~FL_ImportLevelDrawing()
 unsigned FL_ImportLevelDrawing::GetFrameDrawingCount(const flaFrame& frame) const
 {
     const auto known = m_frameCounts.find(&frame);
-    return known != m_frameCounts.end() ? known->second : CountFrameDrawings(frame);
+    return known != m_frameCounts.end() ? known->second.count : CountFrameDrawings(frame);
 }
 
-unsigned FL_ImportLevelDrawing::CountFrameDrawings(const flaFrame& frame) const
+bool FL_ImportLevelDrawing::GetKeptObjects(const flaFrame& frame,
+                                           std::vector<FL_FrameDepthObjects::ObjectDepthTag>& out) const
+{
+    const auto known = m_frameCounts.find(&frame);
+    if (known == m_frameCounts.end() || known->second.first == kNotKept
+        || known->second.first + known->second.count > m_kept.size())
+        return false;
+    const auto from = m_kept.begin() + std::ptrdiff_t(known->second.first);
+    out.insert(out.end(), from, from + std::ptrdiff_t(known->second.count));
+    return true;
+}
+
+unsigned FL_ImportLevelDrawing::CountFrameDrawings(const flaFrame& frame,
+                                                   std::vector<FL_FrameDepthObjects::ObjectDepthTag>* kept) const
 {
     // Every object a walk of the frame meets is one of the movie's placed
     // characters, which the drawing levels take.
     unsigned count = 0;
-    for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next())
+    for (flaCharacterInfoIterator walk(frame.CharacterBeginIter()); !walk.End(); walk.Next()) {
+        if (kept)
+            kept->push_back({IdOf(walk.Get()), walk.GetIndex()});
         ++count;
+    }
     return count;
 }
 

@@ -55,6 +55,8 @@ public:
     ~FL_ImportLevelDrawing();
 
     unsigned GetFrameDrawingCount(const flaFrame& frame) const;
+    // The frame's objects as its walk met them, when kept from the count.
+    bool GetKeptObjects(const flaFrame& frame, std::vector<FL_FrameDepthObjects::ObjectDepthTag>& out) const;
     void ImportFrame(const flaFrame& frame, unsigned index, unsigned frameCount, FL_ValueCompactor& compactor,
                      const VS_Matrix& frameMatrix, FL_GeometryToDrawing& map);
     // False when a peg the movie needs could not be made.
@@ -75,7 +77,9 @@ private:
     void ImportPegAndColour(unsigned index, FL_ValueCompactor& compactor, const VS_Matrix& frameMatrix);
     // The level of the object at the position in the frame being imported.
     AS_DrawingLevelObj* LevelAt(unsigned position) const;
-    unsigned CountFrameDrawings(const flaFrame& frame) const;
+    // Appends the frame's tags to `kept` when given.
+    unsigned CountFrameDrawings(const flaFrame& frame,
+                                std::vector<FL_FrameDepthObjects::ObjectDepthTag>* kept = nullptr) const;
     // The level the object at the position is on shows a drawing in the
     // frame ImportDrawing last filled.
     bool Shown(unsigned position) const;
@@ -92,8 +96,19 @@ private:
     std::unique_ptr<FL_ImportColourTrans> m_colours;
     const flaMovie& m_movie;
     UT_String m_problem;
-    // Each frame's objects that make drawings, counted once.
-    std::unordered_map<const flaFrame*, unsigned> m_frameCounts;
+    // Each frame's objects that make drawings, counted once; until the
+    // stacking order is chosen, their tags too (from `first` in m_kept), so
+    // that the frames are not walked again for it.
+    struct FrameObjects
+    {
+        unsigned count = 0;
+        std::size_t first = kNotKept;
+    };
+    static constexpr std::size_t kNotKept = std::size_t(-1);
+    // Past this many tags (32 MB) the frames are walked again instead.
+    static constexpr std::size_t kMostKept = std::size_t(4) << 20;
+    std::unordered_map<const flaFrame*, FrameObjects> m_frameCounts;
+    std::vector<FL_FrameDepthObjects::ObjectDepthTag> m_kept;
     // The positions given a drawing in the frame being imported, in order.
     std::vector<unsigned> m_shown;
     // The objects of the frame being imported, from its one walk.

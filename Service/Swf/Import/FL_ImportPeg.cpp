@@ -118,14 +118,18 @@ bool FL_ImportPeg::ContainsMotion(int level) const
     if (m_frameCount == 0)
         return false;
     const ListValue& values = m_values[std::size_t(level)];
-    for (int channel = 0; channel < eChannels; ++channel) {
-        const float first = float(values[std::size_t(channel)]);
-        for (std::size_t at = std::size_t(channel); at < values.size(); at += eChannels) {
-            const float f = float(values[at]);
-            if (f != first || f != f)
+    if (values.size() < std::size_t(eChannels))
+        return false;
+    // Frame by frame, as the values lie: each against its channel's first.
+    float first[eChannels];
+    for (int channel = 0; channel < eChannels; ++channel)
+        first[channel] = float(values[std::size_t(channel)]);
+    for (std::size_t at = 0; at + eChannels <= values.size(); at += eChannels)
+        for (int channel = 0; channel < eChannels; ++channel) {
+            const float f = float(values[at + std::size_t(channel)]);
+            if (f != first[channel] || f != f)
                 return true;
         }
-    }
     return false;
 }
 
