@@ -241,12 +241,13 @@ inline void Trigger(const char* id)
 }
 
 // Lets the work already under way run: the posted events and the single
-// shots started before (posted slots, deferred layouts and panels, the
-// dock sizes kept after 400 ms). What a thread, a paint or the window
-// system brings has a condition of its own to wait on, with RunUntil.
+// shots started before that fall due within 150 ms (posted slots, deferred
+// layouts and panels, the palettes cleared of a resized window). What a
+// thread, a paint or the window system brings has a condition of its own
+// to wait on, with RunUntil.
 inline void Settle()
 {
-    CvnRunStartedSingleShots(500);
+    CvnRunStartedSingleShots(150);
 }
 
 // Runs events until done holds or the time is up; whether it holds.
