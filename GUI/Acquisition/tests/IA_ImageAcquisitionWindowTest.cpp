@@ -23,6 +23,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTimerTurn.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QCheckBox>
@@ -44,6 +45,10 @@
 using namespace SceneTests;
 
 namespace {
+
+// The longest the window and its session put work off for (a capture
+// drained from the queue), well short of the media check.
+constexpr int kLongestDeferral = 500;
 
 // Records the boxes the program shows instead of showing them.
 class RecordingHandler : public UT_MessageHandler
@@ -323,7 +328,8 @@ TEST_F(CaptureWindowTest, a_scanner_kind_device_shows_update_and_hides_the_noise
     ASSERT_NE(window->currentSession(), nullptr);
     EXPECT_FALSE(Child<QPushButton>("_updatePreview")->isHidden());
     EXPECT_TRUE(Child<QCheckBox>("_noiseReductionCheckBox")->isHidden());
-    QTest::qWait(20);
+    // A stream would come back for the next picture on a timer.
+    CvnRunStartedSingleShots(kLongestDeferral);
     EXPECT_EQ(Count(ModuleLog(temp.file("Frameworks/libCapturel.so")), "preview=scan-1"), before + 1)
         << "previewed once, not streamed";
 }
@@ -446,7 +452,7 @@ TEST_F(CaptureWindowTest, with_the_mouse_locked_a_click_anywhere_captures_and_a_
     const int before = Elements(scene);
 
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::qWait(50);
+    CvnRunStartedSingleShots(kLongestDeferral);
     EXPECT_EQ(Elements(scene), before) << "unlocked, a click on the window does nothing";
 
     QToolButton* lock = Child<QToolButton>("_lockCaptureToolButton");
@@ -461,7 +467,7 @@ TEST_F(CaptureWindowTest, with_the_mouse_locked_a_click_anywhere_captures_and_a_
     EXPECT_FALSE(lock->isChecked());
     EXPECT_FALSE(window->testAttribute(Qt::WA_SetCursor));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::qWait(50);
+    CvnRunStartedSingleShots(kLongestDeferral);
     EXPECT_EQ(Elements(scene), before + 1) << "unlocked again";
 }
 
@@ -488,7 +494,9 @@ TEST_F(CaptureWindowTest, auto_capture_repeats_on_its_timer_onto_the_next_frames
     EXPECT_EQ(start->text(), QStringLiteral("Start"));
     EXPECT_TRUE(Child<QPushButton>("_scanButton")->isEnabled());
     const std::string cells = CellsOf(*made);
-    QTest::qWait(200);
+    // Two turns of the stopped timer, and whatever a last capture left.
+    CvnRunTimersStartedBefore(2 * window->AutoCaptureInterval());
+    CvnRunStartedSingleShots(kLongestDeferral);
     EXPECT_EQ(CellsOf(*made), cells) << "stopped";
 }
 
@@ -523,7 +531,7 @@ TEST_F(CaptureWindowTest, cancelling_while_the_filters_run_imports_nothing)
     qApp->installEventFilter(&canceller);
     Child<QPushButton>("_scanButton")->click();
     WaitFor([&] { return canceller.pressed && !window->findChild<QProgressDialog*>(); }, 2000);
-    QTest::qWait(50);
+    CvnRunStartedSingleShots(kLongestDeferral);
     qApp->removeEventFilter(&canceller);
     EXPECT_TRUE(canceller.pressed);
     EXPECT_EQ(Elements(scene), before) << "nothing imported";

@@ -7,6 +7,7 @@
 #include "GUI/TabletProjects/ICG_ThumbLoader.h"
 #include "Platform/Dispatch/PLD_Dispatch.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTimerTurn.h"
 #include "TestSupport/Resources/ShippedFormsTest.h"
 
 #include <QApplication>
@@ -93,13 +94,13 @@ protected:
     QString Desktop() const { return temp.file("cloud/Mac"); }
     QString Mobile() const { return temp.file("cloud/Mobile"); }
 
+    // The requests' round trips: the background queue done, then the
+    // answers it posted run, as often as an answer asks for more.
     static void Settle()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 30) {
+        for (int trip = 0; trip < 5; ++trip) {
             PLD_Dispatch::Drain();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            CvnRunTimersStartedBefore(0);
         }
     }
     static QStringList Shown(ICG_LoadDlg& dashboard)

@@ -2,6 +2,7 @@
 #include "GUI/Widgets/KLV_Button.h"
 #include "GUI/Widgets/KLV_SVGButton.h"
 #include "GUI/Widgets/tests/WidgetsTestSupport.h"
+#include "TestSupport/CvnTimerTurn.h"
 
 #include <QAction>
 #include <QDir>
@@ -181,7 +182,9 @@ TEST_F(KLV_ButtonTest, an_svg_button_paints_only_the_resource_folders_picture_an
     PaintCounter counter;
     button->installEventFilter(&counter);
     top.show();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&counter] { return counter.paints > 0; })) << "shown, it is painted";
+    // Two of the frames an animated picture would ask for have had their turn.
+    CvnRunTimersStartedBefore(2 * 1000 / svg->renderer()->framesPerSecond());
     EXPECT_LE(counter.paints, 2) << "a still picture is not repainted over and over";
 }
 

@@ -5,6 +5,7 @@
 #include "GUI/Windows/GUT_DockingAdapter.h"
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "Platform/Desktop/PLD_DockingMonitor.h"
+#include "TestSupport/CvnTimerTurn.h"
 #include "WindowsTestSupport.h"
 
 #include <QGuiApplication>
@@ -31,7 +32,8 @@ protected:
         adapter = GUT_DockingAdapter::Attach(&window);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
+        // The layout the showing put off.
+        CvnRunStartedSingleShots(500);
     }
     // A point of a widget in the main window's coordinates.
     QPoint InWindow(const QWidget* widget, const QPoint& local) const { return widget->mapTo(&window, local); }
@@ -53,16 +55,20 @@ TEST_F(DockingX11, dragging_a_title_out_undocks_the_dock_and_the_drag_is_monitor
     bool monitored = false;
     for (int step = 1; step <= 12; ++step) {
         QTest::mouseMove(handle, press + QPoint(-12 * step, 10 * step));
-        QTest::qWait(20);
+        CvnRunStartedSingleShots(500);
+        // Torn out, the dock follows the pointer in a window of its own.
+        if (pen->isFloating())
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(pen));
         monitored = monitored || GUT_MainWindowDockWidget::isDragging();
     }
     EXPECT_TRUE(pen->isFloating());
     EXPECT_TRUE(monitored);
-    // Over the window and (for Xvfb's pointer) at rest: the drop is released.
-    EXPECT_EQ(pen->allowedAreas(), Qt::AllDockWidgetAreas);
+    // Over the window and (for Xvfb's pointer) at rest: the drop is released
+    // at the dock's next look at the pointer.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return pen->allowedAreas() == Qt::AllDockWidgetAreas; }))
+        << "allowed areas " << int(pen->allowedAreas());
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, press + QPoint(-144, 120));
-    QTest::qWait(50);
-    EXPECT_FALSE(GUT_MainWindowDockWidget::isDragging());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !GUT_MainWindowDockWidget::isDragging(); }));
     EXPECT_TRUE(pen->isFloating());
     // Once the drag is over the floating dock shows the standard title.
     EXPECT_EQ(pen->titleBarWidget(), nullptr);
@@ -72,11 +78,13 @@ TEST_F(DockingX11, a_double_click_on_the_title_floats_and_docks_again)
 {
     GUT_MainWindowTabBar* title = pen->TitleTabBar();
     QTest::mouseDClick(title, Qt::LeftButton, Qt::NoModifier, title->tabRect(0).center());
-    QTest::qWait(50);
+    CvnRunStartedSingleShots(500);
     EXPECT_TRUE(pen->isFloating());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(pen));
     EXPECT_FALSE(GUT_MainWindowDockWidget::isDragging());
     pen->setFloating(false);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !pen->isWindow() && pen->isVisible(); })) << "docked again";
+    CvnRunStartedSingleShots(500);
     EXPECT_EQ(window.dockWidgetArea(pen), Qt::RightDockWidgetArea);
     EXPECT_EQ(pen->allowedAreas(), Qt::AllDockWidgetAreas);
 }
@@ -84,7 +92,9 @@ TEST_F(DockingX11, a_double_click_on_the_title_floats_and_docks_again)
 TEST_F(DockingX11, tabbed_docks_form_a_group_on_the_windows_own_tab_bar)
 {
     window.tabifyDockWidget(pen, colour);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !adapter->Monitor()->TabGroups().empty(); }));
+    // The monitor's look at the new group.
+    CvnRunStartedSingleShots(500);
     const auto groups = adapter->Monitor()->TabGroups();
     ASSERT_EQ(groups.size(), 1u);
     QTabBar* bar = groups[0].bar;
@@ -97,7 +107,8 @@ TEST_F(DockingX11, tabbed_docks_form_a_group_on_the_windows_own_tab_bar)
     ASSERT_NE(close, nullptr);
     QDockWidget* first = adapter->Monitor()->DockOfTab(bar, 0);
     close->click();
-    QTest::qWait(50);
+    CvnRunStartedSingleShots(500);
+    QTest::qWaitFor([this, first] { return first->isHidden() && adapter->Monitor()->TabGroups().empty(); });
     EXPECT_TRUE(first->isHidden());
     EXPECT_TRUE(adapter->Monitor()->TabGroups().empty());
 }

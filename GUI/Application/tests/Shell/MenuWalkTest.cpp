@@ -7,6 +7,7 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Templates/AA_MenuManager.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "Platform/Audio/PLA_SoundFile.h"
@@ -18,6 +19,7 @@
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/UtilitiesSrv/UT_SkinsManager.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
@@ -443,8 +445,12 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
         if (!action || !action->isEnabled() || !action->isVisible())
             continue;
         // The current choice of a set of choices, chosen again, changes
-        // nothing: it is passed over.
+        // nothing: it is passed over. So does the skin in use, which the
+        // skins list does not group with the others.
         if (action->isCheckable() && action->isChecked() && action->actionGroup())
+            continue;
+        if (name.startsWith(QLatin1String("View > Skins > "))
+            && GUT_MenuItemId::ItemId(action) == UT_SkinsManager::GetInstance()->CurrentSkin().index)
             continue;
         if (const auto quiet = std::find_if(std::begin(kSettings), std::end(kSettings),
                                             [&](const Setting& setting) { return name.startsWith(setting.entry); });
@@ -462,6 +468,9 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
         const QString textBefore = action->text();
         const QPointer<QAction> choiceBefore = action->actionGroup() ? action->actionGroup()->checkedAction() : nullptr;
         const bool switches = action->isCheckable() && !action->actionGroup();
+        // What the last item and its undoing left to do is done first, so
+        // that only this item's effect shows.
+        Settle();
         const Before before = Take();
         std::string effect;
         {
@@ -477,6 +486,8 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
                     window->close();
         }
         App()->StopPlayback();
+        // The item's text as its menu shows it, opened again.
+        Resolve(path);
         if (item && (switches || (IsSwitchText(textBefore) && item->text() != textBefore))) {
             item->trigger();
             Settle();
@@ -484,6 +495,8 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
             choiceBefore->trigger();
             Settle();
         }
+        // A play switch switched back plays again.
+        App()->StopPlayback();
         ++chosen;
         changedProject = effect == "project";
         if (std::getenv("CVN_MENU_WALK_ONLY"))

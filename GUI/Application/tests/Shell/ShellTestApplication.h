@@ -23,6 +23,7 @@
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/GUT_DeferredPanel.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTimerTurn.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
 #include "GUI/Templates/QV_Frame.h"
@@ -239,13 +240,14 @@ inline void Trigger(const char* id)
     action->GetQAction()->trigger();
 }
 
-// Lets posted work and timers run for a moment.
+// Lets the work already under way run: the posted events and the single
+// shots started before that fall due within 150 ms (posted slots, deferred
+// layouts and panels, the palettes cleared of a resized window). What a
+// thread, a paint or the window system brings has a condition of its own
+// to wait on, with RunUntil.
 inline void Settle()
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 150)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    CvnRunStartedSingleShots(150);
 }
 
 // Runs events until done holds or the time is up; whether it holds.
