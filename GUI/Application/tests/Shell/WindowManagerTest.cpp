@@ -270,6 +270,10 @@ TEST_F(WindowManager, a_panel_floated_and_docked_again_is_painted_where_it_was_a
     }));
     colours->move(window->frameGeometry().right() + 20, window->y());
     Settle();
+    // The window manager moves and the server repaints in their own time.
+    RunUntil([this, colours, place] {
+        return ScreenAgainstWidget(window, place) < 0.02 && ScreenAgainstWidget(colours) < 0.05;
+    });
     // The panels that took its place are painted there, and the panel in
     // its own window.
     EXPECT_LT(ScreenAgainstWidget(window, place), 0.02);
@@ -280,6 +284,9 @@ TEST_F(WindowManager, a_panel_floated_and_docked_again_is_painted_where_it_was_a
     colours->setFloating(false);
     ASSERT_TRUE(RunUntil([colours] { return !colours->isFloating() && colours->isVisible(); }));
     Settle();
+    RunUntil([this, colours, place] {
+        return ScreenAgainstWidget(colours) < 0.02 && ScreenAgainstWidget(window, place) < 0.02;
+    });
     EXPECT_LT(ScreenAgainstWidget(colours), 0.02);
     EXPECT_LT(ScreenAgainstWidget(window, place), 0.02);
     EXPECT_EQ(SizeWarnings(), QStringList());
