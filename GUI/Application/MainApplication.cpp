@@ -61,6 +61,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QFileOpenEvent>
@@ -71,11 +72,19 @@
 #include <QSplashScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 namespace {
+
+// A start that took longer than this, to the main window's first expose,
+// shows the splash the next time; a quicker one has no use for it (under
+// X a window of its own to map and take down before the main window).
+constexpr qint64 kSplashAfterStartMs = 1000;
+const char* const kStartupMsKey = "StartupMs";
 
 bool ModalOrPopupActive()
 {
@@ -116,6 +125,7 @@ void InstallTranslator(QCoreApplication* app, const QString& name)
 MainApplication::MainApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    m_sinceMade.start();
     // The desktop's request to end the program quits as the Quit command
     // does, from the event loop; one that comes during start-up waits for
     // its end.
@@ -194,6 +204,9 @@ void MainApplication::StoreLastingSettings()
         m_layoutManager->SaveMainWindowState();
     if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
         window->SaveState();
+    if (m_startupMs >= 0)
+        PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String(kStartupMsKey),
+                                                     int(std::min<qint64>(m_startupMs, 3600000)));
 }
 
 MainApplication::~MainApplication()
@@ -313,7 +326,8 @@ void MainApplication::RegisterDocument(const PL_FileSpec& file)
 bool MainApplication::ManageStartup()
 {
     PR_Preferences* preferences = PR_Preferences::GetInstance();
-    if (!m_fileConverterMode) {
+    const int lastStartMs = preferences->LoadUserPref(UT_String("General"), UT_String(kStartupMsKey), 0);
+    if (!m_fileConverterMode && lastStartMs >= kSplashAfterStartMs) {
         const QPixmap pixmap = QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String("cvn_splash_demo.png"), true));
         m_splash = new QSplashScreen(pixmap, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
         if (!pixmap.mask().isNull())
@@ -418,7 +432,16 @@ bool MainApplication::ManageStartup()
     StartupPhaseDone("menus");
     m_mainWindow->show();
     if (m_splash) {
-        m_splash->finish(m_mainWindow);
+        // The splash stays until the main window is on the screen, as
+        // QSplashScreen::finish keeps it, without the 10 ms sleeps of its
+        // wait: the event filter ends this loop at the first expose.
+        if (m_startupMs < 0 && !m_mainWindow->windowHandle()->isExposed()) {
+            QEventLoop exposed;
+            m_firstExposeWait = &exposed;
+            QTimer::singleShot(1000, &exposed, &QEventLoop::quit);
+            exposed.exec();
+            m_firstExposeWait = nullptr;
+        }
         m_splash->hide();
         delete m_splash;
         m_splash = nullptr;
@@ -508,6 +531,14 @@ bool MainApplication::notify(QObject* receiver, QEvent* event)
 
 bool MainApplication::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Expose && m_startupMs < 0 && m_mainWindow
+        && watched == m_mainWindow->windowHandle() && m_mainWindow->windowHandle()->isExposed()) {
+        m_startupMs = m_sinceMade.elapsed();
+        qCDebug(cvnDiagnostics, "start-up: main window on the screen after %lld ms", static_cast<long long>(m_startupMs));
+        // The window paints as this event is delivered; the loop ends after.
+        if (m_firstExposeWait)
+            m_firstExposeWait->quit();
+    }
     if (event->type() == QEvent::Close && watched == this) {
         if (m_mainWindow) {
             m_mainWindow->raise();

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRgb>
 #include <QSize>
@@ -102,6 +103,7 @@ class QDateTime;
 class QLabel;
 class QMenuBar;
 class QProgressBar;
+class QEventLoop;
 class QSplashScreen;
 class QStatusBar;
 class QTimer;
@@ -782,6 +784,13 @@ protected:
     QStatusBar* m_statusBar = nullptr;
     QUI_LayoutManagerInterface* m_layoutManager = nullptr;
     QSplashScreen* m_splash = nullptr;
+    // From the application object's making to the main window's first
+    // expose (-1 until then); kept at the end, it decides whether the next
+    // start shows the splash.
+    QElapsedTimer m_sinceMade;
+    qint64 m_startupMs = -1;
+    // The loop that keeps the splash up until then.
+    QEventLoop* m_firstExposeWait = nullptr;
     CVN_RecentFileList* m_recentFiles = nullptr;
     CVNDocument* m_workingDoc = nullptr;
     RM_GuiResource::tMenuBarMap m_menuBarElements;

@@ -1,7 +1,8 @@
 // The program itself starts over the shipped resources, printing nothing,
 // and ends through the Quit command when the desktop asks it to, storing its
 // preferences; over a broken action file it ends at once with -1; a
-// document named on its command line opens only once the splash is gone.
+// document named on its command line opens only once the splash is gone;
+// the splash shows only when the last start was slow.
 
 #include "TestSupport/CvnProgramLeaks.h"
 
@@ -67,7 +68,77 @@ QProcessEnvironment DiagnosedEnvironment(const QTemporaryDir& home)
     return environment;
 }
 
+// The length of the last start, as a quit under `home` would have kept it.
+void RememberLastStart(const QTemporaryDir& home, int ms)
+{
+    QFile general(home.filePath("XDG_CONFIG_HOME/Celvane/General.cvnprefs"));
+    ASSERT_TRUE(general.open(QIODevice::WriteOnly));
+    general.write(QStringLiteral("{\"group\": \"General\", \"value\": {\"dictionary\": "
+                                 "{\"StartupMs\": {\"number\": %1}}}, \"version\": 1}\n")
+                      .arg(ms)
+                      .toUtf8());
+}
+
+// The standard error of `process` up to the line holding `text`, or to the
+// end of 30 s without it.
+QByteArray ErrorUntil(QProcess& process, const char* text)
+{
+    QByteArray err;
+    for (int i = 0; i < 300 && !err.contains(text); ++i) {
+        process.waitForReadyRead(100);
+        err += process.readAllStandardError();
+    }
+    return err;
+}
+
 } // namespace
+
+// A quick start goes straight to the main window; the splash is for a
+// machine whose last start was slow, and it stays until the main window is
+// on the screen. Each quit keeps how long its start took.
+TEST(Program, the_splash_shows_only_when_the_last_start_was_slow)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    const struct
+    {
+        const char* name;
+        int lastStartMs; // < 0: none kept
+        bool splash;
+    } cases[] = {{"first start", -1, false}, {"quick last start", 400, false}, {"slow last start", 2500, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QProcessEnvironment environment = DiagnosedEnvironment(home);
+        if (c.lastStartMs >= 0)
+            RememberLastStart(home, c.lastStartMs);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromLocal8Bit(program), QStringList{});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        QByteArray err = ErrorUntil(process, "start-up: main window on the screen");
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(30000));
+        err += process.readAllStandardError();
+        const int shown = err.indexOf("start-up: main window on the screen after ");
+        ASSERT_GE(shown, 0) << err.toStdString();
+        EXPECT_EQ(err.contains("start-up: splash done"), c.splash) << err.toStdString();
+        const int closed = err.indexOf("start-up: splash closed done");
+        EXPECT_EQ(closed >= 0, c.splash) << err.toStdString();
+        // The off-screen platform counts a shown window as on the screen at
+        // once and tells its expose later; a display tells when it is.
+        if (c.splash && environment.value("QT_QPA_PLATFORM") == "xcb")
+            EXPECT_LT(shown, closed) << err.toStdString();
+        // The quit kept this start's length, which the line gave.
+        const int number = shown + int(qstrlen("start-up: main window on the screen after "));
+        const QByteArray ms = err.mid(number, err.indexOf(' ', number) - number);
+        QFile general(home.filePath("XDG_CONFIG_HOME/Celvane/General.cvnprefs"));
+        ASSERT_TRUE(general.open(QIODevice::ReadOnly));
+        const QByteArray stored = general.readAll().simplified();
+        EXPECT_TRUE(stored.contains("\"StartupMs\": { \"number\": " + ms + " }")) << stored.toStdString();
+    }
+}
 
 TEST(Program, starts_into_the_main_window_and_quits_cleanly_printing_nothing)
 {
@@ -193,6 +264,8 @@ TEST(Program, a_document_named_on_the_command_line_opens_after_the_splash_has_cl
     QTemporaryDir home;
     QProcessEnvironment environment = ProgramEnvironment(home);
     environment.insert("QT_LOGGING_RULES", "cvn.diagnostics.debug=true");
+    // A slow machine's start, which has the splash.
+    RememberLastStart(home, 5000);
     const QString damaged = home.filePath("Walk.qvp");
     QFile file(damaged);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
