@@ -126,6 +126,11 @@ MainApplication::MainApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     m_sinceMade.start();
+    // An OpenGL canvas is a native widget, and so are the widgets that hold
+    // it; without this every sibling of each of them takes a native window
+    // too: under X some sixty windows for a project's docks, bars and
+    // panels, each created, configured, mapped and flushed on its own.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     // The desktop's request to end the program quits as the Quit command
     // does, from the event loop; one that comes during start-up waits for
     // its end.

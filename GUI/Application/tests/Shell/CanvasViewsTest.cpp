@@ -44,6 +44,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStringList>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -125,6 +126,27 @@ protected:
 
 } // namespace canvas_views_shell
 using namespace canvas_views_shell;
+
+// Only the OpenGL canvases and the widgets that hold them have windows of
+// their own; their neighbours in the docks, bars and panels draw into the
+// window that holds them, as they do where there is no canvas.
+TEST_F(CanvasViewsShellTest, only_the_opengl_canvases_and_what_holds_them_have_native_windows)
+{
+    if (!view->DrawsWithOpenGL())
+        GTEST_SKIP() << "the views draw without OpenGL here";
+    ASSERT_NE(canvas->internalWinId(), WId(0));
+    QStringList needless;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->isWindow() || !widget->internalWinId() || widget->inherits("QGLWidget"))
+            continue;
+        bool holdsCanvas = false;
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            holdsCanvas = holdsCanvas || child->inherits("QGLWidget");
+        if (!holdsCanvas)
+            needless << QString::fromLatin1(widget->metaObject()->className()) + " " + widget->objectName();
+    }
+    EXPECT_TRUE(needless.isEmpty()) << needless.join(", ").toStdString();
+}
 
 TEST_F(CanvasViewsShellTest, the_drawing_view_shows_the_strokes_of_the_current_drawing)
 {
