@@ -15,7 +15,6 @@
 
 #include <QImage>
 #include <QMainWindow>
-#include <QPointF>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -30,24 +29,6 @@ CCanvasView* ViewOf(CVNEditorEnvironment* environment)
 CVNCanvasGL* HostOf(CCanvasView* view)
 {
     return view ? qobject_cast<CVNCanvasGL*>(view->GetCanvasWidget()) : nullptr;
-}
-
-// The middle of the plainly red pixels, in picture rows from the top; a
-// negative x when there are none.
-QPointF RedMiddle(QImage const& picture)
-{
-    double x = 0, y = 0;
-    int count = 0;
-    for (int row = 0; row < picture.height(); ++row)
-        for (int column = 0; column < picture.width(); ++column) {
-            const QRgb p = picture.pixel(column, row);
-            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) {
-                x += column;
-                y += row;
-                ++count;
-            }
-        }
-    return count ? QPointF(x / count, y / count) : QPointF(-1, -1);
 }
 
 } // namespace view_contexts
