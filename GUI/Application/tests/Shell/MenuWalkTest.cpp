@@ -524,6 +524,87 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
     EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
 }
 
+TEST_F(MenuWalkTest, with_no_project_open_every_enabled_menu_item_shows_what_it_did)
+{
+    // The start page, as after File > Close: an item with nothing to act on
+    // is greyed, not enabled and silent.
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    App()->ResetQuit();
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    const std::set<QString> ending = {"File > Quit"};
+    std::vector<Path> items;
+    for (QAction* top : App()->GetMenuBar()->actions())
+        if (top->menu())
+            Items(top->menu(), Path{{top->text(), 0}}, items);
+    QStringList silent;
+    int chosen = 0;
+    for (const Path& path : items) {
+        const QString name = Name(path);
+        if (ending.count(name))
+            continue;
+        std::vector<QMenu*> menus;
+        QAction* action = Resolve(path, &menus);
+        if (!action || !action->isEnabled() || !action->isVisible())
+            continue;
+        if (action->isCheckable() && action->isChecked() && action->actionGroup())
+            continue;
+        if (name.startsWith(QLatin1String("View > Skins > "))
+            && GUT_MenuItemId::ItemId(action) == UT_SkinsManager::GetInstance()->CurrentSkin().index)
+            continue;
+        if (std::any_of(std::begin(kSettings), std::end(kSettings),
+                        [&](const Setting& setting) { return name.startsWith(setting.entry); }))
+            continue;
+        boxes.shown.clear();
+        opened.clear();
+        fileDialogs = 0;
+        const QPointer<QAction> item(action);
+        const QString textBefore = action->text();
+        const QPointer<QAction> choiceBefore = action->actionGroup() ? action->actionGroup()->checkedAction() : nullptr;
+        const bool switches = action->isCheckable() && !action->actionGroup();
+        Settle();
+        const Before before = Take();
+        std::string effect;
+        {
+            WindowWatch windows;
+            action->trigger();
+            for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
+                emit(*menu)->triggered(action);
+            Settle();
+            effect = Effect(before, windows);
+            for (const QPointer<QWidget>& window : windows.opened)
+                if (window && window->isVisible())
+                    window->close();
+        }
+        Resolve(path);
+        if (item && (switches || (IsSwitchText(textBefore) && item->text() != textBefore))) {
+            item->trigger();
+            Settle();
+        } else if (choiceBefore && choiceBefore != item) {
+            choiceBefore->trigger();
+            Settle();
+        }
+        ++chosen;
+        if (effect.empty())
+            silent << name;
+        // An item that opened a project (New, a recent file) is closed
+        // again: the next one meets the start page too.
+        App()->ResetQuit();
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+        if (App()->GetWorkingDocument()) {
+            ShellBoxes discard;
+            App()->CloseWorkingDoc(false);
+        }
+        App()->ResetQuit();
+    }
+    EXPECT_GT(chosen, 10);
+    EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
+}
+
 TEST_F(MenuWalkTest, auto_animate_after_the_motion_libraries_were_opened_again_uses_the_templates_there_are_now)
 {
     // The motion libraries the project's menu was made with are closed and
