@@ -243,6 +243,21 @@ protected:
         return out;
     }
 
+    // A drawing of 20 frames, current, holding a thick blue square outline
+    // from (-500, -300) to (300, 500).
+    AS_DopeSheetLevelObj* BlueSquare()
+    {
+        AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
+        EXPECT_EQ(MakeFirstVectorLevelCurrent(), layer);
+        const GR_Point2d corners[] = {GR_Point2d(-500, -300), GR_Point2d(300, -300), GR_Point2d(300, 500),
+                                      GR_Point2d(-500, 500)};
+        std::vector<GR_Segment2d> sides;
+        for (int i = 0; i < 4; ++i)
+            sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+        EXPECT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 120.0f));
+        return layer;
+    }
+
     SP_ScenePlanningToolManager* manager = nullptr;
     CAnimationSetObj* set = nullptr;
     CDopeSheetObj* scene = nullptr;
@@ -841,14 +856,8 @@ int DarkestGrey(QImage const& image)
 
 TEST_F(CameraAnimationShellTest, effects_show_in_the_camera_view_as_the_export_draws_them)
 {
-    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
-    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
-    const GR_Point2d corners[] = {GR_Point2d(-500, -300), GR_Point2d(300, -300), GR_Point2d(300, 500),
-                                  GR_Point2d(-500, 500)};
-    std::vector<GR_Segment2d> sides;
-    for (int i = 0; i < 4; ++i)
-        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
-    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 120.0f));
+    AS_DopeSheetLevelObj* layer = BlueSquare();
+    ASSERT_FALSE(HasFailure());
     AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     // The newest effect of the menu's kind, wrapped round the drawing.
@@ -993,14 +1002,8 @@ TEST_F(CameraAnimationShellTest, a_new_effect_goes_over_the_chosen_element_and_o
 
 TEST_F(CameraAnimationShellTest, the_effects_palette_from_the_window_menu_puts_its_effect_over_the_chosen_drawing)
 {
-    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
-    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
-    const GR_Point2d corners[] = {GR_Point2d(-500, -300), GR_Point2d(300, -300), GR_Point2d(300, 500),
-                                  GR_Point2d(-500, 500)};
-    std::vector<GR_Segment2d> sides;
-    for (int i = 0; i < 4; ++i)
-        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
-    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 120.0f));
+    AS_DopeSheetLevelObj* layer = BlueSquare();
+    ASSERT_FALSE(HasFailure());
     AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     cells.SetSelection(layer);
