@@ -437,6 +437,11 @@ bool MainApplication::ManageStartup()
     BuildMenus();
     StartupPhaseDone("menus");
     m_mainWindow->show();
+    // The window the program starts in takes the keys from the start, as it
+    // did when the splash handed over to it: asked of the platform, and in
+    // Qt's own state for the keys that come before the platform answers.
+    m_mainWindow->activateWindow();
+    QApplication::setActiveWindow(m_mainWindow);
     if (m_splash) {
         // The splash stays until the main window is on the screen, as
         // QSplashScreen::finish keeps it, without the 10 ms sleeps of its
