@@ -344,8 +344,9 @@ TEST_F(PlaybackShellTest, the_timeline_marker_follows_the_frames_played_and_rest
         return Cells().GetCurrentFrame() >= 3;
     }));
     ASSERT_FALSE(marked.empty());
-    if (App()->InPlayback())
+    if (App()->InPlayback()) {
         EXPECT_GT(MarkerX(tracks), atStart + 10) << "the pane paints the marker further on";
+    }
 
     ASSERT_TRUE(RunPlaybackUntil([] { return !App()->InPlayback(); }));
     EXPECT_EQ(Cells().GetCurrentFrame(), 5);
