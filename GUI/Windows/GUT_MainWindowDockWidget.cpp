@@ -158,6 +158,12 @@ void GUT_MainWindowDockWidget::TopLevelChanged(bool floating)
 {
     if (!floating) {
         m_floatingTitlePending = false;
+        // A dock dropped on a dock area is plugged in once the main window's
+        // animation ends, after the drag's end has given it the standard
+        // title of a floating dock: docked, it wears its own again (a tab
+        // group it joined puts its own bar over it).
+        if (!titleBarWidget())
+            EnsureTitleVisible(true);
         // Back in a tab group, the panel the user just docked is the one in
         // front.
         QTimer::singleShot(0, this, [this] {
