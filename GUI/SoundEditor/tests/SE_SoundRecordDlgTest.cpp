@@ -359,11 +359,6 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     auto button = [](SE_SimpleSoundRecordDlg& d, const char* name) {
         return d.GetDialog()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     };
-    auto wait = [](int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        Pump([&] { return clock.elapsed() >= ms; }, ms + 100);
-    };
     {
         // No input device: nothing records and nothing changes.
         CvnTestSoundDevice::RemoveAll();
@@ -388,7 +383,8 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     const QString file = d.GetRecordedFile().GetFilePath().ToQString();
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(button(d, "btnRecord")->isEnabled()) << "still enabled at once";
-    wait(30);
+    // Greyed a moment later, on the dialog's timer.
+    Pump([&] { return !button(d, "btnRecord")->isEnabled(); });
     EXPECT_FALSE(button(d, "btnRecord")->isEnabled()) << "a new take needs a delete first";
     EXPECT_TRUE(button(d, "btnDelete")->isEnabled());
 
@@ -402,7 +398,7 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     EXPECT_FALSE(QFile::exists(file)) << "no file is left";
     EXPECT_EQ(d.GetPlayedClip(), nullptr) << "and no clip";
     EXPECT_TRUE(button(d, "btnRecord")->isEnabled());
-    wait(30);
+    Pump([&] { return !button(d, "btnDelete")->isEnabled(); });
     EXPECT_FALSE(button(d, "btnDelete")->isEnabled());
     UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemporaryFolder);
     PLT_Bundle::SetResourceFolder(u"");
