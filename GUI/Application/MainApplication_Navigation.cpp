@@ -116,6 +116,16 @@ void MainApplication::OnPreviousFrameBigStep()
     FinishNavigation(follows, true);
 }
 
+void MainApplication::OnUpdateNextFrameBigStep(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && Global().GetCurrentFrame() != Global().GetMaxVisibleRange());
+}
+
+void MainApplication::OnUpdatePreviousFrameBigStep(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && Global().GetCurrentFrame() != 0);
+}
+
 void MainApplication::OnFirstFrame()
 {
     AS_GlobalCellIteratorObservable& iterator = Global();
@@ -161,6 +171,10 @@ void MainApplication::OnGlobalPrevDrawing()
     if (iterator.PreviousDrawingUnbounded())
         FinishNavigation(follows, false);
 }
+
+void MainApplication::OnUpdateGlobalNextDrawing(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
+
+void MainApplication::OnUpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
 
 namespace {
 
@@ -216,6 +230,16 @@ void MainApplication::OnGlobalPrevLevel()
 {
     if (CanNavigate() && m_timeline && m_timeline->GetLayerList())
         m_timeline->GetLayerList()->PreviousLevel();
+}
+
+void MainApplication::OnUpdateGlobalNextLevel(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && m_timeline && m_timeline->GetLayerList());
+}
+
+void MainApplication::OnUpdateGlobalPrevLevel(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && m_timeline && m_timeline->GetLayerList());
 }
 
 void MainApplication::OnSelectSkeletonBoneGroup()

@@ -380,6 +380,73 @@ protected:
         return parts.join(" > ");
     }
 
+    // The item chosen once as a click does, and a switch or a choice put
+    // back afterwards; false when it is passed over: greyed, hidden, the
+    // current choice, or a setting (counted).
+    bool ChooseOnce(const Path& path, std::string* effect, Before* before, int* settings)
+    {
+        const QString name = Name(path);
+        // The item as its menu shows it, just before it opens.
+        std::vector<QMenu*> menus;
+        QAction* action = Resolve(path, &menus);
+        if (!action || !action->isEnabled() || !action->isVisible())
+            return false;
+        // The current choice of a set of choices, chosen again, changes
+        // nothing: it is passed over. So does the skin in use, which the
+        // skins list does not group with the others.
+        if (action->isCheckable() && action->isChecked() && action->actionGroup())
+            return false;
+        if (name.startsWith(QLatin1String("View > Skins > "))
+            && GUT_MenuItemId::ItemId(action) == UT_SkinsManager::GetInstance()->CurrentSkin().index)
+            return false;
+        if (const auto quiet = std::find_if(std::begin(kSettings), std::end(kSettings),
+                                            [&](const Setting& setting) { return name.startsWith(setting.entry); });
+            quiet != std::end(kSettings)) {
+            if (settings)
+                ++*settings;
+            return false;
+        }
+        boxes.shown.clear();
+        opened.clear();
+        fileDialogs = 0;
+        // A switch is switched back afterwards, and a choice of a set goes
+        // back to the one chosen before: the settings and the layout a
+        // later story meets are the ones it would meet without the walk.
+        const QPointer<QAction> item(action);
+        const QString textBefore = action->text();
+        const QPointer<QAction> choiceBefore = action->actionGroup() ? action->actionGroup()->checkedAction() : nullptr;
+        const bool switches = action->isCheckable() && !action->actionGroup();
+        // What the last item and its undoing left to do is done first, so
+        // that only this item's effect shows.
+        Settle();
+        *before = Take();
+        {
+            WindowWatch windows;
+            // As a click does: the item, then its menu and the ones above.
+            action->trigger();
+            for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
+                emit(*menu)->triggered(action);
+            Settle();
+            *effect = Effect(*before, windows);
+            for (const QPointer<QWidget>& window : windows.opened)
+                if (window && window->isVisible() && !window->inherits("UI_CarbonFloatingToolBar"))
+                    window->close();
+        }
+        App()->StopPlayback();
+        // The item's text as its menu shows it, opened again.
+        Resolve(path);
+        if (item && (switches || (IsSwitchText(textBefore) && item->text() != textBefore))) {
+            item->trigger();
+            Settle();
+        } else if (choiceBefore && choiceBefore != item) {
+            choiceBefore->trigger();
+            Settle();
+        }
+        // A play switch switched back plays again.
+        App()->StopPlayback();
+        return true;
+    }
+
     CvnTestTemp temp;
     ShellBoxes boxes;
     QStringList opened;
@@ -439,64 +506,10 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
             if (menu == "View" || menu == "Element")
                 Choose(rig);
         }
-        // The item as its menu shows it, just before it opens.
-        std::vector<QMenu*> menus;
-        QAction* action = Resolve(path, &menus);
-        if (!action || !action->isEnabled() || !action->isVisible())
-            continue;
-        // The current choice of a set of choices, chosen again, changes
-        // nothing: it is passed over. So does the skin in use, which the
-        // skins list does not group with the others.
-        if (action->isCheckable() && action->isChecked() && action->actionGroup())
-            continue;
-        if (name.startsWith(QLatin1String("View > Skins > "))
-            && GUT_MenuItemId::ItemId(action) == UT_SkinsManager::GetInstance()->CurrentSkin().index)
-            continue;
-        if (const auto quiet = std::find_if(std::begin(kSettings), std::end(kSettings),
-                                            [&](const Setting& setting) { return name.startsWith(setting.entry); });
-            quiet != std::end(kSettings)) {
-            ++settings;
-            continue;
-        }
-        boxes.shown.clear();
-        opened.clear();
-        fileDialogs = 0;
-        // A switch is switched back afterwards, and a choice of a set goes
-        // back to the one chosen before: the settings and the layout a
-        // later story meets are the ones it would meet without the walk.
-        const QPointer<QAction> item(action);
-        const QString textBefore = action->text();
-        const QPointer<QAction> choiceBefore = action->actionGroup() ? action->actionGroup()->checkedAction() : nullptr;
-        const bool switches = action->isCheckable() && !action->actionGroup();
-        // What the last item and its undoing left to do is done first, so
-        // that only this item's effect shows.
-        Settle();
-        const Before before = Take();
+        Before before;
         std::string effect;
-        {
-            WindowWatch windows;
-            // As a click does: the item, then its menu and the ones above.
-            action->trigger();
-            for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
-                emit(*menu)->triggered(action);
-            Settle();
-            effect = Effect(before, windows);
-            for (const QPointer<QWidget>& window : windows.opened)
-                if (window && window->isVisible() && !window->inherits("UI_CarbonFloatingToolBar"))
-                    window->close();
-        }
-        App()->StopPlayback();
-        // The item's text as its menu shows it, opened again.
-        Resolve(path);
-        if (item && (switches || (IsSwitchText(textBefore) && item->text() != textBefore))) {
-            item->trigger();
-            Settle();
-        } else if (choiceBefore && choiceBefore != item) {
-            choiceBefore->trigger();
-            Settle();
-        }
-        // A play switch switched back plays again.
-        App()->StopPlayback();
+        if (!ChooseOnce(path, &effect, &before, &settings))
+            continue;
         ++chosen;
         changedProject = effect == "project";
         if (std::getenv("CVN_MENU_WALK_ONLY"))
@@ -521,6 +534,50 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
     }
     EXPECT_GT(chosen, 150);
     EXPECT_GT(settings, 0);
+    EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
+}
+
+TEST_F(MenuWalkTest, with_no_project_open_every_enabled_menu_item_shows_what_it_did)
+{
+    // The start page, as after File > Close: an item with nothing to act on
+    // is greyed, not enabled and silent.
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    App()->ResetQuit();
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    const std::set<QString> ending = {"File > Quit"};
+    std::vector<Path> items;
+    for (QAction* top : App()->GetMenuBar()->actions())
+        if (top->menu())
+            Items(top->menu(), Path{{top->text(), 0}}, items);
+    QStringList silent;
+    int chosen = 0;
+    for (const Path& path : items) {
+        const QString name = Name(path);
+        if (ending.count(name))
+            continue;
+        Before before;
+        std::string effect;
+        if (!ChooseOnce(path, &effect, &before, nullptr))
+            continue;
+        ++chosen;
+        if (effect.empty())
+            silent << name;
+        // An item that opened a project (New, a recent file) is closed
+        // again: the next one meets the start page too.
+        App()->ResetQuit();
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+        if (App()->GetWorkingDocument()) {
+            ShellBoxes discard;
+            App()->CloseWorkingDoc(false);
+        }
+        App()->ResetQuit();
+    }
+    EXPECT_GT(chosen, 10);
     EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
 }
 
