@@ -359,6 +359,11 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     auto button = [](SE_SimpleSoundRecordDlg& d, const char* name) {
         return d.GetDialog()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     };
+    auto wait = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        Pump([&] { return clock.elapsed() >= ms; }, ms + 100);
+    };
     {
         // No input device: nothing records and nothing changes.
         CvnTestSoundDevice::RemoveAll();
@@ -383,8 +388,7 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     const QString file = d.GetRecordedFile().GetFilePath().ToQString();
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(button(d, "btnRecord")->isEnabled()) << "still enabled at once";
-    // Greyed a moment later, on the dialog's timer.
-    Pump([&] { return !button(d, "btnRecord")->isEnabled(); });
+    wait(30);
     EXPECT_FALSE(button(d, "btnRecord")->isEnabled()) << "a new take needs a delete first";
     EXPECT_TRUE(button(d, "btnDelete")->isEnabled());
 
@@ -398,7 +402,7 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     EXPECT_FALSE(QFile::exists(file)) << "no file is left";
     EXPECT_EQ(d.GetPlayedClip(), nullptr) << "and no clip";
     EXPECT_TRUE(button(d, "btnRecord")->isEnabled());
-    Pump([&] { return !button(d, "btnDelete")->isEnabled(); });
+    wait(30);
     EXPECT_FALSE(button(d, "btnDelete")->isEnabled());
     UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemporaryFolder);
     PLT_Bundle::SetResourceFolder(u"");
