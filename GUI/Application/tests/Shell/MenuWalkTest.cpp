@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWhatsThis>
@@ -578,6 +579,57 @@ TEST_F(MenuWalkTest, with_no_project_open_every_enabled_menu_item_shows_what_it_
         App()->ResetQuit();
     }
     EXPECT_GT(chosen, 10);
+    EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
+}
+
+TEST_F(MenuWalkTest, in_a_project_of_one_drawing_every_enabled_frame_step_shows_what_it_did)
+{
+    // A new project's drawing element with one drawing, exposed one frame:
+    // no step has another drawing or frame to go to. Only the steps are
+    // checked here.
+    static const QRegularExpression kSteps(QStringLiteral("(Frame|Frames|Drawing|Layer in the Timeline)$"));
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    App()->ResetQuit();
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    AS_DopeSheetLevelObj* drawing = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(drawing, nullptr);
+    {
+        AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+        AS_SPCompositionOrder* order = set->GetCurrentDopeSheet()->GetSPCompositionOrder();
+        global.SetSelection(drawing);
+        global.SetCurrentPos(0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, drawing->GetLevelId()));
+        global.SetSelectionToCurrentPos();
+        global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        Settle();
+    }
+    std::vector<Path> items;
+    for (QAction* top : App()->GetMenuBar()->actions())
+        if (top->menu() && QString(top->text()).remove('&') == QLatin1String("Frames"))
+            Items(top->menu(), Path{{top->text(), 0}}, items);
+    ASSERT_FALSE(items.empty());
+    QStringList silent;
+    for (const Path& path : items) {
+        Before before;
+        std::string effect;
+        if (!ChooseOnce(path, &effect, &before, nullptr))
+            continue;
+        if (effect.empty() && kSteps.match(Name(path)).hasMatch())
+            silent << Name(path);
+        // Back to the one frame of the one drawing.
+        App()->ResetQuit();
+        UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+        while (undo->GetUndoCount() > before.undo)
+            undo->Undo();
+        AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+        global.SetCurrentPos(before.frame, before.column);
+        global.SetSelectionToCurrentPos();
+        global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
     EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
 }
 
