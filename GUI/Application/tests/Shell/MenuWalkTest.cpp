@@ -241,13 +241,13 @@ protected:
             }
         Choose(drawing);
     }
-    // The element chosen, at the fourth frame.
-    void Choose(AS_DopeSheetLevelObj* level)
+    // The element chosen, at the fourth frame unless told.
+    void Choose(AS_DopeSheetLevelObj* level, int frame = 3)
     {
         AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
         AS_SPCompositionOrder* order = set->GetCurrentDopeSheet()->GetSPCompositionOrder();
         global.SetSelection(level);
-        global.SetCurrentPos(3, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        global.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
         global.SetSelectionToCurrentPos();
         global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
         Settle();
@@ -448,6 +448,16 @@ protected:
         return true;
     }
 
+    // What an item leaves that the next one must not meet: a quit asked
+    // for, What's This mode, a maximised or full-screen window.
+    static void Unwind()
+    {
+        App()->ResetQuit();
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+    }
+
     CvnTestTemp temp;
     ShellBoxes boxes;
     QStringList opened;
@@ -518,10 +528,7 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
         if (effect.empty())
             silent << name;
         // Back to the project as it was for the next item, on the same cell.
-        App()->ResetQuit();
-        if (QWhatsThis::inWhatsThisMode())
-            QWhatsThis::leaveWhatsThisMode();
-        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+        Unwind();
         if (CVNDocument* document = App()->GetWorkingDocument()) {
             while (document->GetAnimationSet()->GetUndoRedoManager()->GetUndoCount() > before.undo)
                 document->GetAnimationSet()->GetUndoRedoManager()->Undo();
@@ -568,10 +575,7 @@ TEST_F(MenuWalkTest, with_no_project_open_every_enabled_menu_item_shows_what_it_
             silent << name;
         // An item that opened a project (New, a recent file) is closed
         // again: the next one meets the start page too.
-        App()->ResetQuit();
-        if (QWhatsThis::inWhatsThisMode())
-            QWhatsThis::leaveWhatsThisMode();
-        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+        Unwind();
         if (App()->GetWorkingDocument()) {
             ShellBoxes discard;
             App()->CloseWorkingDoc(false);
@@ -598,15 +602,7 @@ TEST_F(MenuWalkTest, in_a_project_of_one_drawing_every_enabled_frame_step_shows_
     set = App()->GetWorkingDocument()->GetAnimationSet();
     AS_DopeSheetLevelObj* drawing = ExposeFirstVectorDrawing(set, 1);
     ASSERT_NE(drawing, nullptr);
-    {
-        AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-        AS_SPCompositionOrder* order = set->GetCurrentDopeSheet()->GetSPCompositionOrder();
-        global.SetSelection(drawing);
-        global.SetCurrentPos(0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, drawing->GetLevelId()));
-        global.SetSelectionToCurrentPos();
-        global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-        Settle();
-    }
+    Choose(drawing, 0);
     std::vector<Path> items;
     for (QAction* top : App()->GetMenuBar()->actions())
         if (top->menu() && QString(top->text()).remove('&') == QLatin1String("Frames"))
@@ -621,7 +617,7 @@ TEST_F(MenuWalkTest, in_a_project_of_one_drawing_every_enabled_frame_step_shows_
         if (effect.empty() && kSteps.match(Name(path)).hasMatch())
             silent << Name(path);
         // Back to the one frame of the one drawing.
-        App()->ResetQuit();
+        Unwind();
         UT_UndoRedoManager* undo = set->GetUndoRedoManager();
         while (undo->GetUndoCount() > before.undo)
             undo->Undo();
