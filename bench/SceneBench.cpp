@@ -5,7 +5,10 @@
 // stored and loaded, beside writing and reading the same cells as plain
 // pairs; SetTiming to two frames and back, beside rebuilding the same cell
 // vectors in one pass each.
+// 5,000 drawings made one after another in one level, each named by the
+// level's next drawing name, beside inserting the same names into a set.
 
+#include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -205,8 +209,33 @@ void BM_PlainRetime(benchmark::State& state)
     }
 }
 
+constexpr int kNamedDrawings = 5000;
+
+void BM_NextDrawingNames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        AS_CommonVectorDrawingLevel level(UT_String("Walk"), AS_CommonLevelId(1));
+        for (int i = 0; i < kNamedDrawings; ++i)
+            level.CreateDrawing()->SetNameSuffix(level.GetNextDrawingName());
+        benchmark::DoNotOptimize(level.GetDrawingCount());
+    }
+}
+
+// The peer: the same names, made and inserted into a set.
+void BM_PlainNameInserts(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::set<UT_String> names;
+        for (int i = 0; i < kNamedDrawings; ++i)
+            names.insert(UT_String(std::to_string(i + 1)));
+        benchmark::DoNotOptimize(names.size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_NextDrawingNames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainNameInserts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawingLevelStore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCellWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawingLevelLoad)->Unit(benchmark::kMicrosecond);
@@ -226,5 +255,6 @@ int main(int argc, char** argv)
                                    {"BM_DrawingLevelStore", "BM_PlainCellWrite"},
                                    {"BM_DrawingLevelLoad", "BM_PlainCellRead"},
                                    {"BM_SetTiming", "BM_PlainRetime"},
+                                   {"BM_NextDrawingNames", "BM_PlainNameInserts"},
                                });
 }

@@ -3,6 +3,7 @@
 #include "GUI/Acquisition/IA_CaptureInterface.h"
 #include "GUI/Acquisition/IA_PreviewWidget.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Acquisition/IMA_DeviceManager.h"
 #include "Service/Acquisition/IMA_Session.h"
 #include "Service/Acquisition/Interface/IMA_DeviceInterfaces.h"
@@ -14,12 +15,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -275,11 +276,15 @@ void IA_CaptureWidget::capture()
     if (!m_session)
         return;
     if (!m_progress && !m_session->captureTriggerUI()) {
-        m_progress = new QProgressDialog(CaptureTr("Capturing..."), CaptureTr("Cancel"), 0, 400, this);
-        m_progress->setWindowTitle(CaptureTr("Capture"));
+        // Shown at the pace of the program's other progress windows: not
+        // at all for a quick capture.
+        m_progress = new GUT_ProgressWnd(this, nullptr, false, Qt::WindowFlags());
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
-        m_progress->show();
+        m_progress->setCaption(UT_String(CaptureTr("Capture")));
+        m_progress->SetMsg(UT_String(CaptureTr("Capturing...")));
+        m_progress->SetRange(0, 400, 1);
+        m_progress->Show();
         disconnect(m_progress, &QProgressDialog::canceled, m_progress, nullptr);
         connect(m_progress, &QProgressDialog::canceled, this, &IA_CaptureWidget::cancelCapture);
     }
@@ -291,9 +296,8 @@ void IA_CaptureWidget::updateCaptureProgressDialog(double completion)
 {
     if (!m_progress)
         return;
-    m_progress->setLabelText(CaptureTr("Capturing..."));
-    m_progress->setValue(int(completion * 200));
-    m_progress->show();
+    m_progress->SetMsg(UT_String(CaptureTr("Capturing...")));
+    m_progress->SetPos(unsigned(std::clamp(completion, 0.0, 1.0) * 200));
 }
 
 void IA_CaptureWidget::captured(QImage image)
@@ -304,9 +308,11 @@ void IA_CaptureWidget::captured(QImage image)
         return;
     }
     if (m_progress) {
-        m_progress->setLabelText(CaptureTr("Applying filters..."));
-        m_progress->setValue(210);
-        m_progress->repaint();
+        m_progress->SetMsg(UT_String(CaptureTr("Applying filters...")));
+        m_progress->SetPos(210);
+        // The filters hold the event loop: a window that is up says so now.
+        if (m_progress->isVisible())
+            m_progress->repaint();
     }
     if (cancelled()) {
         closeCaptureProgressDialog();
@@ -322,9 +328,10 @@ void IA_CaptureWidget::captured(QImage image)
         return;
     }
     if (m_progress) {
-        m_progress->setLabelText(CaptureTr("Importing..."));
-        m_progress->setValue(220);
-        m_progress->repaint();
+        m_progress->SetMsg(UT_String(CaptureTr("Importing...")));
+        m_progress->SetPos(220);
+        if (m_progress->isVisible())
+            m_progress->repaint();
     }
     if (m_controler)
         m_controler->captured(keyed);

@@ -21,7 +21,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QProgressDialog;
+class GUT_ProgressWnd;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -94,7 +94,7 @@ protected:
     QLabel* m_imageSizeLabel = nullptr;
     QComboBox* m_imageSize = nullptr;
     QPushButton* m_deviceParamsButton = nullptr;
-    QProgressDialog* m_progress = nullptr;
+    GUT_ProgressWnd* m_progress = nullptr;
     CUI_EyeDropper* m_eyeDropper = nullptr;
     QToolButton* m_pickColourButton = nullptr;
     QComboBox* m_effectIntensity = nullptr;

@@ -1,8 +1,10 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 
 #include "GUI/Windows/GUT_AdvancedProgressWidget.h"
+#include "GUI/Windows/GUT_MessageHandler.h"
 #include "GUI/Windows/GUT_ProgressLoggerImpl.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -39,6 +41,7 @@ GUT_AdvancedProgress::~GUT_AdvancedProgress()
         if (linger > 0) {
             GUT_AdvancedProgressWidget* lingering = m_dialog.release();
             lingering->setAttribute(Qt::WA_DeleteOnClose);
+            Release(lingering);
             QTimer::singleShot(linger, lingering, &QWidget::close);
         }
     }
@@ -102,7 +105,38 @@ void GUT_AdvancedProgress::ShowNow()
     if (!m_dialog)
         return;
     m_pace.MarkShown();
+    if (!m_dialog->isVisible())
+        if (QWidget* active = QApplication::activeWindow(); active && active != m_dialog.get())
+            m_activeBefore = active;
     m_dialog->show();
+}
+
+void GUT_AdvancedProgress::Release(GUT_AdvancedProgressWidget* lingering) const
+{
+    if (!lingering->isModal())
+        return;
+    // A modal window keeps its modality while it is up: it goes and comes
+    // back modeless, where it was, and never takes the keyboard again. A
+    // Quit or a key pressed while it lingers reaches the program.
+    QWidget* back = m_activeBefore ? m_activeBefore.data() : GUT_MessageHandler::GetMainWindow();
+    if (back && !back->isVisible())
+        back = nullptr;
+    const QRect at = lingering->geometry();
+    lingering->hide();
+    lingering->setModal(false);
+    lingering->setWindowModality(Qt::NonModal);
+    // Transient for the window that gets the keyboard back, so that the
+    // window manager keeps the note above it.
+    const Qt::WindowFlags flags = lingering->windowFlags() | Qt::WindowDoesNotAcceptFocus;
+    if (back)
+        lingering->setParent(back->window(), flags);
+    else
+        lingering->setWindowFlags(flags);
+    lingering->setAttribute(Qt::WA_ShowWithoutActivating);
+    lingering->setGeometry(at);
+    lingering->show();
+    if (back)
+        back->activateWindow();
 }
 
 void GUT_AdvancedProgress::SetCancelMessage(const UT_String& mainText, const UT_String& stepText)

@@ -87,6 +87,8 @@ private:
     void ShowNow();
     void ShowMainText(const QString& text);
     void ShowStepText(const QString& text);
+    // The lingering dialog, the work over, lets the program's input through.
+    void Release(GUT_AdvancedProgressWidget* lingering) const;
 
     UT_String m_finalText;
     std::unique_ptr<GUT_AdvancedProgressWidget> m_dialog;
@@ -98,5 +100,7 @@ private:
     bool m_userCancelled = false;
     GUT_AdvancedProgress* m_outer = nullptr;
     std::vector<UT_String> m_shown;
+    // The window that had the user's input before the dialog came up.
+    QPointer<QWidget> m_activeBefore;
     GUT_ProgressPace m_pace{[this] { ShowNow(); }};
 };

@@ -1,17 +1,34 @@
 #include "GUI/Windows/GUT_SkinMenuHandler.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
 
 GUT_SkinMenuHandler::GUT_SkinMenuHandler(QObject* parent)
     : QObject(parent)
     , m_preferences(PR_Preferences::GetInstance())
 {}
+
+int GUT_SkinMenuHandler::InUse() const
+{
+    // The preference names a skin with or without its folder's ".skin";
+    // one it does not name is the skin the manager fell back on.
+    UT_SkinsManager* skins = UT_SkinsManager::GetInstance();
+    const QString wanted = m_preferences->skin.ToQString();
+    if (!wanted.isEmpty())
+        for (const UT_SkinsManager::LocaleSkinsInfo& skin : skins->Skins())
+            if (skin.name.compare(wanted, Qt::CaseInsensitive) == 0
+                || skin.name.compare(wanted + QStringLiteral(".skin"), Qt::CaseInsensitive) == 0)
+                return skin.index;
+    return skins->CurrentSkin().index;
+}
 
 void GUT_SkinMenuHandler::PopulateDropDownMenu(eDropDownType type, QMenu* menu)
 {
@@ -20,17 +37,18 @@ void GUT_SkinMenuHandler::PopulateDropDownMenu(eDropDownType type, QMenu* menu)
     menu->clear();
     UT_SkinsManager* skins = UT_SkinsManager::GetInstance();
     const QList<UT_SkinsManager::LocaleSkinsInfo> list = skins->Skins();
-    const QString inUse = m_preferences->skin.ToQString();
+    const int inUse = InUse();
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
     for (const UT_SkinsManager::LocaleSkinsInfo& skin : list) {
         for (const UT_SkinsManager::SkinsLocalizedName& name : skin.localizedNames) {
             if (name.lang != skins->CurrentLang())
                 continue;
             GUT_MenuItemId::InsertItem(menu, name.localizedName, skin.index);
-            if (skin.name == inUse) {
-                QAction* item = menu->actions().constLast();
-                item->setCheckable(true);
-                item->setChecked(true);
-            }
+            QAction* item = menu->actions().constLast();
+            item->setCheckable(true);
+            item->setChecked(skin.index == inUse);
+            group->addAction(item);
         }
     }
 }
@@ -40,8 +58,11 @@ void GUT_SkinMenuHandler::OnDropDownMenuActivated(eDropDownType type, int id)
     if (type != eSkinsMenu)
         return;
     UT_SkinsManager* skins = UT_SkinsManager::GetInstance();
-    if (id == skins->CurrentSkin().index)
+    if (id == InUse()) {
+        if (GUT_AppServices* app = GUT_AppServices::Get())
+            app->ShowHint(QCoreApplication::translate("GUT_SkinMenuHandler", "This skin is already in use."));
         return;
+    }
     const QString name = id < 0 ? QString() : skins->GetSkinName(static_cast<unsigned long>(id));
     m_preferences->skin = UT_String(name);
     skins->SetCurrentLocale(name, skins->CurrentLang());

@@ -1,9 +1,10 @@
 #pragma once
 
 // GUT_SkinMenuHandler: fills the "Skins" submenu (drop-down type 6) with the
-// skins that have a name in the current language, checks the one the
-// "skin" preference names, and switches skin when another is chosen: the
+// skins that have a name in the current language, one radio entry each with
+// the skin in use checked, and switches skin when another is chosen: the
 // preference, the skins manager and the application's style sheet follow.
+// Choosing the skin in use says so in the status bar.
 
 #include "GUI/Windows/Commands/GUT_DropDownButtonHandler.h"
 
@@ -22,5 +23,8 @@ public:
     void OnDropDownMenuActivated(eDropDownType type, int id) override;
 
 private:
+    // The index of the skin in use.
+    int InUse() const;
+
     PR_Preferences* m_preferences;
 };

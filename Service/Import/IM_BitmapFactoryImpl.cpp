@@ -199,6 +199,9 @@ int IM_BitmapFactoryImpl::ImportFiles(const AS_CellIterator& cursor, const std::
             width = reader.GetDocumentWidth();
             height = reader.GetDocumentHeight();
         }
+        // A read the user stopped is neither a failure nor half a document.
+        if (progress && progress->Cancelled())
+            break;
         if (read < 1)
             failed.push_back(file);
         else

@@ -429,20 +429,22 @@ bool IM_GeneralFileImporter::ImportMovieFile(const std::vector<PL_FileSpec>& fil
     bool any = false;
     for (const PL_FileSpec& file : files) {
         UT_Command* reverse = nullptr;
+        bool cancelled = false;
         if (project && scene) {
             MMX_MovieClipImportCommand command(file, file.GetName(false), project->GetFrameRate(), alphaScale, *scene,
                                                *project, progress, position, newLevel, importSound);
             reverse = command.Execute();
+            cancelled = command.WasCancelled();
             if (reverse && !command.GetMessage().empty())
                 m_errors.push_back(command.GetMessage());
         }
         if (reverse) {
             ImporterKeep(project, reverse, undo, ImporterTr("Insert Files"));
             any = true;
-        } else {
+        } else if (!cancelled) {
             AddError("Cannot import file %S.\n[E1216]", file);
         }
-        if (progress && progress->Cancelled())
+        if (cancelled || (progress && progress->Cancelled()))
             break;
     }
     return any;

@@ -73,6 +73,7 @@ void AS_CommonDrawingLevel::Load(CPersistentStore& store)
     }
     m_lastDrawingId = last;
     m_drawings = std::move(drawings);
+    m_largestKnown = false;
 }
 
 void AS_CommonDrawingLevel::SetLevelName(const UT_String& name)
@@ -142,6 +143,7 @@ AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::InsertDrawing(const DopeSheetDraw
     std::unique_ptr<AS_DopeSheetDrawingObj>& record = m_drawings[id];
     if (!record)
         record = std::make_unique<AS_DopeSheetDrawingObj>();
+    Learn(record.get());
     record->SetCreator(this);
     record->SetDrawingId(id);
     return record.get();
@@ -149,7 +151,11 @@ AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::InsertDrawing(const DopeSheetDraw
 
 void AS_CommonDrawingLevel::DeleteDrawing(const DopeSheetDrawingId& id)
 {
-    m_drawings.erase(id);
+    const auto it = m_drawings.find(id);
+    if (it == m_drawings.end())
+        return;
+    Forget(it->second.get());
+    m_drawings.erase(it);
 }
 
 void AS_CommonDrawingLevel::StoreDrawing(CPersistentStore& store, const DopeSheetDrawingId& id) const
@@ -164,7 +170,10 @@ DopeSheetDrawingId AS_CommonDrawingLevel::LoadDrawing(CPersistentStore& store)
     record->Load(store);
     record->SetCreator(this);
     const DopeSheetDrawingId id = record->GetDrawingId();
-    m_drawings[id] = std::move(record);
+    std::unique_ptr<AS_DopeSheetDrawingObj>& slot = m_drawings[id];
+    Forget(slot.get());
+    slot = std::move(record);
+    Learn(slot.get());
     return id;
 }
 
@@ -225,10 +234,43 @@ void AS_CommonDrawingLevel::DeleteAllDrawingFiles()
 
 UT_String AS_CommonDrawingLevel::GetNextDrawingName() const
 {
-    int largest = 0;
-    for (const auto& [id, drawing] : m_drawings)
-        largest = std::max(largest, UT_W2Int(drawing->GetNameSuffix()));
-    return UT_FormatMessage("%d", largest + 1);
+    if (!m_largestKnown) {
+        int largest = 0;
+        for (const auto& [id, drawing] : m_drawings)
+            largest = std::max(largest, UT_W2Int(drawing->GetNameSuffix()));
+        m_largestSuffix = largest;
+        m_largestKnown = true;
+    }
+    return UT_FormatMessage("%d", m_largestSuffix + 1);
+}
+
+void AS_CommonDrawingLevel::Forget(const AS_DopeSheetDrawingObj* drawing)
+{
+    // Only the largest going makes the next count again.
+    if (drawing && m_largestKnown && UT_W2Int(drawing->GetNameSuffix()) >= m_largestSuffix)
+        m_largestKnown = false;
+}
+
+void AS_CommonDrawingLevel::Learn(const AS_DopeSheetDrawingObj* drawing)
+{
+    if (drawing && m_largestKnown)
+        m_largestSuffix = std::max(m_largestSuffix, UT_W2Int(drawing->GetNameSuffix()));
+}
+
+void AS_CommonDrawingLevel::SuffixChanged(const AS_DopeSheetDrawingObj& drawing, const UT_String& before)
+{
+    if (!m_largestKnown)
+        return;
+    // A record outside the level (a copy) says nothing sure of it.
+    const auto it = m_drawings.find(drawing.GetDrawingId());
+    if (it == m_drawings.end() || it->second.get() != &drawing) {
+        m_largestKnown = false;
+        return;
+    }
+    if (UT_W2Int(before) >= m_largestSuffix)
+        m_largestKnown = false;
+    else
+        Learn(&drawing);
 }
 
 void AS_CommonDrawingLevel::SetColorContext(CM_PaletteList* palettes, const AS_DopeSheetId& scene)

@@ -72,10 +72,18 @@ public:
     void PurgeForDelete();
 
     bool FileExists(const UT_String& name) override;
+    void SuffixChanged(const AS_DopeSheetDrawingObj& drawing, const UT_String& before) override;
 
 private:
+    // The largest number a suffix starts with is kept while the drawings
+    // change: a level of thousands of drawings gets each next name at once.
+    void Forget(const AS_DopeSheetDrawingObj* drawing);
+    void Learn(const AS_DopeSheetDrawingObj* drawing);
+
     std::uint32_t m_lastDrawingId = kLastDrawingIdBase;
     DrawingMap m_drawings;
+    mutable int m_largestSuffix = 0;
+    mutable bool m_largestKnown = false;
     PL_FileSpec m_root;
     CM_PaletteList* m_palettes = nullptr;
     AS_DopeSheetId m_scene = AS_NoDopeSheetId;

@@ -94,7 +94,9 @@ void AS_DopeSheetDrawingObj::Init(DopeSheetDrawingId id, AS_DrawingObjCreator* c
 
 void AS_DopeSheetDrawingObj::SetNameSuffix(const UT_String& suffix)
 {
-    m_suffix = suffix;
+    const UT_String before = std::exchange(m_suffix, suffix);
+    if (m_creator && before != m_suffix)
+        m_creator->SuffixChanged(*this, before);
     if (m_content)
         m_content->UpdateModificationFlags();
 }
@@ -118,7 +120,9 @@ void AS_DopeSheetDrawingObj::Rename()
 void AS_DopeSheetDrawingObj::Rename(const UT_String& suffix)
 {
     Rename();
-    m_suffix = suffix;
+    const UT_String before = std::exchange(m_suffix, suffix);
+    if (m_creator && before != m_suffix)
+        m_creator->SuffixChanged(*this, before);
     if (m_content)
         m_content->UpdateModificationFlags();
 }
@@ -340,7 +344,7 @@ void AS_DopeSheetDrawingObj::Load(CPersistentStore& store)
     } else {
         store >> hasFile;
     }
-    m_suffix = suffix;
+    const UT_String before = std::exchange(m_suffix, suffix);
     m_id = id;
     m_locked = locked;
     m_extra = extra;
@@ -357,6 +361,8 @@ void AS_DopeSheetDrawingObj::Load(CPersistentStore& store)
         m_content->m_drawingModified = true;
         RecordStamp();
     }
+    if (m_creator && before != m_suffix)
+        m_creator->SuffixChanged(*this, before);
 }
 
 CPersistentStore& operator<<(CPersistentStore& store, const AS_DopeSheetDrawingObj& drawing)

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+class AS_DopeSheetDrawingObj;
 class GR_DrawingObj;
 
 class AS_DrawingObjCreator
@@ -27,6 +28,8 @@ public:
     // name: a picture an earlier run could not read was saved that way,
     // while its file stayed in the scene folder.
     virtual bool FindsUnclaimedFiles() const { return false; }
+    // A drawing of this creator took another name suffix.
+    virtual void SuffixChanged(const AS_DopeSheetDrawingObj&, const UT_String& /*before*/) {}
     // True only the first time: the files of one element that cannot be
     // read are reported once, not once per drawing.
     bool FirstUnreadableFile() { return !std::exchange(m_unreadableReported, true); }

@@ -279,6 +279,70 @@ void RemoveTree(const std::string& path)
         unlink(path.c_str());
 }
 
+// Whether `path` names the item `source` describes: rename() does nothing,
+// yet succeeds, between two names of one file.
+bool SameItem(const std::string& path, const struct stat& source)
+{
+    struct stat existing;
+    return lstat(path.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
+           existing.st_ino == source.st_ino;
+}
+
+// Gives `to`, another name of the same item (a change of letter case on a
+// folding volume, or a second hard link), as its only name: a hidden name
+// in between does it.
+int RenameOntoOwnName(const std::string& from, const std::string& to, const struct stat& source)
+{
+    struct stat existing;
+    const std::size_t slash = to.rfind('/');
+    const std::string stem = to.substr(0, slash + 1) + "." + to.substr(slash + 1) + ".renaming";
+    std::string between = stem;
+    for (int n = 1; lstat(between.c_str(), &existing) == 0; ++n)
+        between = stem + std::to_string(n);
+    if (rename(from.c_str(), between.c_str()) != 0)
+        return errno;
+    // A second link still stands under the new name: the old name only had
+    // to go.
+    const bool linked = SameItem(to, source) && !S_ISDIR(source.st_mode);
+    if ((linked ? unlink(between.c_str()) : rename(between.c_str(), to.c_str())) == 0)
+        return 0;
+    const int err = errno;
+    rename(between.c_str(), from.c_str());
+    return err;
+}
+
+// Whether the item can be deleted: its folder takes changes and, for a
+// folder, so does every folder within it.
+bool Removable(const std::string& path, bool folder)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (slash == std::string::npos || access(parent.c_str(), W_OK | X_OK) != 0)
+        return false;
+    if (!folder)
+        return true;
+    std::vector<std::string> pending{path};
+    while (!pending.empty()) {
+        const std::string at = std::move(pending.back());
+        pending.pop_back();
+        if (access(at.c_str(), W_OK | X_OK | R_OK) != 0)
+            return false;
+        DIR* dir = opendir(at.c_str());
+        if (!dir)
+            return false;
+        while (dirent* e = readdir(dir)) {
+            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+                continue;
+            const std::string item = at + "/" + e->d_name;
+            struct stat st;
+            if (lstat(item.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                pending.push_back(item);
+        }
+        closedir(dir);
+    }
+    return true;
+}
+
 PL_FileSpec g_tempFolder;
 int g_tempCounter = 0;
 
@@ -686,32 +750,11 @@ int PL_FileSpec::Rename(const UT_String& newName)
     const std::string from = GetUTF8Path();
     const std::string to = target.GetUTF8Path();
     struct stat source;
-    struct stat existing;
     // A missing item is the system's ENOENT: nothing was renamed.
     if (lstat(from.c_str(), &source) != 0)
         return errno;
-    // rename() does nothing, yet succeeds, when both names are one file: a
-    // change of letter case on a folding volume, or a second hard link. A
-    // hidden name in between makes the new name the item's only name.
-    if (from != to && lstat(to.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
-        existing.st_ino == source.st_ino) {
-        const std::size_t slash = to.rfind('/');
-        const std::string stem = to.substr(0, slash + 1) + "." + to.substr(slash + 1) + ".renaming";
-        std::string between = stem;
-        for (int n = 1; lstat(between.c_str(), &existing) == 0; ++n)
-            between = stem + std::to_string(n);
-        if (rename(from.c_str(), between.c_str()) != 0)
-            return errno;
-        // A second link still stands under the new name: the old name only
-        // had to go.
-        const bool linked = lstat(to.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
-                            existing.st_ino == source.st_ino && !S_ISDIR(existing.st_mode);
-        if ((linked ? unlink(between.c_str()) : rename(between.c_str(), to.c_str())) == 0)
-            return 0;
-        const int err = errno;
-        rename(between.c_str(), from.c_str());
-        return err;
-    }
+    if (from != to && SameItem(to, source))
+        return RenameOntoOwnName(from, to, source);
     if (rename(from.c_str(), to.c_str()) != 0)
         return errno;
     return 0;
@@ -725,16 +768,23 @@ int PL_FileSpec::Move(const PL_FileSpec& destination)
     const std::string to = destination.GetUTF8Path();
     if (from.empty() || to.empty())
         return ENOENT;
+    struct stat src;
+    // Nothing there, nothing moved.
+    if (lstat(from.c_str(), &src) != 0)
+        return errno;
+    if (from != to && SameItem(to, src))
+        return RenameOntoOwnName(from, to, src);
     if (rename(from.c_str(), to.c_str()) == 0)
         return 0;
     if (errno != EXDEV)
         return errno;
-    // Another volume: copy, then delete the original once the copy is whole.
+    // Another volume: copy, then delete the original once the copy is
+    // whole. An original that could not be deleted would leave two copies
+    // and no move: that is found out before anything is copied.
+    if (!Removable(from, S_ISDIR(src.st_mode)))
+        return EACCES;
     struct stat st;
     if (lstat(to.c_str(), &st) == 0) {
-        struct stat src;
-        if (lstat(from.c_str(), &src) != 0)
-            return errno;
         if (S_ISDIR(st.st_mode) != S_ISDIR(src.st_mode))
             return S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR;
         if (S_ISDIR(st.st_mode)) {
@@ -742,13 +792,11 @@ int PL_FileSpec::Move(const PL_FileSpec& destination)
                 return errno;
         }
     }
-    if (lstat(from.c_str(), &st) != 0)
-        return errno;
     int err = 0;
-    if (S_ISREG(st.st_mode)) {
+    if (S_ISREG(src.st_mode)) {
         err = CopyFileAtomically(from, to);
         if (!err)
-            chmod(to.c_str(), st.st_mode & 07777);
+            chmod(to.c_str(), src.st_mode & 07777);
     } else {
         err = CopyTree(from, to);
         if (err)
@@ -756,8 +804,17 @@ int PL_FileSpec::Move(const PL_FileSpec& destination)
     }
     if (err)
         return err;
-    RemoveTree(from);
-    return 0;
+    if (!S_ISDIR(src.st_mode)) {
+        if (unlink(from.c_str()) != 0) {
+            err = errno;
+            unlink(to.c_str());
+            return err;
+        }
+        return 0;
+    }
+    // Part of a folder may be gone already: the whole copy stays, and the
+    // move is reported as failed.
+    return RemoveFolderTree(from, {});
 }
 
 int PL_FileSpec::Copy(const PL_FileSpec& destination, bool replace)

@@ -8,6 +8,7 @@
 
 #include "GUI/Acquisition/IA_PreviewWidget.h"
 #include "GUI/Widgets/UI_ColorLabel.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Acquisition/IMA_DeviceManager.h"
 #include "Service/Acquisition/IMA_Session.h"
@@ -510,6 +511,8 @@ TEST_F(CaptureWindowTest, cancelling_while_the_filters_run_imports_nothing)
     Choose("Desk camera");
     ASSERT_TRUE(WaitFor([&] { return Child<QPushButton>("_scanButton")->isEnabled(); }));
     const int before = Elements(scene);
+    // The progress box comes up at once here, not after its usual delay.
+    GUT_ProgressPace::SetTiming({0, 0, 0});
 
     // The progress box is painted as each phase begins: press its Cancel
     // button when it says the filters run.
@@ -533,6 +536,7 @@ TEST_F(CaptureWindowTest, cancelling_while_the_filters_run_imports_nothing)
     WaitFor([&] { return canceller.pressed && !window->findChild<QProgressDialog*>(); }, 2000);
     CvnRunStartedSingleShots(kLongestDeferral);
     qApp->removeEventFilter(&canceller);
+    GUT_ProgressPace::SetTiming({});
     EXPECT_TRUE(canceller.pressed);
     EXPECT_EQ(Elements(scene), before) << "nothing imported";
     EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr) << "the progress box is gone";
@@ -541,4 +545,34 @@ TEST_F(CaptureWindowTest, cancelling_while_the_filters_run_imports_nothing)
     Child<QPushButton>("_scanButton")->click();
     EXPECT_TRUE(WaitFor([&] { return Elements(scene) == before + 1; }));
     qunsetenv("CVN_TEST_CAMERA_DELAY_MS");
+}
+
+TEST_F(CaptureWindowTest, a_capture_done_before_the_progress_delay_shows_no_progress_box)
+{
+    Open();
+    window->Controler()->SetInsertMode(IA_ImageAcquisitionControler::NewBitmapLevel);
+    Choose("Desk camera");
+    ASSERT_TRUE(WaitFor([&] { return Child<QPushButton>("_scanButton")->isEnabled(); }));
+    const int before = Elements(scene);
+    // Far longer than the capture takes.
+    GUT_ProgressPace::SetTiming({60000, 300, 40});
+    struct ShowCount : QObject
+    {
+        int shown = 0;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(object))
+                ++shown;
+            return false;
+        }
+    } shows;
+    qApp->installEventFilter(&shows);
+    Child<QPushButton>("_scanButton")->click();
+    const bool captured = WaitFor([&] { return Elements(scene) == before + 1; });
+    CvnRunStartedSingleShots(kLongestDeferral);
+    qApp->removeEventFilter(&shows);
+    GUT_ProgressPace::SetTiming({});
+    EXPECT_TRUE(captured);
+    EXPECT_EQ(shows.shown, 0) << "no progress box flashes for a quick capture";
+    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
 }

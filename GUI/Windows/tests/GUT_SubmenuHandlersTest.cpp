@@ -9,6 +9,7 @@
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestFiles.h"
 
+#include <QActionGroup>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -27,11 +28,13 @@ struct RecordingApplication : FakeApplication
         return true;
     }
     void OpenExternFile(const UT_String& path) override { files << path.ToQString(); }
+    void ShowHint(const QString& text) override { hints << text; }
 
     std::vector<UT_String> styleSheets;
     int resets = 0;
     QStringList urls;
     QStringList files;
+    QStringList hints;
 };
 
 QStringList Texts(const QMenu& menu)
@@ -78,18 +81,25 @@ TEST_F(SubmenuTest, skins_with_a_name_in_the_current_language_are_listed_and_the
     writeResource("Styles/Delta.skin/info.xml", skin(local("en", "Same")));
     UT_SkinsManager* skins = UT_SkinsManager::GetInstance();
     skins->Initialize();
-    skins->SetCurrentLocale(QStringLiteral("Alpha.skin"), QStringLiteral("en"));
-    prefs()->skin = UT_String("Gamma.skin");
+    skins->SetCurrentLocale(QStringLiteral("Gamma.skin"), QStringLiteral("en"));
+    // As the shipped default names it: without the folder's ".skin".
+    prefs()->skin = UT_String("Gamma");
 
     GUT_SkinMenuHandler handler(nullptr);
     QMenu menu;
     handler.PopulateDropDownMenu(GUT_DropDownButtonHandler::eSkinsMenu, &menu);
     // Folder order: Alpha 1, Beta 2, Delta 3, Gamma 4.
     EXPECT_EQ(Texts(menu), (QStringList{"Alpha=1", "Same=3", "Same=4*"}));
+    for (QAction* item : menu.actions()) {
+        EXPECT_TRUE(item->isCheckable());
+        ASSERT_NE(item->actionGroup(), nullptr);
+        EXPECT_TRUE(item->actionGroup()->isExclusive()) << "one skin at a time";
+    }
 
-    handler.OnDropDownMenuActivated(GUT_DropDownButtonHandler::eSkinsMenu, 1);
+    handler.OnDropDownMenuActivated(GUT_DropDownButtonHandler::eSkinsMenu, 4);
     EXPECT_TRUE(app.styleSheets.empty()) << "the skin in use changes nothing";
-    EXPECT_EQ(prefs()->skin, UT_String("Gamma.skin"));
+    EXPECT_EQ(prefs()->skin, UT_String("Gamma"));
+    EXPECT_EQ(app.hints, QStringList{"This skin is already in use."}) << "and says so";
 
     handler.OnDropDownMenuActivated(GUT_DropDownButtonHandler::eSkinsMenu, 3);
     EXPECT_EQ(prefs()->skin, UT_String("Delta.skin"));

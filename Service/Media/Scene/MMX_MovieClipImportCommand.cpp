@@ -424,8 +424,10 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
             break;
         case Outcome::eFailed:
             MMX_Util::InvalidFormatError(name, 0);
-            [[fallthrough]];
+            RemoveMade();
+            return nullptr;
         case Outcome::eCancelled:
+            m_cancelled = true;
             RemoveMade();
             return nullptr;
         }

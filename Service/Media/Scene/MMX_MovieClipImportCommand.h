@@ -40,6 +40,8 @@ public:
 
     // Empty unless the movie's sound could not be measured ([E1187]).
     const UT_String& GetMessage() const { return m_message; }
+    // The user stopped the import: nothing was imported and nothing is wrong.
+    bool WasCancelled() const { return m_cancelled; }
 
 private:
     enum class Outcome { eDone, eCancelled, eFailed };
@@ -62,6 +64,7 @@ private:
     PL_FileSpec m_file;
     float m_alphaScale;
     UT_String m_message;
+    bool m_cancelled = false;
 
     std::vector<DopeSheetLevelId> m_created;
     // The bitmap level the pictures went into and its first and last frame.

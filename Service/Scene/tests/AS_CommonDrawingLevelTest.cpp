@@ -232,6 +232,40 @@ TEST(AS_CommonDrawingLevel, the_next_drawing_name_follows_the_largest_number)
     EXPECT_EQ(common.GetDrawing(UT_String("a"))->GetNameSuffix(), UT_String("A"));
 }
 
+TEST(AS_CommonDrawingLevel, the_next_drawing_name_follows_renames_deletions_and_reloads_between_askings)
+{
+    AS_CommonVectorDrawingLevel common(UT_String("Walk"), 1);
+    std::vector<AS_DopeSheetDrawingObj*> made;
+    for (int i = 1; i <= 5; ++i) {
+        made.push_back(common.CreateDrawing());
+        made.back()->SetNameSuffix(common.GetNextDrawingName());
+    }
+    EXPECT_EQ(made.back()->GetNameSuffix(), UT_String("5"));
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("6"));
+    made[4]->SetNameSuffix(UT_String("2b"));
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("5")) << "the largest renamed down";
+    made[1]->Rename(UT_String("40"));
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("41")) << "one renamed up";
+    common.DeleteDrawing(made[1]->GetDrawingId());
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("5")) << "the largest deleted";
+    common.DeleteDrawing(made[0]->GetDrawingId());
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("5")) << "a smaller one deleted";
+
+    // A record read again in place under another suffix.
+    {
+        DB_MemFile bytes;
+        Append(bytes, ProjectDrawingRecord(u"70", made[3]->GetDrawingId(), false, false));
+        CPersistentStore in(&bytes, false);
+        made[3]->Load(in);
+    }
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("71"));
+
+    // A copy outside the level renamed changes nothing of it.
+    AS_DopeSheetDrawingObj copy(*made[2]);
+    copy.SetNameSuffix(UT_String("900"));
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("71"));
+}
+
 TEST_F(DrawingFiles, asking_whether_a_file_exists_makes_the_drawing_folder_and_answers_false)
 {
     EXPECT_FALSE(common.FileExists(UT_String("Walk-1")));

@@ -2,11 +2,13 @@
 
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Files/PLF_Files.h"
+#include "TestSupport/CvnReadOnlyFolder.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "FakeProgress.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -348,6 +350,87 @@ TEST(PL_FileSpec, move_renames_within_a_volume_and_crosses_volumes_by_copying)
     EXPECT_EQ(ReadAll(other), "one");
     EXPECT_FALSE(single.IsFile());
     unlink(other.c_str());
+}
+
+TEST(PL_FileSpec, a_move_that_moved_nothing_is_no_success_and_one_onto_another_name_of_the_file_keeps_only_it)
+{
+    CvnTestTemp tmp;
+    PL_FileSpec missing = Spec(tmp, "missing");
+    EXPECT_EQ(missing.Move(Spec(tmp, "there")), ENOENT) << "nothing moved is not a success";
+    EXPECT_FALSE(Spec(tmp, "there").IsFile());
+
+    // rename() does nothing, yet succeeds, between two names of one file.
+    WriteAll(tmp.file("walk").toStdString(), "frames");
+    ASSERT_EQ(link(tmp.file("walk").toLocal8Bit().constData(), tmp.file("Walk").toLocal8Bit().constData()), 0);
+    PL_FileSpec walk = Spec(tmp, "walk");
+    EXPECT_EQ(walk.Move(Spec(tmp, "Walk")), 0);
+    EXPECT_FALSE(Spec(tmp, "walk").IsFile()) << "the old name is gone";
+    EXPECT_EQ(ReadAll(tmp.file("Walk").toStdString()), "frames");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Walk")})
+        << "no name in between is left";
+
+    PL_FileSpec same = Spec(tmp, "Walk");
+    EXPECT_EQ(same.Move(Spec(tmp, "Walk")), 0) << "a move onto its own path is already done";
+    EXPECT_EQ(ReadAll(tmp.file("Walk").toStdString()), "frames");
+}
+
+TEST(PL_FileSpec, a_move_across_volumes_that_cannot_take_the_original_away_copies_nothing)
+{
+    CvnTestTemp tmp;
+    struct stat shm, here;
+    if (stat("/dev/shm", &shm) != 0 || stat(tmp.path().toLocal8Bit().constData(), &here) != 0 ||
+        shm.st_dev == here.st_dev || access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable volume to move across";
+    const std::string other = "/dev/shm/cvn-move-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    struct Cleanup
+    {
+        std::string path;
+        ~Cleanup() { PL_FileSpec(UT_String(path)).Delete(); }
+    } cleanup{other};
+    WriteAll(other + "/file", "one");
+    ASSERT_EQ(mkdir((other + "/tree").c_str(), 0700), 0);
+    WriteAll(other + "/tree/f", "deep");
+    struct Case
+    {
+        const char* name;
+        const char* item;
+        const char* inside;
+    };
+    const Case cases[] = {{"a file", "file", "file"}, {"a folder", "tree", "tree/f"}};
+    {
+        CvnReadOnlyFolder locked(QString::fromStdString(other));
+        if (!locked.Effective())
+            GTEST_SKIP() << "this file system cannot refuse a change here";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            PL_FileSpec source(UT_String(other + "/" + c.item));
+            const QString target = tmp.file(c.item);
+            EXPECT_NE(source.Move(PL_FileSpec(UT_String(target))), 0);
+            EXPECT_FALSE(QFileInfo::exists(target)) << "no second copy is left behind";
+            EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(other + "/" + c.inside))) << "the original stays";
+        }
+    }
+    // Unlocked, the same moves go through.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PL_FileSpec source(UT_String(other + "/" + c.item));
+        EXPECT_EQ(source.Move(PL_FileSpec(UT_String(tmp.file(c.item)))), 0);
+        EXPECT_TRUE(QFileInfo::exists(tmp.file(c.inside)));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(other + "/" + c.item)));
+    }
+
+    // A file that cannot be read is no move either (the super-user reads
+    // any file).
+    WriteAll(other + "/secret", "s");
+    ASSERT_EQ(chmod((other + "/secret").c_str(), 0), 0);
+    if (access((other + "/secret").c_str(), R_OK) != 0) {
+        PL_FileSpec secret(UT_String(other + "/secret"));
+        EXPECT_EQ(secret.Move(Spec(tmp, "secret")), EACCES);
+        EXPECT_FALSE(Spec(tmp, "secret").IsFile());
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(other + "/secret")));
+    }
 }
 
 TEST(PL_FileSpec, delete_removes_trees_with_hidden_entries_and_missing_items_are_success)

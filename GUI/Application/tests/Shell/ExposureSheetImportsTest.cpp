@@ -14,6 +14,8 @@
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
+#include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
 #include "Service/Color/CM_Texture.h"
@@ -124,6 +126,15 @@ protected:
         return path;
     }
     int Columns() const { return scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3); }
+    // A new image element's first cell current, at 24 frames a second, with
+    // nothing to undo: where a movie is imported.
+    void ReadyForAMovie()
+    {
+        set->SettingsChanged(24, set->GetCameraWidth(), set->GetCameraHeight());
+        Trigger("addImageElement");
+        ClickCell(0, CurrentColumn());
+        undo->ClearAll();
+    }
     AS_DopeSheetLevelObj* ColumnLevel(int column) const
     {
         return scene->GetSPCompositionOrder()->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
@@ -797,15 +808,53 @@ TEST_F(ExposureSheetImportsTest, a_movie_imported_into_an_image_element_fills_it
     EXPECT_EQ(SceneTests::CellsOf(*pictures), cells) << "Redo puts the pictures back in their cells";
 }
 
+TEST_F(ExposureSheetImportsTest, a_movie_import_cancelled_from_its_progress_window_imports_nothing_and_reports_nothing)
+{
+    const QString movie = MovieFixtures::TestSource(files.path());
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    ReadyForAMovie();
+    const std::string before = SceneTests::Digest(*set);
+
+    // The progress window comes up at once; its Cancel is clicked at the
+    // import's next turn of the event loop.
+    GUT_ProgressPace::SetTiming({0, 0, 0});
+    struct CancelOnShow : QObject
+    {
+        int clicked = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* window = qobject_cast<GUT_ProgressWnd*>(watched);
+            if (window && event->type() == QEvent::Show)
+                QTimer::singleShot(0, window, [this, window] {
+                    if (auto* cancel = window->findChild<QPushButton*>(); cancel && cancel->isVisible()) {
+                        cancel->click();
+                        ++clicked;
+                    }
+                });
+            return false;
+        }
+    } canceller;
+    qApp->installEventFilter(&canceller);
+    Choose({movie});
+    ShellBoxes boxes;
+    const bool asked =
+        AnsweringModal([&] { Trigger("dopesheet_importMovie"); }, [](QDialog* dialog) { dialog->accept(); });
+    qApp->removeEventFilter(&canceller);
+    GUT_ProgressPace::SetTiming({});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(canceller.clicked, 1) << "the import's progress window was cancelled";
+    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.utf8());
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "a cancelled import leaves nothing behind";
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+}
+
 TEST_F(ExposureSheetImportsTest, import_files_asks_the_movie_and_image_options_and_makes_the_movie_levels_in_one_step)
 {
     const QString movie = MovieFixtures::WithTone(files.path());
     if (movie.isEmpty())
         GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
-    set->SettingsChanged(24, set->GetCameraWidth(), set->GetCameraHeight());
-    Trigger("addImageElement");
-    ClickCell(0, CurrentColumn());
-    undo->ClearAll();
+    ReadyForAMovie();
     const std::string before = SceneTests::Digest(*set);
     const int levels = scene->GetNumberOfLevel();
 

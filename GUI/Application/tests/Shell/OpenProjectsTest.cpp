@@ -16,6 +16,8 @@
 #include "GUI/Widgets/UI_DropDownMenu.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_AdvancedProgressWidget.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Service/Persistence/CDatabaseManager.h"
@@ -318,6 +320,44 @@ TEST_F(OpenProjectsTest, the_open_dialog_cancelled_changes_nothing_and_a_missing
     ASSERT_NE(App()->GetWorkingDocument(), nullptr);
     EXPECT_FALSE(App()->GetRegisteredDocument().IsValid());
     EXPECT_EQ(App()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(OpenProjectsTest, quit_pressed_while_the_save_says_completed_quits)
+{
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    QMainWindow* main = App()->GetMainWindow();
+    main->show();
+    main->activateWindow();
+    QCoreApplication::processEvents();
+    saveTo = temp.file("Lingering");
+    // The save's window comes up at once, and its "Completed..." stays up
+    // far longer than the test takes.
+    GUT_ProgressPace::SetTiming({0, 0, 0});
+    GUT_AdvancedProgress::SetClosingDelay(60000);
+    GUT_Action* save = App()->GetAccelerators().GetAction(QStringLiteral("fileSave"));
+    ASSERT_NE(save, nullptr);
+    save->GetQAction()->trigger();
+    GUT_ProgressPace::SetTiming({});
+    GUT_AdvancedProgress::SetClosingDelay(0);
+    QPointer<GUT_AdvancedProgressWidget> note;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<GUT_AdvancedProgressWidget*>(window); shown && shown->isVisible())
+            note = shown;
+    ASSERT_FALSE(note.isNull()) << "the save's window says it is done";
+    EXPECT_EQ(note->GetMainLabel()->text(), QStringLiteral("Completed..."));
+    ASSERT_TRUE(QFileInfo(saveTo + ".qvpd").isDir());
+    QCoreApplication::processEvents();
+
+    // Ctrl+Q goes where the keyboard is, as the user's would.
+    QWindow* keyboard = QGuiApplication::focusWindow();
+    QTest::keyClick(keyboard ? keyboard : main->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    RunPosted();
+    EXPECT_EQ(App()->quits, 1) << "the saved project's Quit went through";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (note)
+        note->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(OpenProjectsTest, the_save_as_dialog_offers_the_project_kind_first_then_all_files)

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -159,4 +160,25 @@ TEST_F(ShippedResources, the_skins_submenu_lists_the_default_skin)
     for (const QAction* item : menu.actions())
         names << item->text();
     EXPECT_EQ(names, QStringList{QStringLiteral("Default")});
+}
+
+TEST_F(ShippedResources, view_skins_checks_the_skin_in_use_and_choosing_it_again_says_so)
+{
+    App()->OnFileNewIndirect();
+    Settle();
+    const std::vector<QMenu*>& special = App()->GetSpecialMenus();
+    QMenu* skins = special.size() > 2 ? special[2] : nullptr;
+    ASSERT_NE(skins, nullptr) << "View > Skins";
+    skins->popup(App()->GetMainWindow()->geometry().center());
+    QCoreApplication::processEvents();
+    skins->hide();
+    ASSERT_EQ(skins->actions().size(), 1);
+    QAction* entry = skins->actions().first();
+    EXPECT_EQ(entry->text(), QStringLiteral("Default"));
+    EXPECT_TRUE(entry->isCheckable());
+    EXPECT_TRUE(entry->isChecked()) << "the skin in use is checked";
+    entry->trigger();
+    EXPECT_TRUE(entry->isChecked());
+    ASSERT_NE(App()->GetStatusBar(), nullptr);
+    EXPECT_EQ(App()->GetStatusBar()->currentMessage(), QStringLiteral("This skin is already in use."));
 }
