@@ -80,7 +80,8 @@ void MainApplication::OnGlobalPrevFrame()
 
 void MainApplication::OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI)
 {
-    EnableWhen(cmdUI, ProjectOpen() && (!BoundedNavigation() || Global().GetCurrentFrame() > 0));
+    // At the first frame there is nowhere to step back to, bounded or not.
+    EnableWhen(cmdUI, ProjectOpen() && Global().GetCurrentFrame() > 0);
 }
 
 void MainApplication::OnUpdateGlobalNextFrame(GUT_CmdUI* cmdUI)
@@ -172,9 +173,18 @@ void MainApplication::OnGlobalPrevDrawing()
         FinishNavigation(follows, false);
 }
 
-void MainApplication::OnUpdateGlobalNextDrawing(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
+// Greyed where the element shows no other drawing that way.
+void MainApplication::OnUpdateGlobalNextDrawing(GUT_CmdUI* cmdUI)
+{
+    AS_CellIterator copy(Global());
+    EnableWhen(cmdUI, ProjectOpen() && copy.NextDrawingUnbounded());
+}
 
-void MainApplication::OnUpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
+void MainApplication::OnUpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI)
+{
+    AS_CellIterator copy(Global());
+    EnableWhen(cmdUI, ProjectOpen() && copy.PreviousDrawingUnbounded());
+}
 
 namespace {
 
@@ -234,12 +244,14 @@ void MainApplication::OnGlobalPrevLevel()
 
 void MainApplication::OnUpdateGlobalNextLevel(GUT_CmdUI* cmdUI)
 {
-    EnableWhen(cmdUI, ProjectOpen() && m_timeline && m_timeline->GetLayerList());
+    EnableWhen(cmdUI, ProjectOpen() && m_timeline && m_timeline->GetLayerList()
+                          && m_timeline->GetLayerList()->CanStepLevel(true));
 }
 
 void MainApplication::OnUpdateGlobalPrevLevel(GUT_CmdUI* cmdUI)
 {
-    EnableWhen(cmdUI, ProjectOpen() && m_timeline && m_timeline->GetLayerList());
+    EnableWhen(cmdUI, ProjectOpen() && m_timeline && m_timeline->GetLayerList()
+                          && m_timeline->GetLayerList()->CanStepLevel(false));
 }
 
 void MainApplication::OnSelectSkeletonBoneGroup()

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWhatsThis>
@@ -240,13 +241,13 @@ protected:
             }
         Choose(drawing);
     }
-    // The element chosen, at the fourth frame.
-    void Choose(AS_DopeSheetLevelObj* level)
+    // The element chosen, at the fourth frame unless told.
+    void Choose(AS_DopeSheetLevelObj* level, int frame = 3)
     {
         AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
         AS_SPCompositionOrder* order = set->GetCurrentDopeSheet()->GetSPCompositionOrder();
         global.SetSelection(level);
-        global.SetCurrentPos(3, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        global.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
         global.SetSelectionToCurrentPos();
         global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
         Settle();
@@ -447,6 +448,16 @@ protected:
         return true;
     }
 
+    // What an item leaves that the next one must not meet: a quit asked
+    // for, What's This mode, a maximised or full-screen window.
+    static void Unwind()
+    {
+        App()->ResetQuit();
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+    }
+
     CvnTestTemp temp;
     ShellBoxes boxes;
     QStringList opened;
@@ -517,10 +528,7 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
         if (effect.empty())
             silent << name;
         // Back to the project as it was for the next item, on the same cell.
-        App()->ResetQuit();
-        if (QWhatsThis::inWhatsThisMode())
-            QWhatsThis::leaveWhatsThisMode();
-        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+        Unwind();
         if (CVNDocument* document = App()->GetWorkingDocument()) {
             while (document->GetAnimationSet()->GetUndoRedoManager()->GetUndoCount() > before.undo)
                 document->GetAnimationSet()->GetUndoRedoManager()->Undo();
@@ -567,10 +575,7 @@ TEST_F(MenuWalkTest, with_no_project_open_every_enabled_menu_item_shows_what_it_
             silent << name;
         // An item that opened a project (New, a recent file) is closed
         // again: the next one meets the start page too.
-        App()->ResetQuit();
-        if (QWhatsThis::inWhatsThisMode())
-            QWhatsThis::leaveWhatsThisMode();
-        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+        Unwind();
         if (App()->GetWorkingDocument()) {
             ShellBoxes discard;
             App()->CloseWorkingDoc(false);
@@ -578,6 +583,49 @@ TEST_F(MenuWalkTest, with_no_project_open_every_enabled_menu_item_shows_what_it_
         App()->ResetQuit();
     }
     EXPECT_GT(chosen, 10);
+    EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
+}
+
+TEST_F(MenuWalkTest, in_a_project_of_one_drawing_every_enabled_frame_step_shows_what_it_did)
+{
+    // A new project's drawing element with one drawing, exposed one frame:
+    // no step has another drawing or frame to go to. Only the steps are
+    // checked here.
+    static const QRegularExpression kSteps(QStringLiteral("(Frame|Frames|Drawing|Layer in the Timeline)$"));
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    App()->ResetQuit();
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    AS_DopeSheetLevelObj* drawing = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(drawing, nullptr);
+    Choose(drawing, 0);
+    std::vector<Path> items;
+    for (QAction* top : App()->GetMenuBar()->actions())
+        if (top->menu() && QString(top->text()).remove('&') == QLatin1String("Frames"))
+            Items(top->menu(), Path{{top->text(), 0}}, items);
+    ASSERT_FALSE(items.empty());
+    QStringList silent;
+    for (const Path& path : items) {
+        Before before;
+        std::string effect;
+        if (!ChooseOnce(path, &effect, &before, nullptr))
+            continue;
+        if (effect.empty() && kSteps.match(Name(path)).hasMatch())
+            silent << Name(path);
+        // Back to the one frame of the one drawing.
+        Unwind();
+        UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+        while (undo->GetUndoCount() > before.undo)
+            undo->Undo();
+        AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+        global.SetCurrentPos(before.frame, before.column);
+        global.SetSelectionToCurrentPos();
+        global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
     EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
 }
 
