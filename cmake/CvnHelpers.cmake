@@ -148,6 +148,32 @@ function(cvn_library target)
   endif()
 endfunction()
 
+# cvn_x11_tests(<folder> [SCREEN WxHxD] [ENVIRONMENT ...]): the tests named
+# *X11* of <folder>_tests again on X11 under Xvfb, as <folder>_tests_X11
+# labelled <folder> (elsewhere they skip themselves). ENVIRONMENT defaults
+# to QT_QPA_PLATFORM=xcb.
+function(cvn_x11_tests folder)
+  cmake_parse_arguments(A "" "SCREEN" "ENVIRONMENT" ${ARGN})
+  find_program(CVN_XVFB_RUN xvfb-run)
+  if(NOT CVN_XVFB_RUN OR NOT TARGET ${folder}_tests)
+    return()
+  endif()
+  set(screen)
+  if(A_SCREEN)
+    set(screen -s "-screen 0 ${A_SCREEN}")
+  endif()
+  if(NOT A_ENVIRONMENT)
+    set(A_ENVIRONMENT QT_QPA_PLATFORM=xcb)
+  endif()
+  add_test(NAME ${folder}_tests_X11
+    COMMAND ${CVN_XVFB_RUN} -a ${screen} $<TARGET_FILE:${folder}_tests> --gtest_filter=*X11* --gtest_brief=1)
+  set_tests_properties(${folder}_tests_X11 PROPERTIES
+    LABELS ${folder}
+    ENVIRONMENT "${A_ENVIRONMENT}"
+    # xvfb-run -a picks its display without a lock: one Xvfb test at a time.
+    RESOURCE_LOCK xvfb)
+endfunction()
+
 # cvn_benchmark(<name> <sources...> DEPS ...): one Google Benchmark program.
 function(cvn_benchmark name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})

@@ -226,23 +226,38 @@ TEST(CapturelDriver, reports_cameras_as_they_come_go_and_come_back)
         EXPECT_EQ(reports[i].device, device);
     }
 
-    // Back before the host deleted it: the same object, not added again.
+    // Back before the host deleted it: the same object, not added again. A
+    // second camera plugged after it is reported once the watcher's pass
+    // has seen the first come back.
+    const std::string id = static_cast<IMAQT_Device*>(device)->uniqueID();
     cameras.Plug(Camera("video0", "Cam", "usb-1"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cameras.Plug(Camera("video1", "Other", "usb-2"));
+    IMA_DeviceInterface* other = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const RecordingSocket::Report& report : socket.Reports())
+            if (report.kind == "added" && static_cast<IMAQT_Device*>(report.device)->uniqueID() != id)
+                other = report.device;
+        return other != nullptr;
+    }));
     const std::size_t before = socket.Reports().size();
     driver->pool();
     reports = socket.Reports();
     EXPECT_EQ(reports.size(), before) << "present again: no report";
     for (const RecordingSocket::Report& report : reports)
-        EXPECT_FALSE(report.kind == "added" && report.device != device);
+        EXPECT_FALSE(report.kind == "added" && report.device != device && report.device != other);
 
-    // Deleted by the host while unplugged: never reported again.
+    // Deleted by the host while unplugged: never reported again. The
+    // watcher's pass over the unplugging reports it gone first.
+    const std::size_t plugged = socket.Reports().size();
     cameras.Unplug("video0");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitFor([&] { return socket.Reports().size() > plugged; }));
+    EXPECT_EQ(socket.Reports().back().kind, "gone");
+    EXPECT_EQ(socket.Reports().back().device, device);
     delete device;
     const std::size_t afterDelete = socket.Reports().size();
     driver->pool();
     EXPECT_EQ(socket.Reports().size(), afterDelete);
+    delete other;
     driver.reset();
 }
 

@@ -360,14 +360,15 @@ bool MainApplication::ManageStartup()
 
     // Renderer 15 asks for the software back-end, which this program does
     // not have: like every other type it draws with OpenGL, over one
-    // context that all canvases share; the shared context records whether
-    // the shaders and antialiasing are in effect.
+    // context that all canvases share. Only its format and the use of
+    // shaders are settled here: the first view makes the context, so the
+    // start screen comes up without loading OpenGL at all.
     VS_FrameworkGL::SetResourceFolder(RM_CoreResource::RM_GetResourceFolderPath().ToQString());
     const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
     if (!software) {
         VS_Framework::CreateOpenGLFramework();
-        CVNCanvasGL::CommonContextGLCreate();
+        VS_FrameworkGL::PrepareCommonContext();
     }
     GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
     GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;

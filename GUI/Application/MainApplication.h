@@ -477,6 +477,7 @@ public slots:
     void OnGrabberTool();
     void OnUpdateGrabberTool(GUT_CmdUI* cmdUI);
     void OnCycleZoom();
+    void OnUpdateCycleZoom(GUT_CmdUI* cmdUI);
     void OnSmartBoardPenTool(QRgb colour);
     void OnSmartBoardEraserTool();
     void OnSmartBoardNoTool();
@@ -488,12 +489,18 @@ public slots:
     virtual void OnUpdateGlobalNextFrame(GUT_CmdUI* cmdUI);
     void OnNextFrameBigStep();
     void OnPreviousFrameBigStep();
+    // Greyed where the step would stay put: no project, or at the end it
+    // steps towards.
+    void OnUpdateNextFrameBigStep(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousFrameBigStep(GUT_CmdUI* cmdUI);
     void OnFirstFrame();
     void OnUpdateFirstFrame(GUT_CmdUI* cmdUI);
     void OnLastFrame();
     void OnUpdateLastFrame(GUT_CmdUI* cmdUI);
     void OnGlobalNextDrawing();
     void OnGlobalPrevDrawing();
+    void OnUpdateGlobalNextDrawing(GUT_CmdUI* cmdUI);
+    void OnUpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI);
     void OnGlobalNextDopeSheetLevel();
     void OnGlobalPrevDopeSheetLevel();
     // Enabled when there is a level to step to.
@@ -501,6 +508,8 @@ public slots:
     void OnUpdateGlobalPrevDopeSheetLevel(GUT_CmdUI* cmdUI);
     void OnGlobalNextLevel();
     void OnGlobalPrevLevel();
+    void OnUpdateGlobalNextLevel(GUT_CmdUI* cmdUI);
+    void OnUpdateGlobalPrevLevel(GUT_CmdUI* cmdUI);
     void OnSelectSkeletonBoneGroup();
     // Enabled when the scene has a skeleton.
     void OnUpdateSelectSkeletonBoneGroup(GUT_CmdUI* cmdUI);
@@ -549,6 +558,8 @@ public slots:
     void OnMenuStartImageAcquisition();
     void OnMenuStartImageAcquisitionAndVectorize();
     void OnReloadCVNTemplates();
+    // Greyed while no library panel can show what was loaded.
+    void OnUpdateReloadCVNTemplates(GUT_CmdUI* cmdUI);
     void OnEditCurrentColor() override {}
     void OnQuit();
     void OnQuitWithDelay();

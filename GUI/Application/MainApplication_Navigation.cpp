@@ -80,7 +80,8 @@ void MainApplication::OnGlobalPrevFrame()
 
 void MainApplication::OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI)
 {
-    EnableWhen(cmdUI, ProjectOpen() && (!BoundedNavigation() || Global().GetCurrentFrame() > 0));
+    // At the first frame there is nowhere to step back to, bounded or not.
+    EnableWhen(cmdUI, ProjectOpen() && Global().GetCurrentFrame() > 0);
 }
 
 void MainApplication::OnUpdateGlobalNextFrame(GUT_CmdUI* cmdUI)
@@ -114,6 +115,16 @@ void MainApplication::OnPreviousFrameBigStep()
     const bool follows = !iterator.IsWholeLevels();
     iterator.SetCurrentFrame(std::max(frame - 3, 0));
     FinishNavigation(follows, true);
+}
+
+void MainApplication::OnUpdateNextFrameBigStep(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && Global().GetCurrentFrame() != Global().GetMaxVisibleRange());
+}
+
+void MainApplication::OnUpdatePreviousFrameBigStep(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && Global().GetCurrentFrame() != 0);
 }
 
 void MainApplication::OnFirstFrame()
@@ -160,6 +171,19 @@ void MainApplication::OnGlobalPrevDrawing()
     const bool follows = iterator.IsOneCellSelection() && iterator.IsAtTopLeft();
     if (iterator.PreviousDrawingUnbounded())
         FinishNavigation(follows, false);
+}
+
+// Greyed where the element shows no other drawing that way.
+void MainApplication::OnUpdateGlobalNextDrawing(GUT_CmdUI* cmdUI)
+{
+    AS_CellIterator copy(Global());
+    EnableWhen(cmdUI, ProjectOpen() && copy.NextDrawingUnbounded());
+}
+
+void MainApplication::OnUpdateGlobalPrevDrawing(GUT_CmdUI* cmdUI)
+{
+    AS_CellIterator copy(Global());
+    EnableWhen(cmdUI, ProjectOpen() && copy.PreviousDrawingUnbounded());
 }
 
 namespace {
@@ -216,6 +240,18 @@ void MainApplication::OnGlobalPrevLevel()
 {
     if (CanNavigate() && m_timeline && m_timeline->GetLayerList())
         m_timeline->GetLayerList()->PreviousLevel();
+}
+
+void MainApplication::OnUpdateGlobalNextLevel(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && m_timeline && m_timeline->GetLayerList()
+                          && m_timeline->GetLayerList()->CanStepLevel(true));
+}
+
+void MainApplication::OnUpdateGlobalPrevLevel(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, ProjectOpen() && m_timeline && m_timeline->GetLayerList()
+                          && m_timeline->GetLayerList()->CanStepLevel(false));
 }
 
 void MainApplication::OnSelectSkeletonBoneGroup()

@@ -56,8 +56,9 @@ void MainApplication::EnableWhen(GUT_CmdUI* cmdUI, bool enabled)
 
 // Offered everywhere: on a cell without a drawing the command says that a
 // note belongs to a drawing.
-void MainApplication::OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
-void MainApplication::OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, true); }
+// Both act on the open project's scene: greyed on the start page.
+void MainApplication::OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
+void MainApplication::OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen()); }
 void MainApplication::OnUpdateRandomAutoAnimate(GUT_CmdUI* cmdUI)
 {
     EnableWhen(cmdUI, CurrentAnimationSet() && CurrentAnimationSet()->GetCurrentDopeSheet());
@@ -196,8 +197,8 @@ void MainApplication::OnRemoveSelectedSoundItem()
 
 void MainApplication::OnUpdateRemoveSelectedSoundItem(GUT_CmdUI* cmdUI)
 {
-    if (cmdUI && m_timelineGraphicsView)
-        cmdUI->SetEnabled(m_timelineGraphicsView->HasSelectedSoundItem());
+    if (cmdUI)
+        cmdUI->SetEnabled(m_timelineGraphicsView && m_timelineGraphicsView->HasSelectedSoundItem());
 }
 
 void MainApplication::OnUpdateShowStatusBar(GUT_CmdUI* cmdUI)
@@ -245,6 +246,8 @@ void MainApplication::OnReloadCVNTemplates()
     BringUpWindow(CVN_Window::eTemplateBrowser);
     ShowHint(QCoreApplication::translate("MainApplication", "The shipped templates were loaded again."));
 }
+
+void MainApplication::OnUpdateReloadCVNTemplates(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, HasTemplateBrowser()); }
 
 bool MainApplication::InPlayback() const
 {

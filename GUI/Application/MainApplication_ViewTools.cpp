@@ -441,6 +441,8 @@ void MainApplication::OnUpdateGrabberTool(GUT_CmdUI* cmdUI)
     UpdateViewTool(cmdUI, false);
 }
 
+void MainApplication::OnUpdateCycleZoom(GUT_CmdUI* cmdUI) { EnableWhen(cmdUI, ProjectOpen() && GetDrawingToolManager()); }
+
 void MainApplication::OnCycleZoom()
 {
     DT_DrawingToolManager* drawing = GetDrawingToolManager();

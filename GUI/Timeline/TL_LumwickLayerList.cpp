@@ -1546,6 +1546,19 @@ void TL_LumwickLayerList::NextLevel()
     NotifySelectionListeners();
 }
 
+bool TL_LumwickLayerList::CanStepLevel(bool forward) const
+{
+    const TL_Selection visible = GetSelection();
+    const int count = GetNumberOfLayers();
+    if (visible.GetNumberOfLayers() == 0)
+        return count > 0;
+    if (visible.GetNumberOfLayers() != 1)
+        return false;
+    TL_Selection walk = visible;
+    const int row = walk.GetFirstLayer();
+    return forward ? row >= 0 && row < count - 1 : row > 0;
+}
+
 void TL_LumwickLayerList::SelectSkeletonBoneGroup()
 {
     AS_CompositionOrder* order = Order();

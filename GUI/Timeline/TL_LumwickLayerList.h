@@ -210,6 +210,8 @@ public:
     void SelectNextChild();
     void PreviousLevel();
     void NextLevel();
+    // Whether PreviousLevel or NextLevel would move the selection.
+    bool CanStepLevel(bool forward) const;
     void SelectSkeletonBoneGroup();
     void CenterOnSelectedLevel() override;
 

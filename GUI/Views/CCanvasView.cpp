@@ -132,13 +132,13 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     , m_colourListener(std::make_unique<CanvasColourListener>(*this))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
-    // OpenGL when start-up asked for it and made the shared context;
-    // software otherwise.
-    if (CScrollDrawView::s_useOpenGL && CVNCanvasGL::CommonContextWidget()
-        && CVNCanvasGL::CommonContextWidget()->isValid()) {
+    // OpenGL when start-up asked for it and the shared context can be made
+    // (the first view makes it); software otherwise. The host makes its own
+    // context when it is first shown.
+    if (CScrollDrawView::s_useOpenGL && CVNCanvasGL::CommonContextGLCreate()) {
         auto* host = new CVNCanvasGL(nullptr);
         m_glCanvas.reset(VS_CanvasGL::CreateCanvas());
-        if (host->isValid() && m_glCanvas && m_glCanvas->Create(PL_Window(host))) {
+        if (m_glCanvas && m_glCanvas->Create(PL_Window(host))) {
             m_canvas = host;
             m_host = host;
         } else {

@@ -1,7 +1,10 @@
 #include "GUI/Views/CVNCanvasGL.h"
 
 #include "GUI/Views/CCanvasView.h"
+#include "Service/Canvas/OpenGL/VS_ContextGL.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+
+#include <QWindow>
 
 namespace {
 QGLFormat FrameworkFormat()
@@ -12,11 +15,23 @@ QGLFormat FrameworkFormat()
 } // namespace
 
 CVNCanvasGL::CVNCanvasGL(QWidget* parent)
-    : QGLWidget(FrameworkFormat(), parent, CommonContextWidget())
+    : CVNCanvasGL(new VS_ContextGL(FrameworkFormat()), parent)
+{}
+
+CVNCanvasGL::CVNCanvasGL(VS_ContextGL* context, QWidget* parent)
+    : QGLWidget(context, parent, CommonContextWidget())
+    , m_context(context)
 {
     setAutoBufferSwap(false);
     setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The native window, made when the host is first shown, must come in
+    // the context's format: a context made later in another format would
+    // replace the window under the widget.
+    if (QWindow* window = windowHandle(); window && !window->handle()) {
+        window->setSurfaceType(QSurface::OpenGLSurface);
+        window->setFormat(QGLFormat::toSurfaceFormat(context->format()));
+    }
 }
 
 CVNCanvasGL::~CVNCanvasGL()
@@ -24,6 +39,16 @@ CVNCanvasGL::~CVNCanvasGL()
     // The shared objects stay with the shared context.
     if (QGLWidget* shared = CommonContextWidget())
         shared->makeCurrent();
+}
+
+bool CVNCanvasGL::MakeContext()
+{
+    return m_context->Make();
+}
+
+bool CVNCanvasGL::HasMadeContext() const
+{
+    return m_context->IsMade();
 }
 
 bool CVNCanvasGL::CommonContextGLCreate()
@@ -46,6 +71,18 @@ void CVNCanvasGL::GetDelegate(QObject** out)
 {
     if (out)
         *out = m_delegate.data();
+}
+
+void CVNCanvasGL::showEvent(QShowEvent*)
+{
+    // Before the first paint, which it serves.
+    MakeContext();
+}
+
+void CVNCanvasGL::glDraw()
+{
+    MakeContext();
+    QGLWidget::glDraw();
 }
 
 void CVNCanvasGL::paintGL()

@@ -1,15 +1,19 @@
 #pragma once
 
 // CVNCanvasGL: the OpenGL host of a canvas. Every canvas shares one
-// context, which the OpenGL back-end's framework makes at start-up:
-// textures, buffers and shader programs loaded once serve all views. Making
-// it fails honestly where no OpenGL is available (no display, for one); the
-// views then draw in software. The host draws nothing itself: each paint
-// goes to its view, and the canvas back-end swaps the buffers.
+// context, which the OpenGL back-end's framework makes when the first view
+// asks for it: textures, buffers and shader programs loaded once serve all
+// views. Making it fails honestly where no OpenGL is available (no display,
+// for one); the views then draw in software. A host's own context is made
+// when the host is first shown (or first made current), so a view that
+// stays hidden costs none. The host draws nothing itself: each paint goes to
+// its view, and the canvas back-end swaps the buffers.
 
 #include "GUI/Views/CVNCanvasWidget.h"
 
 #include <QGLWidget>
+
+class VS_ContextGL;
 
 class CVNCanvasGL : public QGLWidget, public CVNCanvasImplementation
 {
@@ -26,6 +30,12 @@ public:
     void MakeCurrent() override { makeCurrent(); }
     void Repaint() override { repaint(); }
 
+    // Makes this host's context now, when it was not made yet; whether it
+    // is valid.
+    bool MakeContext();
+    // Whether this host's context was made (or tried) already.
+    bool HasMadeContext() const;
+
     // False when no context could be made; a second call keeps the first.
     static bool CommonContextGLCreate();
     static void CommonContextGLDestroy();
@@ -37,8 +47,14 @@ public slots:
 
 protected:
     void paintGL() override;
-    void showEvent(QShowEvent*) override {}
+    void glDraw() override;
+    void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override {}
     void focusInEvent(QFocusEvent*) override {}
     void enterEvent(QEvent*) override {}
+
+private:
+    CVNCanvasGL(VS_ContextGL* context, QWidget* parent);
+
+    VS_ContextGL* m_context;
 };

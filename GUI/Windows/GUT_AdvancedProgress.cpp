@@ -118,16 +118,24 @@ void GUT_AdvancedProgress::Release(GUT_AdvancedProgressWidget* lingering) const
     // A modal window keeps its modality while it is up: it goes and comes
     // back modeless, where it was, and never takes the keyboard again. A
     // Quit or a key pressed while it lingers reaches the program.
+    QWidget* back = m_activeBefore ? m_activeBefore.data() : GUT_MessageHandler::GetMainWindow();
+    if (back && !back->isVisible())
+        back = nullptr;
     const QRect at = lingering->geometry();
     lingering->hide();
     lingering->setModal(false);
     lingering->setWindowModality(Qt::NonModal);
+    // Transient for the window that gets the keyboard back, so that the
+    // window manager keeps the note above it.
+    const Qt::WindowFlags flags = lingering->windowFlags() | Qt::WindowDoesNotAcceptFocus;
+    if (back)
+        lingering->setParent(back->window(), flags);
+    else
+        lingering->setWindowFlags(flags);
     lingering->setAttribute(Qt::WA_ShowWithoutActivating);
-    lingering->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     lingering->setGeometry(at);
     lingering->show();
-    QWidget* back = m_activeBefore ? m_activeBefore.data() : GUT_MessageHandler::GetMainWindow();
-    if (back && back->isVisible())
+    if (back)
         back->activateWindow();
 }
 

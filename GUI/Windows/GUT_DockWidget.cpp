@@ -1,5 +1,7 @@
 #include "GUI/Windows/GUT_DockWidget.h"
 
+#include "Platform/Desktop/PLD_WindowMapping.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -13,6 +15,7 @@ DockFrame::DockFrame(QWidget* parent)
 
 GUT_DockWidget::GUT_DockWidget(const UT_String& name, const UT_String& title, QWidget* parent, Qt::WindowFlags flags)
     : QDockWidget(title.ToQString(), parent, flags)
+    , m_mapping(new PLD_WindowMapping(this))
 {
     setObjectName(name.ToQString());
     setAttribute(Qt::WA_MouseTracking, false);

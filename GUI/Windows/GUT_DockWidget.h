@@ -3,7 +3,8 @@
 // GUT_DockWidget: a QDockWidget whose content sits in a framed, scrolling
 // area with size hints of its own, and which remembers the size it last had
 // while floating (a size counts once the dock has kept it for 400 ms, so
-// the sizes passed through during a live resize are dropped).
+// the sizes passed through during a live resize are dropped). Floating, it
+// stays on the screen while shown, whatever the window manager does with it.
 //
 // DockFrame: the frame that holds a dock's content.
 
@@ -15,6 +16,7 @@
 
 #include <deque>
 
+class PLD_WindowMapping;
 class QScrollArea;
 
 // Stands in for a dock's title bar when the dock shows none: it takes no
@@ -74,6 +76,8 @@ public:
     virtual void setMinimumSizeHint(const QSize& size);
     // Floating: the dock takes its last floating size.
     virtual void TopLevelChanged(bool floating);
+    // What X and the window manager made of the floating window.
+    PLD_WindowMapping* Mapping() const { return m_mapping; }
 
 public slots:
     void OnTopLevelChanged(bool floating);
@@ -89,6 +93,7 @@ private:
     void TakeWaitingContent();
     QScrollArea* MakeScrollArea();
 
+    PLD_WindowMapping* m_mapping = nullptr;
     QPointer<QScrollArea> m_scroll;
     QPointer<QWidget> m_waiting;
     QSize m_sizeHint{175, 175};

@@ -1,6 +1,7 @@
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 
 #include "Platform/Desktop/PLD_DockingMonitor.h"
+#include "Platform/Desktop/PLD_WindowMapping.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,11 @@ GUT_MainWindowDockWidget::GUT_MainWindowDockWidget(const UT_String& name, const 
     ConnectBar(m_titleTabBar);
     connect(&m_dragDeltaTimer, &QTimer::timeout, this, &GUT_MainWindowDockWidget::OnCheckDragDelta);
     connect(&m_lastPositionTimer, &QTimer::timeout, this, &GUT_MainWindowDockWidget::OnCheckLastDragPosition);
+    connect(Mapping(), &PLD_WindowMapping::mapped, this, [this] {
+        if (m_floatingTitlePending && isFloating() && !s_bIsDragging
+            && !(QApplication::mouseButtons() & Qt::LeftButton))
+            ShowFloatingTitle();
+    });
 }
 
 bool GUT_MainWindowDockWidget::isDragging()
@@ -94,6 +100,10 @@ void GUT_MainWindowDockWidget::Disconnect()
 
 void GUT_MainWindowDockWidget::EnsureTitleVisible(bool visible)
 {
+    // Floating with the standard title: a new title would hide and show the
+    // window again for nothing.
+    if (isFloating() && !titleBarWidget())
+        return;
     if (visible) {
         if (titleBarWidget() != m_titleTabBar)
             setTitleBarWidget(m_titleTabBar);
@@ -114,10 +124,20 @@ void GUT_MainWindowDockWidget::setMinimumSizeHint(const QSize& size)
 
 void GUT_MainWindowDockWidget::ShowFloatingTitle()
 {
-    m_floatingTitlePending = false;
     const bool shown = !isHidden();
-    m_titleTabBar->hide();
-    setTitleBarWidget(nullptr);
+    // The swap hides and shows the floating window. Sent before the window
+    // manager has taken the window from the map that floated it, that unmap
+    // reads to the manager as the withdrawal of the window it has just
+    // taken, and the map after it is lost: the swap waits for the map.
+    if (shown && isFloating() && !Mapping()->MappedSinceShown()) {
+        m_floatingTitlePending = true;
+        return;
+    }
+    m_floatingTitlePending = false;
+    if (titleBarWidget()) {
+        m_titleTabBar->hide();
+        setTitleBarWidget(nullptr);
+    }
     resize(LastFloatingSize());
     // A new title makes a new floating window: it must be on the screen,
     // mapped, whenever the dock counts as shown.
@@ -138,6 +158,12 @@ void GUT_MainWindowDockWidget::TopLevelChanged(bool floating)
 {
     if (!floating) {
         m_floatingTitlePending = false;
+        // A dock dropped on a dock area is plugged in once the main window's
+        // animation ends, after the drag's end has given it the standard
+        // title of a floating dock: docked, it wears its own again (a tab
+        // group it joined puts its own bar over it).
+        if (!titleBarWidget())
+            EnsureTitleVisible(true);
         // Back in a tab group, the panel the user just docked is the one in
         // front.
         QTimer::singleShot(0, this, [this] {

@@ -4,7 +4,8 @@
 
 // 32-bit serial number; a default-constructed one takes the next value of
 // its own process-wide counter, the first being 1 (apart from the canvas
-// object identifiers). GUI thread only.
+// object identifiers). Any thread: values a thread takes rise in the order
+// it takes them.
 class VS_UniqueID
 {
 public:

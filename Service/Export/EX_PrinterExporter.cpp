@@ -304,6 +304,12 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
             return false;
         }
         printFile->Begin(local, QFile::decodeName(pages.TemporaryPath().c_str()));
+    } else if (PLPT_PrintSystem::Get().PrinterName(local).isEmpty() && PLPT_PrintSystem::Get().PrinterNames().isEmpty()) {
+        // Nothing to print on: say what the user can do instead of naming
+        // an empty device.
+        UT_WarningMessage(UT_String(PrintTr("No printer is set up on this computer. Choose \"Print to file\" to "
+                                            "write the frames to a PDF or PostScript file instead.")));
+        return false;
     } else {
         PLPT_PrintSystem::Get().OpenJob(local);
     }

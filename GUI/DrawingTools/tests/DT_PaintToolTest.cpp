@@ -347,8 +347,9 @@ TEST_F(PaintToolTest, a_line_is_recoloured_with_the_lines_that_follow_it_and_unp
     int apartLines = 0;
     for (unsigned l = 0; l < Drawing()->GetLayerCount(); ++l)
         for (GR_VectorStroke* s : Drawing()->GetLayerAt(l)->GetStrokes()) {
-            if (unpainted.count(ends(s)))
+            if (unpainted.count(ends(s))) {
                 EXPECT_EQ(int(s->GetLineStyle().GetLineType()), 0) << "a line that followed keeps no line";
+            }
             if (s->GetPath().GetPoint(0).x == 60) {
                 ++apartLines;
                 EXPECT_EQ(int(s->GetLineStyle().GetLineType()), int(GR_LineStyle::eHairline));

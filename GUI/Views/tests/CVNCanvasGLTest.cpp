@@ -102,3 +102,25 @@ TEST_F(ViewsGL, X11_a_host_without_a_view_paints_nothing)
     EXPECT_EQ(answer, nullptr);
     host.hide();
 }
+
+TEST_F(ViewsGL, X11_a_host_makes_its_context_when_first_shown_or_first_made_current)
+{
+    const unsigned before = VS_FrameworkGL::ContextsMade();
+    CVNCanvasGL shown(nullptr);
+    EXPECT_FALSE(shown.HasMadeContext());
+    EXPECT_FALSE(shown.isValid());
+    EXPECT_EQ(VS_FrameworkGL::ContextsMade(), before) << "none with the widget";
+    shown.resize(16, 16);
+    Show(&shown);
+    EXPECT_TRUE(shown.HasMadeContext());
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_TRUE(shown.isSharing()) << "with the shared context";
+    EXPECT_EQ(VS_FrameworkGL::ContextsMade(), before + 1);
+    shown.hide();
+
+    CVNCanvasGL used(nullptr);
+    used.makeCurrent();
+    EXPECT_TRUE(used.isValid());
+    EXPECT_EQ(QGLContext::currentContext(), used.context());
+    EXPECT_EQ(VS_FrameworkGL::ContextsMade(), before + 2);
+}

@@ -367,8 +367,9 @@ TEST_F(UpdateCheck, a_package_is_saved_where_the_user_chooses_and_kept_only_when
         UP_CheckUpdates::CheckForUpdates(nullptr, false, false);
         EXPECT_EQ(shown, c.message) << c.name;
         EXPECT_EQ(QFile::exists(target), c.kept) << c.name;
-        if (c.before)
+        if (c.before) {
             EXPECT_EQ(readFile(target), QByteArray(c.before)) << c.name << ": not replaced by a package refused";
+        }
         EXPECT_TRUE(proposed.endsWith("/x.deb")) << c.name << ": only the last part of the name, " << proposed.toStdString();
         EXPECT_FALSE(proposed.contains("..")) << c.name;
     }

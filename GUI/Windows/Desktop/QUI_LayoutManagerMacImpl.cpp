@@ -178,7 +178,9 @@ bool QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
 {
     if (!action || !NativeToolBars())
         return false;
-    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+    // The effects palette holds commands, not tools: an effect added from a
+    // menu leaves it as it was.
+    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get()}) {
         if (!palette)
             continue;
         for (const UI_BevelToolButton* button : palette->Buttons()) {

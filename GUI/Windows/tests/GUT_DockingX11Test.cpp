@@ -70,8 +70,9 @@ TEST_F(DockingX11, dragging_a_title_out_undocks_the_dock_and_the_drag_is_monitor
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, press + QPoint(-144, 120));
     EXPECT_TRUE(QTest::qWaitFor([] { return !GUT_MainWindowDockWidget::isDragging(); }));
     EXPECT_TRUE(pen->isFloating());
-    // Once the drag is over the floating dock shows the standard title.
-    EXPECT_EQ(pen->titleBarWidget(), nullptr);
+    // Once the drag is over and the server has mapped the floating window,
+    // the dock shows the standard title.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return pen->titleBarWidget() == nullptr; }));
 }
 
 TEST_F(DockingX11, a_double_click_on_the_title_floats_and_docks_again)

@@ -92,6 +92,17 @@ TEST_F(DockTest, a_size_hint_set_while_docked_is_the_size_of_the_next_float)
     EXPECT_EQ(dock->titleBarWidget(), nullptr);
 }
 
+TEST_F(DockTest, a_floating_dock_plugged_in_again_wears_its_own_title)
+{
+    // Dropped on a dock area, a dock is plugged in only after the drag's end
+    // gave it the standard title of a floating dock.
+    dock->setFloating(true);
+    ASSERT_EQ(dock->titleBarWidget(), nullptr);
+    dock->setFloating(false);
+    EXPECT_EQ(dock->titleBarWidget(), dock->TitleTabBar());
+    EXPECT_FALSE(dock->TitleTabBar()->isHidden());
+}
+
 TEST_F(DockTest, the_content_frame_prefers_the_minimum_hint_while_docked_and_the_hint_while_floating)
 {
     auto* frame = qobject_cast<DockFrame*>(dock->widget());

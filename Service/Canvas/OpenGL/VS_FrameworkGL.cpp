@@ -29,6 +29,7 @@ int AskOpenGL()
 }
 
 VS_FrameworkGL::TextureSizeQuery g_textureSizeQuery = nullptr;
+unsigned g_contextsMade = 0;
 
 QString& Folder()
 {
@@ -68,28 +69,31 @@ bool VS_FrameworkGL::Initialize()
     return found;
 }
 
+void VS_FrameworkGL::PrepareCommonContext()
+{
+    VS_FrameworkGL* self = GetInstance();
+    UT_PreferenceAccess& preferences = VS_GL::Preferences();
+    self->m_format.setSampleBuffers(preferences.GetOpenGLFSAA());
+    self->m_format.setSwapInterval(0);
+    QGLFormat::setDefaultFormat(self->m_format);
+    preferences.SetHardwareShadersInEffect(preferences.GetUseHardwareShaders());
+    self->m_prepared = true;
+}
+
 bool VS_FrameworkGL::CommonContextGLCreate()
 {
     VS_FrameworkGL* self = GetInstance();
     if (self->m_contextWidget)
         return self->m_contextWidget->isValid();
-    {
-        // A first context made and dropped before the shared one.
-        QGLWidget first;
-        first.makeCurrent();
-        first.doneCurrent();
-    }
-    UT_PreferenceAccess& preferences = VS_GL::Preferences();
-    self->m_format.setSampleBuffers(preferences.GetOpenGLFSAA());
-    self->m_format.setSwapInterval(0);
-    QGLFormat::setDefaultFormat(self->m_format);
-
+    PrepareCommonContext();
     self->m_contextWidget = new QGLWidget(self->m_format);
     self->m_contextWidget->makeCurrent();
     qCDebug(cvnDiagnostics) << "Created shared OpenGL context";
-    preferences.SetAntialiasingInEffect(self->m_contextWidget->format().sampleBuffers());
-    preferences.SetHardwareShadersInEffect(preferences.GetUseHardwareShaders());
-    return self->m_contextWidget->isValid();
+    VS_GL::Preferences().SetAntialiasingInEffect(self->m_contextWidget->format().sampleBuffers());
+    if (!self->m_contextWidget->isValid())
+        return false;
+    CountContextMade();
+    return true;
 }
 
 void VS_FrameworkGL::CommonContextGLSetCurrent()
@@ -103,6 +107,16 @@ void VS_FrameworkGL::CommonContextGLDestroy()
     VS_FrameworkGL* self = GetInstance();
     delete self->m_contextWidget;
     self->m_contextWidget = nullptr;
+}
+
+unsigned VS_FrameworkGL::ContextsMade()
+{
+    return g_contextsMade;
+}
+
+void VS_FrameworkGL::CountContextMade()
+{
+    ++g_contextsMade;
 }
 
 VS_Canvas* VS_FrameworkGL::CreateCanvas()
@@ -135,6 +149,11 @@ VS_Framework::TileSize VS_FrameworkGL::MaximumTileSize()
         _maximumTileSize = {256, 256};
         return _maximumTileSize;
     }
+    // Asked before any view made the shared context: it is made for the
+    // question, as start-up asked for OpenGL.
+    if (!g_textureSizeQuery && !QGLContext::currentContext() && m_prepared && !m_contextWidget
+        && CommonContextGLCreate())
+        CommonContextGLSetCurrent();
     const int size = g_textureSizeQuery ? g_textureSizeQuery() : AskOpenGL();
     if (size > 0) {
         const std::uint32_t half = std::uint32_t(size >> 1);

@@ -6,10 +6,12 @@
 // calls (multitexturing and buffer objects) through GLX, which needs no
 // current context.
 //
-// It owns the shared context: a hidden Qt OpenGL widget made once at
-// start-up, whose context every canvas widget shares, so textures, buffers
-// and shader programs are valid in every view. Canvas widgets take their
-// format from GetFormat.
+// It owns the shared context: a hidden Qt OpenGL widget, whose context every
+// canvas widget shares, so textures, buffers and shader programs are valid in
+// every view. Start-up only prepares it (PrepareCommonContext): the context
+// is made when the first view asks for it, so a start that shows no view
+// makes no OpenGL context at all. Canvas widgets take their format from
+// GetFormat.
 
 #include "Service/Canvas/VS_Framework.h"
 
@@ -46,13 +48,21 @@ public:
     static void InstallShaderSources();
     static bool MapGLFunctions() { return true; }
 
-    // Makes the shared context (once; later calls keep it). False when no
-    // valid OpenGL context could be made.
+    // What start-up asks for: the format of every context (the antialiasing
+    // preference) and the use of hardware shaders, recorded now; the shared
+    // context itself waits for CommonContextGLCreate.
+    static void PrepareCommonContext();
+    // Makes the shared context (once; later calls keep it), preparing it
+    // again first. False when no valid OpenGL context could be made.
     static bool CommonContextGLCreate();
     // Makes the shared context current, when it exists.
     static void CommonContextGLSetCurrent();
     // Deletes the shared context widget.
     static void CommonContextGLDestroy();
+    // How many contexts were made in this process: the shared one and each
+    // canvas widget's (VS_ContextGL).
+    static unsigned ContextsMade();
+    static void CountContextMade();
 
     VS_Canvas* CreateCanvas() override;
     VS_Canvas* CreateBitmapCanvas() override;
@@ -83,4 +93,5 @@ private:
     Functions m_functions;
     QGLWidget* m_contextWidget = nullptr;
     QGLFormat m_format;
+    bool m_prepared = false;
 };

@@ -287,6 +287,7 @@ bool FL_FlashImport::BuildLevels(flaMovie& movie, std::vector<DopeSheetLevelId>&
                 compactor.Compact();
                 step(800 + unsigned(200.0f * float(i) / float(n)));
             }
+            drawings->FinishDrawings();
             pegsComplete = drawings->UpdatePegs();
             drawings->UpdateColourTransforms();
         } catch (...) {

@@ -19,71 +19,134 @@
 
 namespace FL_FlashImportCharacter {
 
-GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape, FL_FlashImportPalette& palette, const VS_Matrix& matrix)
-{
-    auto* drawing = new GR_VectorDrawingObj;
-    GR_VectorDrawingObjFriend::SetImportedfileMergeFlag(drawing);
-    palette.ImportShape(shape);
-    for (const auto& sub : shape.GetSubGeometries())
-        BuildLayer(drawing, *sub, palette, matrix);
-    // Sides that disagree (a region given two colours by its edges) are
-    // settled by the drawing model's merge, over the project's colours.
-    if (!GR_VectorDrawingObjFriend::IsDrawingColorCoherent(drawing)) {
-        CGraphicOps ops;
-        ops.AttachPalettes(&palette.GetPaletteList(), palette.GetScene());
-        GR_DrawingAccess access(&ops);
-        access.SetCurrentDrawing(drawing);
-    }
-    palette.ClearTemporaryMap();
-    return drawing;
-}
+namespace {
 
-void BuildLayer(GR_VectorDrawingObj* drawing, const flaSubGeometry& sub, FL_FlashImportPalette& palette,
-                const VS_Matrix& matrix)
+GR_Layer* AddLayer(GR_VectorDrawingObj* drawing)
 {
     auto* layer = new GR_Layer(drawing, GR_Layer::eSwfImport);
     UT_NodePosition at;
     at.Append(0);
     at.Append(int(drawing->GetLayerCount()));
     GR_VectorDrawingObjFriend::InsertNodeInVectorDrawing(drawing, at, *new GR_LayerNode(layer));
-    const float scale = matrix.GetScaling().x;
-    for (const flaSubGeometry::StrokeStyle& entry : sub.GetStrokes()) {
-        if (!entry.m_stroke || !entry.m_style)
-            continue;
-        const flaStroke& points = *entry.m_stroke;
-        const flaStyle& style = *entry.m_style;
-        std::vector<GR_Point2d> mapped;
-        mapped.reserve(points.size());
-        for (const flaPoint& p : points) {
-            double x = 0, y = 0;
-            matrix.TransformVector2D(p.x, p.y, &x, &y);
-            mapped.emplace_back(x, y);
-        }
-        GR_StrokeData data;
-        if (style.m_straight) {
-            for (std::size_t k = 0; k + 1 < mapped.size(); ++k)
-                data.Append(GR_Segment2d(mapped[k], mapped[k + 1]));
-        } else {
-            // Triples (start, control, end); a stray tail is dropped.
-            for (std::size_t k = 0; k + 2 < mapped.size(); k += 3)
-                data.Append(GR_Bezier2d(mapped[k], mapped[k + 1], mapped[k + 2]));
-        }
-        if (data.GetSegmentCount() == 0)
-            continue;
-        data.SetFirstColor(palette.ConvertColor(style.m_fill1, matrix));
-        data.SetSecondColor(palette.ConvertColor(style.m_fill0, matrix));
-        if (style.m_line) {
-            const UT_SharedPtr<GR_Color> line = palette.ConvertColor(style.m_line, matrix);
-            const CM_ColorId_t id = line ? line->GetColorID() : CM_ColorId_t(0);
-            if (style.m_line->IsHairLine())
-                data.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, id, 1.0f, true));
-            else
-                data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, id, scale * style.m_line->m_width * 0.5f, true));
-        } else {
-            data.SetLineStyle(GR_LineStyle(GR_LineStyle::eNone, CM_ColorId_t(0), 1.0f, true));
-        }
-        layer->Insert(data);
+    return layer;
+}
+
+bool Drawable(const flaSubGeometry::StrokeStyle& entry)
+{
+    return entry.m_stroke && entry.m_style;
+}
+
+// The stroke as the drawing takes it: its points mapped, its colours and
+// line style made, appended to `out`.
+void PrepareStroke(const flaSubGeometry::StrokeStyle& entry, unsigned layer, FL_FlashImportPalette& palette,
+                   const VS_Matrix& matrix, Prepared& out)
+{
+    const flaStroke& points = *entry.m_stroke;
+    const flaStyle& style = *entry.m_style;
+    PreparedStroke stroke;
+    stroke.layer = layer;
+    stroke.straight = style.m_straight;
+    stroke.from = out.points.size();
+    for (const flaPoint& p : points) {
+        double x = 0, y = 0;
+        matrix.TransformVector2D(p.x, p.y, &x, &y);
+        out.points.emplace_back(x, y);
     }
+    stroke.count = out.points.size() - stroke.from;
+    stroke.first = palette.ConvertColor(style.m_fill1, matrix);
+    stroke.second = palette.ConvertColor(style.m_fill0, matrix);
+    if (style.m_line) {
+        const float scale = matrix.GetScaling().x;
+        const UT_SharedPtr<GR_Color> line = palette.ConvertColor(style.m_line, matrix);
+        const CM_ColorId_t id = line ? line->GetColorID() : CM_ColorId_t(0);
+        if (style.m_line->IsHairLine())
+            stroke.line = GR_LineStyle(GR_LineStyle::eHairline, id, 1.0f, true);
+        else
+            stroke.line = GR_LineStyle(GR_LineStyle::eThick, id, scale * style.m_line->m_width * 0.5f, true);
+    } else {
+        stroke.line = GR_LineStyle(GR_LineStyle::eNone, CM_ColorId_t(0), 1.0f, true);
+    }
+    out.strokes.push_back(std::move(stroke));
+}
+
+void AddStroke(GR_Layer* layer, const PreparedStroke& stroke, const std::vector<GR_Point2d>& points)
+{
+    const GR_Point2d* p = points.data() + stroke.from;
+    GR_StrokeData data;
+    if (stroke.straight) {
+        for (std::size_t k = 0; k + 1 < stroke.count; ++k)
+            data.Append(GR_Segment2d(p[k], p[k + 1]));
+    } else {
+        // Triples (start, control, end); a stray tail is dropped.
+        for (std::size_t k = 0; k + 2 < stroke.count; k += 3)
+            data.Append(GR_Bezier2d(p[k], p[k + 1], p[k + 2]));
+    }
+    if (data.GetSegmentCount() == 0)
+        return;
+    data.SetFirstColor(stroke.first);
+    data.SetSecondColor(stroke.second);
+    data.SetLineStyle(stroke.line);
+    layer->Insert(data);
+}
+
+} // namespace
+
+GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape, FL_FlashImportPalette& palette, const VS_Matrix& matrix)
+{
+    Prepared prepared;
+    GR_VectorDrawingObj* drawing = BeginDrawing(shape, palette, matrix, prepared);
+    if (!FillDrawing(drawing, prepared))
+        SettleDrawing(drawing, palette);
+    return drawing;
+}
+
+GR_VectorDrawingObj* BeginDrawing(const flaGeometry& shape, FL_FlashImportPalette& palette, const VS_Matrix& matrix,
+                                  Prepared& out)
+{
+    auto* drawing = new GR_VectorDrawingObj;
+    GR_VectorDrawingObjFriend::SetImportedfileMergeFlag(drawing);
+    palette.ImportShape(shape);
+    out.layers.clear();
+    out.strokes.clear();
+    out.points.clear();
+    for (const auto& sub : shape.GetSubGeometries()) {
+        out.layers.push_back(AddLayer(drawing));
+        for (const flaSubGeometry::StrokeStyle& entry : sub->GetStrokes())
+            if (Drawable(entry))
+                PrepareStroke(entry, unsigned(out.layers.size() - 1), palette, matrix, out);
+    }
+    // The colours are the drawing's own from here on: nothing else holds them.
+    palette.ClearTemporaryMap();
+    return drawing;
+}
+
+bool FillDrawing(GR_VectorDrawingObj* drawing, const Prepared& prepared)
+{
+    for (const PreparedStroke& stroke : prepared.strokes)
+        AddStroke(prepared.layers[stroke.layer], stroke, prepared.points);
+    return GR_VectorDrawingObjFriend::IsDrawingColorCoherent(drawing);
+}
+
+void SettleDrawing(GR_VectorDrawingObj* drawing, FL_FlashImportPalette& palette)
+{
+    // Sides that disagree (a region given two colours by its edges) are
+    // settled by the drawing model's merge, over the project's colours.
+    CGraphicOps ops;
+    ops.AttachPalettes(&palette.GetPaletteList(), palette.GetScene());
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(drawing);
+}
+
+void BuildLayer(GR_VectorDrawingObj* drawing, const flaSubGeometry& sub, FL_FlashImportPalette& palette,
+                const VS_Matrix& matrix)
+{
+    Prepared prepared;
+    prepared.layers.push_back(AddLayer(drawing));
+    for (const flaSubGeometry::StrokeStyle& entry : sub.GetStrokes())
+        if (Drawable(entry))
+            PrepareStroke(entry, 0, palette, matrix, prepared);
+    for (const PreparedStroke& stroke : prepared.strokes)
+        AddStroke(prepared.layers.front(), stroke, prepared.points);
 }
 
 } // namespace FL_FlashImportCharacter
@@ -96,6 +159,12 @@ FL_DrawingCharacterType::FL_DrawingCharacterType(FL_FlashImportPalette& palette,
 GR_VectorDrawingObj* FL_DrawingCharacterType::CreateDrawing(const flaGeometry& shape) const
 {
     return FL_FlashImportCharacter::CreateDrawing(shape, m_palette, m_matrix);
+}
+
+GR_VectorDrawingObj* FL_DrawingCharacterType::BeginDrawing(const flaGeometry& shape,
+                                                           FL_FlashImportCharacter::Prepared& out) const
+{
+    return FL_FlashImportCharacter::BeginDrawing(shape, m_palette, m_matrix, out);
 }
 
 void FL_GeometryToDrawing::NoteCharacters(const flaMovie& movie)

@@ -7,13 +7,18 @@
 // levels take (those placed on the main timeline); the geometry map keeps
 // the drawing each character became, so it is made once.
 
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Point2d.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
 
 #include <map>
 #include <unordered_map>
 #include <vector>
 
 class FL_FlashImportPalette;
+class GR_Layer;
 class GR_VectorDrawingObj;
 class VS_Matrix;
 class flaCharacter;
@@ -26,6 +31,33 @@ namespace FL_FlashImportCharacter {
 
 // A new drawing owned by the caller.
 GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape, FL_FlashImportPalette& palette, const VS_Matrix& matrix);
+
+// CreateDrawing in three steps, so that the middle one may run on another
+// thread: what numbers colours and counts changes (the palette, the layers)
+// comes first, on the import's thread; the strokes and their topology touch
+// nothing but the drawing and the bloated shape; an incoherent drawing is
+// settled over the project's colours on the import's thread again.
+struct PreparedStroke
+{
+    unsigned layer = 0;
+    bool straight = false;
+    // Its points in Prepared::points.
+    std::size_t from = 0, count = 0;
+    UT_SharedPtr<GR_Color> first, second;
+    GR_LineStyle line;
+};
+struct Prepared
+{
+    std::vector<GR_Layer*> layers; // one for each sub-geometry
+    std::vector<PreparedStroke> strokes;
+    std::vector<GR_Point2d> points;
+};
+// Needs the shape bloated only while it runs.
+GR_VectorDrawingObj* BeginDrawing(const flaGeometry& shape, FL_FlashImportPalette& palette, const VS_Matrix& matrix,
+                                  Prepared& out);
+// False when the drawing's sides disagree and it needs SettleDrawing.
+bool FillDrawing(GR_VectorDrawingObj* drawing, const Prepared& prepared);
+void SettleDrawing(GR_VectorDrawingObj* drawing, FL_FlashImportPalette& palette);
 void BuildLayer(GR_VectorDrawingObj* drawing, const flaSubGeometry& sub, FL_FlashImportPalette& palette,
                 const VS_Matrix& matrix);
 
@@ -38,6 +70,9 @@ public:
     virtual ~FL_DrawingCharacterType() = default;
 
     GR_VectorDrawingObj* CreateDrawing(const flaGeometry& shape) const;
+    GR_VectorDrawingObj* BeginDrawing(const flaGeometry& shape, FL_FlashImportCharacter::Prepared& out) const;
+    FL_FlashImportPalette& GetPalette() const { return m_palette; }
+    const VS_Matrix& GetMatrix() const { return m_matrix; }
 
 private:
     FL_FlashImportPalette& m_palette;

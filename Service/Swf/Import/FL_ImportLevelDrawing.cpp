@@ -45,6 +45,7 @@ FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_Stri
                                              FL_FlashImportPalette& palette, const VS_Matrix& matrix)
     : m_scene(scene)
     , m_type(std::make_unique<FL_DrawingCharacterType>(palette, matrix))
+    , m_builders(std::make_unique<FL_DrawingBuilders>(palette, FL_DrawingBuilders::DefaultThreads()))
     , m_depth(std::make_unique<FL_FrameDepth>(m_levels))
     , m_objects(std::make_unique<FL_FrameDepthDrawing>(*this))
     , m_movie(movie)
@@ -100,6 +101,7 @@ FL_ImportLevelDrawing::FL_ImportLevelDrawing(CDopeSheetObj& scene, const UT_Stri
 
 FL_ImportLevelDrawing::~FL_ImportLevelDrawing()
 {
+    m_builders.reset();
     m_colours.reset();
     m_pegs.reset();
 }
@@ -156,24 +158,29 @@ void FL_ImportLevelDrawing::CreateClonedLevels(unsigned count)
 
 DopeSheetDrawingId FL_ImportLevelDrawing::AddDrawing(unsigned position, GR_DrawingObj* drawing, unsigned frame)
 {
-    AS_DrawingLevelObj* level = LevelAt(position);
-    if (!level) {
+    AS_DopeSheetDrawingObj* entry = AddEntry(position, frame);
+    if (!entry) {
         delete drawing;
         return AS_NoDrawingId;
     }
+    entry->SetDrawingObj(drawing);
+    return entry->GetDrawingId();
+}
+
+AS_DopeSheetDrawingObj* FL_ImportLevelDrawing::AddEntry(unsigned position, unsigned frame)
+{
+    AS_DrawingLevelObj* level = LevelAt(position);
+    if (!level)
+        return nullptr;
     auto next = m_nextName.find(level->GetLevelId());
     if (next == m_nextName.end()) {
         AS_CommonDrawingLevel* common = level->GetCommon();
         next = m_nextName.emplace(level->GetLevelId(), common ? UT_W2Int(common->GetNextDrawingName()) : 1).first;
     }
     AS_DopeSheetDrawingObj* entry = level->CreateDopeSheetDrawingObj(UT_String(std::to_string(next->second++)));
-    if (!entry) {
-        delete drawing;
-        return AS_NoDrawingId;
-    }
-    entry->SetDrawingObj(drawing);
-    level->SetCellDrawingId(entry->GetDrawingId(), frame);
-    return entry->GetDrawingId();
+    if (entry)
+        level->SetCellDrawingId(entry->GetDrawingId(), frame);
+    return entry;
 }
 
 void FL_ImportLevelDrawing::ImportFrame(const flaFrame& frame, unsigned index, unsigned, FL_ValueCompactor& compactor,
@@ -256,6 +263,11 @@ void FL_ImportLevelDrawing::ImportPegAndColour(unsigned index, FL_ValueCompactor
         m_colours->ImportFrame(colours, index);
 }
 
+void FL_ImportLevelDrawing::FinishDrawings()
+{
+    m_builders->Collect(true);
+}
+
 bool FL_ImportLevelDrawing::UpdatePegs()
 {
     return m_pegs ? m_pegs->UpdatePegs() : true;
@@ -293,9 +305,19 @@ void FL_ImportLevelDrawing::ImportDrawing(unsigned index, FL_GeometryToDrawing& 
                 drawing = m_type->CreateDrawing(*outline);
             text->DestroyBloated();
         } else if (auto* shape = dynamic_cast<flaGeometry*>(base)) {
+            // Its strokes and topology are built beside this thread.
             shape->BuildBloated();
-            drawing = m_type->CreateDrawing(*shape);
+            GR_VectorDrawingObj* begun = m_type->BeginDrawing(*shape, m_builders->Next());
             shape->DestroyBloated();
+            AS_DopeSheetDrawingObj* entry = AddEntry(position, index);
+            if (!entry) {
+                delete begun;
+                continue;
+            }
+            m_builders->Add(begun, *entry);
+            map.Add(base, entry->GetDrawingId());
+            m_shown.push_back(position);
+            continue;
         }
         if (!drawing)
             continue;
@@ -305,6 +327,7 @@ void FL_ImportLevelDrawing::ImportDrawing(unsigned index, FL_GeometryToDrawing& 
             m_shown.push_back(position);
         }
     }
+    m_builders->Collect(false);
     // The walk's positions rise, so the list is in order already.
     if (!std::is_sorted(m_shown.begin(), m_shown.end()))
         std::sort(m_shown.begin(), m_shown.end());

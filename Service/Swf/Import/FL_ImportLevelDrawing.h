@@ -7,6 +7,7 @@
 
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/Swf/Import/FL_DrawingBuilders.h"
 #include "Service/Swf/Import/FL_FlashImportCharacter.h"
 #include "Service/Swf/Import/FL_FrameDepth.h"
 #include "Service/Swf/Import/FL_ImportColourTrans.h"
@@ -59,6 +60,9 @@ public:
     bool GetKeptObjects(const flaFrame& frame, std::vector<FL_FrameDepthObjects::ObjectDepthTag>& out) const;
     void ImportFrame(const flaFrame& frame, unsigned index, unsigned frameCount, FL_ValueCompactor& compactor,
                      const VS_Matrix& frameMatrix, FL_GeometryToDrawing& map);
+    // Every shape's drawing built and given to its record (the frames hand
+    // over those built so far as they go).
+    void FinishDrawings();
     // False when a peg the movie needs could not be made.
     bool UpdatePegs();
     void UpdateColourTransforms();
@@ -73,6 +77,8 @@ private:
     void CreateMainLevel(const UT_String& name, unsigned frameCount);
     void CreateClonedLevels(unsigned count);
     DopeSheetDrawingId AddDrawing(unsigned position, GR_DrawingObj* drawing, unsigned frame);
+    // The record of a new drawing of the object's level, shown at the frame.
+    AS_DopeSheetDrawingObj* AddEntry(unsigned position, unsigned frame);
     void ImportDrawing(unsigned index, FL_GeometryToDrawing& map);
     void ImportPegAndColour(unsigned index, FL_ValueCompactor& compactor, const VS_Matrix& frameMatrix);
     // The level of the object at the position in the frame being imported.
@@ -90,6 +96,7 @@ private:
     // level once, then counted here (asking it walks all its drawings).
     std::map<DopeSheetLevelId, int> m_nextName;
     std::unique_ptr<FL_DrawingCharacterType> m_type;
+    std::unique_ptr<FL_DrawingBuilders> m_builders;
     std::unique_ptr<FL_FrameDepth> m_depth;
     std::unique_ptr<FL_FrameDepthDrawing> m_objects;
     std::unique_ptr<FL_ImportPeg> m_pegs;

@@ -276,8 +276,8 @@ TEST_F(ApplicationCommandsTest, state_handlers_follow_the_project_and_the_scene)
         bool closed, openWithoutScene, open;
     };
     const Row rows[] = {
-        {"add sound annotation", &MainApplication::OnUpdateAddSoundAnnotation, true, true, true},
-        {"advanced motion", &MainApplication::OnUpdateAdvancedMotionDlg, true, true, true},
+        {"add sound annotation", &MainApplication::OnUpdateAddSoundAnnotation, false, true, true},
+        {"advanced motion", &MainApplication::OnUpdateAdvancedMotionDlg, false, true, true},
         {"file close", &MainApplication::OnUpdateFileClose, false, true, true},
         {"play movie", &MainApplication::OnUpdatePlayMovie, false, true, true},
         {"printer export", &MainApplication::OnUpdatePrinterExport, false, true, true},

@@ -17,6 +17,9 @@
 #include "TestSupport/Tools/ToolRig.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+#include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Service/Functions/CFunctionAdapter.h"
@@ -68,6 +71,8 @@
 #include <QImage>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMainWindow>
 #include <QTest>
 
@@ -236,6 +241,21 @@ protected:
             return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
         };
         return out;
+    }
+
+    // A drawing of 20 frames, current, holding a thick blue square outline
+    // from (-500, -300) to (300, 500).
+    AS_DopeSheetLevelObj* BlueSquare()
+    {
+        AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
+        EXPECT_EQ(MakeFirstVectorLevelCurrent(), layer);
+        const GR_Point2d corners[] = {GR_Point2d(-500, -300), GR_Point2d(300, -300), GR_Point2d(300, 500),
+                                      GR_Point2d(-500, 500)};
+        std::vector<GR_Segment2d> sides;
+        for (int i = 0; i < 4; ++i)
+            sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+        EXPECT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 120.0f));
+        return layer;
     }
 
     SP_ScenePlanningToolManager* manager = nullptr;
@@ -836,14 +856,8 @@ int DarkestGrey(QImage const& image)
 
 TEST_F(CameraAnimationShellTest, effects_show_in_the_camera_view_as_the_export_draws_them)
 {
-    AS_DopeSheetLevelObj* layer = ExposeFirstVectorDrawing(set, 20);
-    ASSERT_EQ(MakeFirstVectorLevelCurrent(), layer);
-    const GR_Point2d corners[] = {GR_Point2d(-500, -300), GR_Point2d(300, -300), GR_Point2d(300, 500),
-                                  GR_Point2d(-500, 500)};
-    std::vector<GR_Segment2d> sides;
-    for (int i = 0; i < 4; ++i)
-        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
-    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 120.0f));
+    AS_DopeSheetLevelObj* layer = BlueSquare();
+    ASSERT_FALSE(HasFailure());
     AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     // The newest effect of the menu's kind, wrapped round the drawing.
@@ -984,4 +998,74 @@ TEST_F(CameraAnimationShellTest, a_new_effect_goes_over_the_chosen_element_and_o
     Trigger("editUndo");
     EXPECT_EQ(order->GetParent(layer), home);
     EXPECT_EQ(SceneTests::Digest(*set), start);
+}
+
+TEST_F(CameraAnimationShellTest, the_effects_palette_from_the_window_menu_puts_its_effect_over_the_chosen_drawing)
+{
+    AS_DopeSheetLevelObj* layer = BlueSquare();
+    ASSERT_FALSE(HasFailure());
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(layer);
+    cells.SetCurrentPos(0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, layer->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    const int row = Device(-500, 100).y();
+    const int sharp = SoftPixels(Shown(), row);
+
+    // Window > Effects, as the menu shows it, with the palette not yet up.
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(layout, nullptr);
+    if (UI_CarbonFloatingToolBar* up = layout->EffectsPalette(); up && up->Window())
+        up->Window()->hide();
+    QAction* item = nullptr;
+    for (QAction* top : App()->GetMenuBar()->actions())
+        if (top->menu() && top->text().remove('&') == QLatin1String("Window")) {
+            emit top->menu()->aboutToShow();
+            for (QAction* entry : top->menu()->actions())
+                if (entry->text().remove('&') == QLatin1String("Effects"))
+                    item = entry;
+        }
+    ASSERT_NE(item, nullptr);
+    // The menu hands its chosen entry to the layout manager.
+    layout->OnDropDownMenuActivated(GUT_DropDownButtonHandler::eWindowMenu, GUT_MenuItemId::ItemId(item));
+    Settle();
+    UI_CarbonFloatingToolBar* palette = layout->EffectsPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(palette->Window(), nullptr);
+    EXPECT_TRUE(palette->Window()->isVisible());
+    EXPECT_GE(palette->Window()->height(), 100) << "a palette of buttons, not an empty title";
+    QStringList commands;
+    UI_BevelToolButton* blurButton = nullptr;
+    for (UI_BevelToolButton* button : palette->Buttons())
+        if (GUT_Action* action = button->CurrentAction()) {
+            commands << action->objectName();
+            if (action->objectName() == QLatin1String("addBlurFxElement"))
+                blurButton = button;
+        }
+    EXPECT_EQ(commands, (QStringList{"addColorFxElement", "addClipFxElement", "addDropShadowFxElement",
+                                     "addBlurFxElement", "addShakeFxElement", "addWeatherFxElement",
+                                     "addHollywoodFxElement"}));
+    ASSERT_NE(blurButton, nullptr);
+    ASSERT_NE(blurButton->Control(), nullptr);
+
+    // Its Blur button: one step, the drawing under a blur, softened in the
+    // Camera View as in the exported frame.
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    {
+        ShellBoxes boxes;
+        QTest::mouseClick(blurButton->Control(), Qt::LeftButton);
+        Settle();
+    }
+    auto* blurLevel = dynamic_cast<AS_EffectLevel*>(order->GetParent(layer));
+    ASSERT_NE(blurLevel, nullptr) << "the blur holds the drawing";
+    auto* blur = dynamic_cast<FX_BlurEffect*>(blurLevel->GetEffect());
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    for (auto const& key : blur->GetRadiusFunction()->GetPointList())
+        blur->GetRadiusFunction()->MakeKeyPoint(int(key->GetFrame()), 40.0, false, 0.0, true);
+    const Rendered exported = Render(0);
+    EXPECT_GT(SoftPixels(exported.image, exported.at(-500, 100).y()), 40) << "the export blurs";
+    EXPECT_GT(SoftPixels(Shown(), row), sharp + 10) << "so does the view";
+    palette->Window()->hide();
 }

@@ -1489,6 +1489,35 @@ TEST_F(ExportCommandsTest, a_flipbook_goes_to_the_chosen_printer_and_a_broken_on
     EXPECT_FALSE(QFileInfo::exists(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()));
 }
 
+TEST_F(ExportCommandsTest, printing_on_a_computer_without_a_printer_says_to_print_to_a_file)
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportToPrinter"));
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    // A computer with no print queue at all.
+    struct NoPrinters : CvnTestPrinters
+    {
+        using CvnTestPrinters::CvnTestPrinters;
+        QStringList PrinterNames() const override { return {}; }
+        QString DefaultPrinterName() const override { return {}; }
+        QString PrinterName(const QPrinter&) const override { return {}; }
+    } printers(temp.path());
+    boxes.shown.clear();
+    {
+        ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+            FillPrintDialog(dialog, {QString(), QString(), "singlePage", 1, 1, "spCurrentScene"});
+        });
+        TriggerShipped("printerExport");
+    }
+    EXPECT_TRUE(printers.jobs.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eWarning);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith(QStringLiteral("No printer is set up on this computer.")))
+        << boxes.shown[0].text.utf8();
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains(QStringLiteral("Print to file")));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files), QStringList()) << "nothing written";
+}
+
 TEST_F(ExportCommandsTest, print_current_page_asks_then_cannot_and_an_empty_project_has_nothing_to_print)
 {
     TriggerShipped("defaultPrintCurrentFrame");

@@ -29,11 +29,10 @@
 
 namespace {
 
+// The camera's frames come from its thread: the events they post end each wait.
 bool WaitFor(const std::function<bool()>& done, int ms = 3000)
 {
-    for (int waited = 0; !done() && waited < ms; waited += 5)
-        QTest::qWait(5);
-    return done();
+    return RunUntil(done, ms);
 }
 
 QStringList Items(QComboBox* list)

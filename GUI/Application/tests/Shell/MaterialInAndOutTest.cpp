@@ -474,9 +474,8 @@ TEST_F(MaterialShellTest, a_users_picture_in_the_library_keeps_its_bytes_when_la
     ASSERT_EQ(list->count(), 2);
     Trigger("qvRightViewLargeIcon");
     ASSERT_EQ(list->mode(), UI_MultipleListView::LargeIconMode);
-    // One entry per 100 ms tick.
-    for (int i = 0; i < 40 && list->IsGeneratingThumbnails(); ++i)
-        QTest::qWait(50);
+    // One entry per 100 ms tick of the list's own timer.
+    RunUntil([&] { return !list->IsGeneratingThumbnails(); }, 4000);
     ASSERT_FALSE(list->IsGeneratingThumbnails());
     EXPECT_EQ(Snapshot(package), before) << "the user's picture and the project are as saved";
     const QImage shown(kept, "PNG");

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWhatsThis>
@@ -240,13 +241,13 @@ protected:
             }
         Choose(drawing);
     }
-    // The element chosen, at the fourth frame.
-    void Choose(AS_DopeSheetLevelObj* level)
+    // The element chosen, at the fourth frame unless told.
+    void Choose(AS_DopeSheetLevelObj* level, int frame = 3)
     {
         AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
         AS_SPCompositionOrder* order = set->GetCurrentDopeSheet()->GetSPCompositionOrder();
         global.SetSelection(level);
-        global.SetCurrentPos(3, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        global.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
         global.SetSelectionToCurrentPos();
         global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
         Settle();
@@ -380,6 +381,83 @@ protected:
         return parts.join(" > ");
     }
 
+    // The item chosen once as a click does, and a switch or a choice put
+    // back afterwards; false when it is passed over: greyed, hidden, the
+    // current choice, or a setting (counted).
+    bool ChooseOnce(const Path& path, std::string* effect, Before* before, int* settings)
+    {
+        const QString name = Name(path);
+        // The item as its menu shows it, just before it opens.
+        std::vector<QMenu*> menus;
+        QAction* action = Resolve(path, &menus);
+        if (!action || !action->isEnabled() || !action->isVisible())
+            return false;
+        // The current choice of a set of choices, chosen again, changes
+        // nothing: it is passed over. So does the skin in use, which the
+        // skins list does not group with the others.
+        if (action->isCheckable() && action->isChecked() && action->actionGroup())
+            return false;
+        if (name.startsWith(QLatin1String("View > Skins > "))
+            && GUT_MenuItemId::ItemId(action) == UT_SkinsManager::GetInstance()->CurrentSkin().index)
+            return false;
+        if (const auto quiet = std::find_if(std::begin(kSettings), std::end(kSettings),
+                                            [&](const Setting& setting) { return name.startsWith(setting.entry); });
+            quiet != std::end(kSettings)) {
+            if (settings)
+                ++*settings;
+            return false;
+        }
+        boxes.shown.clear();
+        opened.clear();
+        fileDialogs = 0;
+        // A switch is switched back afterwards, and a choice of a set goes
+        // back to the one chosen before: the settings and the layout a
+        // later story meets are the ones it would meet without the walk.
+        const QPointer<QAction> item(action);
+        const QString textBefore = action->text();
+        const QPointer<QAction> choiceBefore = action->actionGroup() ? action->actionGroup()->checkedAction() : nullptr;
+        const bool switches = action->isCheckable() && !action->actionGroup();
+        // What the last item and its undoing left to do is done first, so
+        // that only this item's effect shows.
+        Settle();
+        *before = Take();
+        {
+            WindowWatch windows;
+            // As a click does: the item, then its menu and the ones above.
+            action->trigger();
+            for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
+                emit(*menu)->triggered(action);
+            Settle();
+            *effect = Effect(*before, windows);
+            for (const QPointer<QWidget>& window : windows.opened)
+                if (window && window->isVisible() && !window->inherits("UI_CarbonFloatingToolBar"))
+                    window->close();
+        }
+        App()->StopPlayback();
+        // The item's text as its menu shows it, opened again.
+        Resolve(path);
+        if (item && (switches || (IsSwitchText(textBefore) && item->text() != textBefore))) {
+            item->trigger();
+            Settle();
+        } else if (choiceBefore && choiceBefore != item) {
+            choiceBefore->trigger();
+            Settle();
+        }
+        // A play switch switched back plays again.
+        App()->StopPlayback();
+        return true;
+    }
+
+    // What an item leaves that the next one must not meet: a quit asked
+    // for, What's This mode, a maximised or full-screen window.
+    static void Unwind()
+    {
+        App()->ResetQuit();
+        if (QWhatsThis::inWhatsThisMode())
+            QWhatsThis::leaveWhatsThisMode();
+        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+    }
+
     CvnTestTemp temp;
     ShellBoxes boxes;
     QStringList opened;
@@ -439,64 +517,10 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
             if (menu == "View" || menu == "Element")
                 Choose(rig);
         }
-        // The item as its menu shows it, just before it opens.
-        std::vector<QMenu*> menus;
-        QAction* action = Resolve(path, &menus);
-        if (!action || !action->isEnabled() || !action->isVisible())
-            continue;
-        // The current choice of a set of choices, chosen again, changes
-        // nothing: it is passed over. So does the skin in use, which the
-        // skins list does not group with the others.
-        if (action->isCheckable() && action->isChecked() && action->actionGroup())
-            continue;
-        if (name.startsWith(QLatin1String("View > Skins > "))
-            && GUT_MenuItemId::ItemId(action) == UT_SkinsManager::GetInstance()->CurrentSkin().index)
-            continue;
-        if (const auto quiet = std::find_if(std::begin(kSettings), std::end(kSettings),
-                                            [&](const Setting& setting) { return name.startsWith(setting.entry); });
-            quiet != std::end(kSettings)) {
-            ++settings;
-            continue;
-        }
-        boxes.shown.clear();
-        opened.clear();
-        fileDialogs = 0;
-        // A switch is switched back afterwards, and a choice of a set goes
-        // back to the one chosen before: the settings and the layout a
-        // later story meets are the ones it would meet without the walk.
-        const QPointer<QAction> item(action);
-        const QString textBefore = action->text();
-        const QPointer<QAction> choiceBefore = action->actionGroup() ? action->actionGroup()->checkedAction() : nullptr;
-        const bool switches = action->isCheckable() && !action->actionGroup();
-        // What the last item and its undoing left to do is done first, so
-        // that only this item's effect shows.
-        Settle();
-        const Before before = Take();
+        Before before;
         std::string effect;
-        {
-            WindowWatch windows;
-            // As a click does: the item, then its menu and the ones above.
-            action->trigger();
-            for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
-                emit(*menu)->triggered(action);
-            Settle();
-            effect = Effect(before, windows);
-            for (const QPointer<QWidget>& window : windows.opened)
-                if (window && window->isVisible() && !window->inherits("UI_CarbonFloatingToolBar"))
-                    window->close();
-        }
-        App()->StopPlayback();
-        // The item's text as its menu shows it, opened again.
-        Resolve(path);
-        if (item && (switches || (IsSwitchText(textBefore) && item->text() != textBefore))) {
-            item->trigger();
-            Settle();
-        } else if (choiceBefore && choiceBefore != item) {
-            choiceBefore->trigger();
-            Settle();
-        }
-        // A play switch switched back plays again.
-        App()->StopPlayback();
+        if (!ChooseOnce(path, &effect, &before, &settings))
+            continue;
         ++chosen;
         changedProject = effect == "project";
         if (std::getenv("CVN_MENU_WALK_ONLY"))
@@ -504,10 +528,7 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
         if (effect.empty())
             silent << name;
         // Back to the project as it was for the next item, on the same cell.
-        App()->ResetQuit();
-        if (QWhatsThis::inWhatsThisMode())
-            QWhatsThis::leaveWhatsThisMode();
-        App()->GetMainWindow()->setWindowState(Qt::WindowNoState);
+        Unwind();
         if (CVNDocument* document = App()->GetWorkingDocument()) {
             while (document->GetAnimationSet()->GetUndoRedoManager()->GetUndoCount() > before.undo)
                 document->GetAnimationSet()->GetUndoRedoManager()->Undo();
@@ -521,6 +542,90 @@ TEST_F(MenuWalkTest, every_enabled_menu_item_shows_what_it_did)
     }
     EXPECT_GT(chosen, 150);
     EXPECT_GT(settings, 0);
+    EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
+}
+
+TEST_F(MenuWalkTest, with_no_project_open_every_enabled_menu_item_shows_what_it_did)
+{
+    // The start page, as after File > Close: an item with nothing to act on
+    // is greyed, not enabled and silent.
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    App()->ResetQuit();
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    const std::set<QString> ending = {"File > Quit"};
+    std::vector<Path> items;
+    for (QAction* top : App()->GetMenuBar()->actions())
+        if (top->menu())
+            Items(top->menu(), Path{{top->text(), 0}}, items);
+    QStringList silent;
+    int chosen = 0;
+    for (const Path& path : items) {
+        const QString name = Name(path);
+        if (ending.count(name))
+            continue;
+        Before before;
+        std::string effect;
+        if (!ChooseOnce(path, &effect, &before, nullptr))
+            continue;
+        ++chosen;
+        if (effect.empty())
+            silent << name;
+        // An item that opened a project (New, a recent file) is closed
+        // again: the next one meets the start page too.
+        Unwind();
+        if (App()->GetWorkingDocument()) {
+            ShellBoxes discard;
+            App()->CloseWorkingDoc(false);
+        }
+        App()->ResetQuit();
+    }
+    EXPECT_GT(chosen, 10);
+    EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
+}
+
+TEST_F(MenuWalkTest, in_a_project_of_one_drawing_every_enabled_frame_step_shows_what_it_did)
+{
+    // A new project's drawing element with one drawing, exposed one frame:
+    // no step has another drawing or frame to go to. Only the steps are
+    // checked here.
+    static const QRegularExpression kSteps(QStringLiteral("(Frame|Frames|Drawing|Layer in the Timeline)$"));
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    App()->ResetQuit();
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    AS_DopeSheetLevelObj* drawing = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(drawing, nullptr);
+    Choose(drawing, 0);
+    std::vector<Path> items;
+    for (QAction* top : App()->GetMenuBar()->actions())
+        if (top->menu() && QString(top->text()).remove('&') == QLatin1String("Frames"))
+            Items(top->menu(), Path{{top->text(), 0}}, items);
+    ASSERT_FALSE(items.empty());
+    QStringList silent;
+    for (const Path& path : items) {
+        Before before;
+        std::string effect;
+        if (!ChooseOnce(path, &effect, &before, nullptr))
+            continue;
+        if (effect.empty() && kSteps.match(Name(path)).hasMatch())
+            silent << Name(path);
+        // Back to the one frame of the one drawing.
+        Unwind();
+        UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+        while (undo->GetUndoCount() > before.undo)
+            undo->Undo();
+        AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+        global.SetCurrentPos(before.frame, before.column);
+        global.SetSelectionToCurrentPos();
+        global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
     EXPECT_EQ(silent, QStringList()) << silent.join("\n").toStdString();
 }
 

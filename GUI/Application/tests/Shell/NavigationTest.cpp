@@ -114,7 +114,7 @@ protected:
 TEST_F(NavigationTest, unbounded_frame_steps_pass_the_last_drawable_frame_up_to_the_frame_limit)
 {
     NavRecorder told;
-    EXPECT_TRUE(NavEnabled(&MainApplication::OnUpdateGlobalPrevFrame)) << "enabled at frame 0";
+    EXPECT_FALSE(NavEnabled(&MainApplication::OnUpdateGlobalPrevFrame)) << "greyed at frame 0";
     App()->OnGlobalPrevFrame();
     EXPECT_EQ(Frame(), 0);
     EXPECT_TRUE(told.states.empty());

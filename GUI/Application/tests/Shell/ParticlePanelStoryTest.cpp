@@ -172,8 +172,9 @@ TEST_F(ParticlePanelStoryTest, a_weather_element_shows_the_nature_types_in_the_s
         QToolButton* button = page->TypeButton(t);
         EXPECT_EQ(button->text(), QString::fromLatin1(FX_WeatherEffect::getTypeName(t))) << t;
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << t;
-        if (button->isVisible())
+        if (button->isVisible()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
     }
     EXPECT_EQ(page->TypeButton(FX_WeatherEffect::eSnow)->text(), "Snow");
     page->TypeButton(FX_WeatherEffect::eSnow)->click();

@@ -314,18 +314,7 @@ namespace playback_shell {
 // column of its plainly red pixels, or -1 when none shows.
 double MarkerX(QWidget* pane)
 {
-    const QImage image = pane->grab().toImage();
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) {
-                sum += x;
-                ++count;
-            }
-        }
-    return count ? sum / count : -1;
+    return RedMiddle(pane->grab().toImage()).x();
 }
 
 } // namespace playback_shell
@@ -355,8 +344,9 @@ TEST_F(PlaybackShellTest, the_timeline_marker_follows_the_frames_played_and_rest
         return Cells().GetCurrentFrame() >= 3;
     }));
     ASSERT_FALSE(marked.empty());
-    if (App()->InPlayback())
+    if (App()->InPlayback()) {
         EXPECT_GT(MarkerX(tracks), atStart + 10) << "the pane paints the marker further on";
+    }
 
     ASSERT_TRUE(RunPlaybackUntil([] { return !App()->InPlayback(); }));
     EXPECT_EQ(Cells().GetCurrentFrame(), 5);

@@ -67,6 +67,35 @@ QProcessEnvironment DiagnosedEnvironment(const QTemporaryDir& home)
     return environment;
 }
 
+// A run from the start through the work start-up posts (the skins, the
+// start screen) to the end the desktop asks for: what the program wrote to
+// its error output, and whether it ended.
+struct StartScreenRun
+{
+    QByteArray err;
+    bool ended = false;
+};
+
+StartScreenRun RunToTheStartScreen(const char* program, const QProcessEnvironment& environment)
+{
+    StartScreenRun run;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromLocal8Bit(program), QStringList{});
+    if (!process.waitForStarted(5000))
+        return run;
+    for (int i = 0; i < 300 && !run.err.contains("start-up: menus done"); ++i) {
+        process.waitForReadyRead(100);
+        run.err += process.readAllStandardError();
+    }
+    process.waitForFinished(1000);
+    run.err += process.readAllStandardError();
+    process.terminate();
+    run.ended = process.waitForFinished(30000);
+    run.err += process.readAllStandardError();
+    return run;
+}
+
 } // namespace
 
 TEST(Program, starts_into_the_main_window_and_quits_cleanly_printing_nothing)
@@ -122,31 +151,29 @@ TEST(Program, a_normal_start_finds_every_resource_it_asks_for)
     if (!program)
         GTEST_SKIP() << "CVN_PROGRAM names the program";
     QTemporaryDir home;
-    QProcessEnvironment environment = ProgramEnvironment(home);
     // The diagnostics name each resource that is looked for and not found.
-    environment.insert("QT_LOGGING_RULES", "cvn.diagnostics.debug=true");
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromLocal8Bit(program), QStringList{});
-    ASSERT_TRUE(process.waitForStarted(5000));
-    QByteArray err;
-    for (int i = 0; i < 300 && !err.contains("start-up: menus done"); ++i) {
-        process.waitForReadyRead(100);
-        err += process.readAllStandardError();
-    }
+    const StartScreenRun run = RunToTheStartScreen(program, DiagnosedEnvironment(home));
+    const QByteArray& err = run.err;
     ASSERT_TRUE(err.contains("start-up: menus done")) << err.toStdString();
-    // The work start-up posts (the skins, the start action) runs next.
-    process.waitForFinished(1000);
-    err += process.readAllStandardError();
-    process.terminate();
-    EXPECT_TRUE(process.waitForFinished(30000));
-    err += process.readAllStandardError();
+    EXPECT_TRUE(run.ended);
     QStringList missing;
     for (const QByteArray& line : err.split('\n'))
         if (line.contains("resource not found"))
             missing << QString::fromUtf8(line);
     EXPECT_EQ(missing, QStringList()) << err.toStdString();
+}
+
+// On X11 (Application_shell_tests_X11) as off screen: OpenGL waits for the
+// first view.
+TEST(Program, the_start_screen_comes_up_without_an_opengl_context)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    QTemporaryDir home;
+    const StartScreenRun run = RunToTheStartScreen(program, DiagnosedEnvironment(home));
+    ASSERT_TRUE(run.err.contains("start-up: menus done")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("Created shared OpenGL context")) << run.err.toStdString();
 }
 
 TEST(Program, a_broken_action_file_ends_start_up_with_minus_one)

@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointF>
 #include <QTimer>
 #include <QByteArray>
 #include <QList>
@@ -260,13 +261,34 @@ inline bool RunUntil(std::function<bool()> const& done, int milliseconds = 3000)
     return done();
 }
 
+inline bool PlainlyRed(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+
 // How many pixels are plainly red.
 inline int RedPixels(QImage const& image)
 {
     int red = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60)
+            if (PlainlyRed(image.pixel(x, y)))
                 ++red;
     return red;
+}
+
+// The middle of the plainly red pixels, rows from the top; (-1, -1) when
+// none shows.
+inline QPointF RedMiddle(QImage const& image)
+{
+    double x = 0, y = 0;
+    int count = 0;
+    for (int row = 0; row < image.height(); ++row)
+        for (int column = 0; column < image.width(); ++column)
+            if (PlainlyRed(image.pixel(column, row))) {
+                x += column;
+                y += row;
+                ++count;
+            }
+    return count ? QPointF(x / count, y / count) : QPointF(-1, -1);
 }

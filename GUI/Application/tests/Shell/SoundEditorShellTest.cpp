@@ -27,6 +27,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Sound/Engine/ST_SoundRecordManager.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
@@ -60,6 +61,9 @@ protected:
     {
         SE_SoundLevelEditorDlg::SetRunner(nullptr);
         SE_SoundRecordDlg::SetRunner(nullptr);
+        // A question a story silenced stays silenced in the user's
+        // preferences, as the user would want: the next story is asked again.
+        ShowMeAllAnnoyingMessageAgain();
         ShellProjectTest::TearDown();
     }
     // A sound element holding one second of a stereo tone at the frame, and

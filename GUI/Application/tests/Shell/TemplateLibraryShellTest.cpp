@@ -309,9 +309,8 @@ TEST_F(ShellProjectTest, the_library_panel_renders_thumbnails_in_large_icons_wit
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), QStringLiteral("Generating Thumbnails    "));
 
-    // One entry per 100 ms tick.
-    for (int i = 0; i < 40 && list->IsGeneratingThumbnails(); ++i)
-        QTest::qWait(50);
+    // One entry per 100 ms tick of the list's own timer.
+    RunUntil([&] { return !list->IsGeneratingThumbnails(); }, 4000);
     EXPECT_FALSE(list->IsGeneratingThumbnails());
     EXPECT_FALSE(progress->isVisibleTo(progress->parentWidget()));
     for (std::size_t i = 0; i < 2; ++i) {

@@ -699,7 +699,7 @@ TEST_F(TimelineEditingShellTest, an_element_row_clicked_in_the_timeline_is_delet
     const std::vector<int>& rows = List().GetVisibleLayers();
     int picked = 0;
     for (std::size_t v = 0; v < rows.size(); ++v)
-        if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelPtr(unsigned(rows[v])))) {
+        if (dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelPtr(unsigned(rows[v])))) {
             QTest::mouseClick(Layers(), Qt::LeftButton, picked++ ? Qt::ControlModifier : Qt::NoModifier,
                               RowName(int(v)));
             Settle();

@@ -21,6 +21,7 @@
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/GUT_MainWindowTabBar.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "TestSupport/CvnProgramOutput.h"
 
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -33,17 +34,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 namespace window_manager_shell {
 
 // A program's standard output, run to its end.
 QString Output(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    return CvnProgramOutput(program, arguments);
 }
 
 // The window ids an X property of the root or of a window lists, in order.
@@ -317,9 +315,25 @@ TEST_F(WindowManager, a_panel_torn_out_by_its_title_stays_on_the_screen_as_the_w
     // screen.
     EXPECT_TRUE(sheet->isVisible());
     // The window manager maps it in its own time, later on a busy machine.
-    EXPECT_TRUE(RunUntil(
-        [sheet] { return Output("xwininfo", {"-id", QString::number(sheet->winId())}).contains("IsViewable"); },
-        15000));
+    const auto viewable = [sheet] {
+        return Output("xwininfo", {"-id", QString::number(sheet->winId())}).contains("IsViewable");
+    };
+    // What X and Qt make of the panel, for a failure.
+    const auto seen = [sheet] {
+        const QString id = QString::number(sheet->winId());
+        std::ostringstream text;
+        text << Output("xwininfo", {"-id", id}).toStdString() << Output("xprop", {"-id", id}).toStdString()
+             << " floating " << sheet->isFloating() << " visible " << sheet->isVisible() << " geometry "
+             << sheet->geometry().x() << "," << sheet->geometry().y() << " " << sheet->geometry().width() << "x"
+             << sheet->geometry().height() << " windowHandle "
+             << (sheet->windowHandle() ? sheet->windowHandle()->isVisible() : -1);
+        return text.str();
+    };
+    EXPECT_TRUE(RunUntil(viewable, 15000)) << seen();
+    // Its standard title comes once the window manager has it; the window
+    // stays on the screen through that change too.
+    EXPECT_TRUE(RunUntil([sheet] { return sheet->titleBarWidget() == nullptr; }, 15000));
+    EXPECT_TRUE(RunUntil(viewable, 15000)) << seen();
     EXPECT_NE(QGuiApplication::screenAt(sheet->frameGeometry().center()), nullptr);
     EXPECT_EQ(SizeWarnings(), QStringList());
     sheet->setFloating(false);

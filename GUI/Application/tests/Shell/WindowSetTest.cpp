@@ -680,7 +680,7 @@ QMainWindow* ShownWithoutProject()
 // are made then too, their command ready before.
 TEST_F(WindowSetTest, the_exposure_sheet_and_the_favourites_are_made_once_the_window_has_painted)
 {
-    QMainWindow* main = ShownWithoutProject();
+    ShownWithoutProject();
     struct AfterPaint
     {
         AfterPaint() { App()->panelsAfterPaint = true; }

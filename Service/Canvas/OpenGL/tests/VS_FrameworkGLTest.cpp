@@ -36,10 +36,12 @@ public:
     void DeleteUserPref(const UT_String&) override {}
     bool GetConservativeTextureManagement() override { return conservative; }
     bool GetUseHardwareShaders() override { return useShaders; }
+    bool GetOpenGLFSAA() override { return fsaa; }
     void SetAntialiasingInEffect(bool on) override { antialiasing = on ? 1 : 0; }
 
     bool conservative = false;
     bool useShaders = true;
+    bool fsaa = false;
     int antialiasing = -1;
 };
 
@@ -105,6 +107,29 @@ TEST(VS_FrameworkGL, makes_view_canvases_but_no_bitmap_canvas)
     EXPECT_NE(dynamic_cast<VS_CanvasGLQt*>(canvas), nullptr);
     EXPECT_FALSE(canvas->BeginDraw(true, true, false)) << "no widget, no context";
     framework->DestroyCanvas(canvas);
+}
+
+TEST(VS_FrameworkGL, preparing_the_shared_context_settles_its_format_and_shaders_but_makes_no_context)
+{
+    RendererPreferences preferences;
+    UT_PreferenceAccess* previous = UT_PreferenceAccess::Install(&preferences);
+    const unsigned before = VS_FrameworkGL::ContextsMade();
+    QGLWidget* existing = VS_FrameworkGL::GetInstance()->GetContextWidget();
+    for (const bool fsaa : {true, false}) {
+        preferences.fsaa = fsaa;
+        preferences.useShaders = !fsaa;
+        preferences.SetHardwareShadersInEffect(fsaa);
+        VS_FrameworkGL::PrepareCommonContext();
+        QGLFormat const& format = VS_FrameworkGL::GetInstance()->GetFormat();
+        EXPECT_EQ(format.sampleBuffers(), fsaa);
+        EXPECT_EQ(format.swapInterval(), 0);
+        EXPECT_EQ(QGLFormat::defaultFormat().sampleBuffers(), fsaa) << "the default of every context";
+        EXPECT_EQ(preferences.GetHardwareShadersInEffect(), !fsaa) << "as the preference allows";
+    }
+    EXPECT_EQ(VS_FrameworkGL::GetInstance()->GetContextWidget(), existing);
+    EXPECT_EQ(VS_FrameworkGL::ContextsMade(), before);
+    EXPECT_EQ(preferences.antialiasing, -1) << "known once a context is made";
+    UT_PreferenceAccess::Install(previous);
 }
 
 TEST_F(TileSizes, come_from_the_preference_the_driver_or_the_fallback)

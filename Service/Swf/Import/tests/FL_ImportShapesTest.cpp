@@ -1,7 +1,8 @@
 // Shapes of hand-assembled movies through the whole import: gradients drawn
-// where the file puts them, line styles, edges whose sides disagree, and
-// glyphs of a DefineText.
+// where the file puts them, line styles, edges whose sides disagree, glyphs
+// of a DefineText, and drawings built on helper threads.
 
+#include "Service/Swf/Import/FL_DrawingBuilders.h"
 #include "Service/Swf/Import/FL_FlashImportCharacter.h"
 #include "Service/Swf/Import/FL_FlashImportCommand.h"
 #include "Service/Swf/Import/FL_FlashImportPalette.h"
@@ -17,6 +18,8 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_VectorDrawingOperator.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -33,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace CvnSwf;
 
@@ -234,6 +239,74 @@ TEST(SwfImportShapes, EdgesWhoseSidesDisagreeAreMadeCoherent)
     const QImage image = s.Render();
     const QRect box = Drawn(image);
     ASSERT_GT(box.width(), 4) << "the square is still drawn";
+}
+
+// The drawing as a project file stores it.
+std::string StoredDrawing(const GR_DrawingObj& drawing)
+{
+    DB_MemFile memory;
+    CPersistentStore store(&memory, true);
+    drawing.Store(store);
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+}
+
+TEST(SwfImportShapes, DrawingsBuiltOnHelperThreadsAreStoredAsOneThreadBuildsThem)
+{
+    // Squares of many colours, some with a line, some whose sides disagree
+    // and need the merge, one with a curve per side.
+    std::vector<Bytes> tags;
+    constexpr int kShapes = 300;
+    for (int id = 1; id <= kShapes; ++id) {
+        const std::uint32_t rgba = std::uint32_t(id * 2654435761u) | 0xFF;
+        const int size = 200 + 7 * id;
+        if (id % 3 == 0)
+            tags.push_back(RectShape(id, 0, 0, size, size, {Solid(rgba), Solid(0x0000FFFF)}, {}, 1, 0, 0, 3, 2));
+        else if (id % 3 == 1)
+            tags.push_back(RectShape(id, 0, 0, size, size / 2, {Solid(rgba)}, {Line{unsigned(id % 60), 0x000000FF}},
+                                     1, 0, 1));
+        else
+            tags.push_back(SolidRectShape(id, id, 0, id + size, size, rgba));
+    }
+    tags.push_back(ShowFrame());
+    tags.push_back(End());
+    const Bytes file = Movie(Header{}, tags);
+    flaMovie movie;
+    ASSERT_TRUE(movie.ReadMovieFromBuffer(file.data(), int(file.size()), nullptr));
+    ShapeScene s;
+    FL_FlashImportPalette palette(movie, *s.scene->GetPalList(), UT_String("walk"), s.scene->GetId());
+    VS_Matrix matrix;
+    matrix.ScaleMatrix(5000.0f, -5000.0f, 0.0f);
+
+    std::vector<std::unique_ptr<GR_VectorDrawingObj>> alone;
+    std::vector<std::unique_ptr<AS_DopeSheetDrawingObj>> helped;
+    int settled = 0;
+    {
+        FL_DrawingBuilders builders(palette, 3);
+        for (int id = 1; id <= kShapes; ++id) {
+            auto* shape = dynamic_cast<flaGeometry*>(movie.GetCharacter(id));
+            ASSERT_NE(shape, nullptr);
+            ASSERT_TRUE(shape->BuildBloated());
+            // The same styles again find the colours the first made.
+            alone.emplace_back(FL_FlashImportCharacter::CreateDrawing(*shape, palette, matrix));
+            FL_FlashImportCharacter::Prepared check;
+            std::unique_ptr<GR_VectorDrawingObj> raw(
+                FL_FlashImportCharacter::BeginDrawing(*shape, palette, matrix, check));
+            settled += FL_FlashImportCharacter::FillDrawing(raw.get(), check) ? 0 : 1;
+            helped.push_back(std::make_unique<AS_DopeSheetDrawingObj>());
+            builders.Add(FL_FlashImportCharacter::BeginDrawing(*shape, palette, matrix, builders.Next()),
+                         *helped.back());
+            shape->DestroyBloated();
+            if (id % 50 == 0)
+                builders.Collect(false);
+        }
+        builders.Collect(true);
+    }
+    EXPECT_EQ(settled, kShapes / 3) << "the squares whose sides disagree are merged";
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        const GR_DrawingObj* built = helped[i]->GetLoadedDrawingObj();
+        ASSERT_NE(built, nullptr) << "shape " << i + 1;
+        EXPECT_EQ(StoredDrawing(*built), StoredDrawing(*alone[i])) << "shape " << i + 1;
+    }
 }
 
 TEST(SwfImportShapes, ADefineTextBecomesADrawingOfItsGlyphsInItsColour)
