@@ -4,6 +4,7 @@
 #include "GUI/ColorPanels/CUI_DrawHelperQt.h"
 #include "GUI/ColorPanels/CUI_GradientView.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_GradientData.h"
 #include "Service/Color/CM_StyleId.h"
@@ -244,6 +245,12 @@ void CUI_ColorPanelController::Show()
 {
     m_observing = true;
     if (m_colorPanel) {
+        // A tool window of the main window, as the palettes are: it stays
+        // above it instead of going behind it at the next click there.
+        QUI_AppServices* services = QUI_AppServices::Get();
+        QWidget* main = services ? services->GetMainWindow() : nullptr;
+        if (main && m_colorPanel->parentWidget() != main && !m_colorPanel->isVisible())
+            m_colorPanel->setParent(main, m_colorPanel->windowFlags());
         m_colorPanel->show();
         m_colorPanel->raise();
     }

@@ -19,6 +19,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/oswUtil.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTimerTurn.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 #include "TestSupport/Sound/CvnTestSoundFiles.h"
@@ -359,11 +360,6 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     auto button = [](SE_SimpleSoundRecordDlg& d, const char* name) {
         return d.GetDialog()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     };
-    auto wait = [](int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        Pump([&] { return clock.elapsed() >= ms; }, ms + 100);
-    };
     {
         // No input device: nothing records and nothing changes.
         CvnTestSoundDevice::RemoveAll();
@@ -388,7 +384,8 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     const QString file = d.GetRecordedFile().GetFilePath().ToQString();
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(button(d, "btnRecord")->isEnabled()) << "still enabled at once";
-    wait(30);
+    // The dialog locks its buttons on a short timer of its own.
+    CvnRunTimersStartedBefore(10);
     EXPECT_FALSE(button(d, "btnRecord")->isEnabled()) << "a new take needs a delete first";
     EXPECT_TRUE(button(d, "btnDelete")->isEnabled());
 
@@ -402,7 +399,7 @@ TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without
     EXPECT_FALSE(QFile::exists(file)) << "no file is left";
     EXPECT_EQ(d.GetPlayedClip(), nullptr) << "and no clip";
     EXPECT_TRUE(button(d, "btnRecord")->isEnabled());
-    wait(30);
+    CvnRunTimersStartedBefore(10);
     EXPECT_FALSE(button(d, "btnDelete")->isEnabled());
     UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemporaryFolder);
     PLT_Bundle::SetResourceFolder(u"");

@@ -25,12 +25,14 @@
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSlider>
+#include <QWindow>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -580,6 +582,13 @@ TEST_F(ColourPaletteShellTest, a_double_click_on_a_swatch_edits_that_colour_in_t
     const CM_StyleId seen = List()->GetColor(Scene(), id).GetStyleId();
     EXPECT_EQ(picker->GetColor().GetColor().GetColor(picker->GetColor().GetStyle()), shown->GetColor(seen));
     EXPECT_EQ(colours->GetEditingRow(), -1) << "a double click on the swatch never renames";
+    // A tool window of the main window, so a click there cannot bury it.
+    auto* dialog = App()->GetMainWindow()->findChild<QColorDialog*>(QStringLiteral("CUI_ColorPicker"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_EQ(dialog->windowType(), Qt::Tool);
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), App()->GetMainWindow()->windowHandle());
 
     const std::string before = Now();
     const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();

@@ -14,6 +14,7 @@
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Application/tests/Shell/ShellLibrary.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
@@ -25,6 +26,7 @@
 
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
@@ -248,6 +250,25 @@ TEST_F(WindowManager, the_tool_palettes_belong_to_the_main_window_and_stay_above
     })) << "main "
         << StackingIndex(window->winId()) << ", palette " << StackingIndex(palette->winId()) << ", other program "
         << StackingIndex(coverId);
+}
+
+TEST_F(WindowManager, the_colour_picker_belongs_to_the_main_window_and_stays_above_it)
+{
+    CUI_ColorPickerCtrl::GetInstance()->Show();
+    QWidget* picker = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("CUI_ColorPicker") && w->isVisible())
+                picker = w;
+        return picker && StackingIndex(picker->winId()) >= 0;
+    }));
+    EXPECT_EQ(WindowIds(QStringLiteral("WM_TRANSIENT_FOR"), picker->winId()), std::vector<WId>{window->winId()});
+    // A click on the canvas raises the main window, never over the picker.
+    const QPoint canvas = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+    Pointer({"mousemove", QString::number(canvas.x()), QString::number(canvas.y()), "click", "1"});
+    EXPECT_TRUE(RunUntil([&] { return StackingIndex(picker->winId()) > StackingIndex(window->winId()); }))
+        << "stacking " << StackingIndex(picker->winId()) << " over " << StackingIndex(window->winId());
+    CUI_ColorPickerCtrl::GetInstance()->Hide();
 }
 
 TEST_F(WindowManager, a_panel_floated_and_docked_again_is_painted_where_it_was_and_where_it_goes)
