@@ -16,8 +16,6 @@
 #include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class AS_DopeSheetDrawingObj;
@@ -27,8 +25,9 @@ class GR_VectorDrawingObj;
 class FL_DrawingBuilders
 {
 public:
-    // At most `threads` helpers, started with the first shape; none builds
-    // every drawing on the caller's thread.
+    // At most `threads` helpers, started with the first shape and kept for
+    // the program's life (shared by every import); none builds every
+    // drawing on the caller's thread.
     FL_DrawingBuilders(FL_FlashImportPalette& palette, unsigned threads);
     // Every drawing added is built and handed over first.
     ~FL_DrawingBuilders();
@@ -48,8 +47,10 @@ public:
     static unsigned DefaultThreads();
 
 private:
+    friend struct FL_DrawingHelpers;
     struct Job
     {
+        FL_DrawingBuilders* owner = nullptr;
         GR_VectorDrawingObj* drawing = nullptr;
         FL_FlashImportCharacter::Prepared prepared;
         AS_DopeSheetDrawingObj* entry = nullptr;
@@ -58,8 +59,6 @@ private:
         std::atomic<bool> done{false};
     };
 
-    void Start();
-    void Work();
     void Build(Job& job);
     // Builds a queued job on this thread; false when none was queued.
     bool BuildQueued();
@@ -69,6 +68,7 @@ private:
     FL_FlashImportPalette& m_palette;
     unsigned m_threads;
     bool m_started = false;
+    unsigned m_helpers = 0;
     // Every job not yet handed over, in the order added (this thread only;
     // the helpers hold pointers, which adding and removing at the ends
     // keeps).
@@ -78,13 +78,7 @@ private:
     std::vector<FL_FlashImportCharacter::Prepared> m_spare;
     // Added, not yet queued.
     std::vector<Job*> m_batch;
-    // The jobs no helper took yet.
-    std::deque<Job*> m_queue;
-    unsigned m_idle = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
+    // Waited on with the helpers' lock.
     std::condition_variable m_built;
     std::atomic<bool> m_waiting{false};
-    bool m_stop = false;
-    std::vector<std::thread> m_helpers;
 };
