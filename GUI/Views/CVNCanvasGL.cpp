@@ -4,7 +4,6 @@
 #include "Service/Canvas/OpenGL/VS_ContextGL.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 
-#include <QWindow>
 
 namespace {
 QGLFormat FrameworkFormat()
@@ -26,12 +25,8 @@ CVNCanvasGL::CVNCanvasGL(VS_ContextGL* context, QWidget* parent)
     setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_NoSystemBackground);
     // The native window, made when the host is first shown, must come in
-    // the context's format: a context made later in another format would
-    // replace the window under the widget.
-    if (QWindow* window = windowHandle(); window && !window->handle()) {
-        window->setSurfaceType(QSurface::OpenGLSurface);
-        window->setFormat(QGLFormat::toSurfaceFormat(context->format()));
-    }
+    // the context's format.
+    context->PrepareWindowOf(this);
 }
 
 CVNCanvasGL::~CVNCanvasGL()

@@ -17,20 +17,23 @@ bool VS_ContextGL::Make()
     if (!VS_FrameworkGL::CommonContextGLCreate())
         return false;
     QGLWidget* shared = VS_FrameworkGL::GetInstance()->GetContextWidget();
-    // A native window made since the widget was built must carry the
-    // context's format already, or making the context would replace it under
-    // the widget, which then paints no more.
+    // A native window may have been made since the widget was built.
     if (auto* widget = dynamic_cast<QWidget*>(device()))
-        if (QWindow* window = widget->windowHandle(); window && !window->handle()) {
-            window->setSurfaceType(QSurface::OpenGLSurface);
-            window->setFormat(QGLFormat::toSurfaceFormat(format()));
-        }
+        PrepareWindowOf(widget);
     m_making = true;
     const bool valid = create(shared ? shared->context() : nullptr);
     m_making = false;
     if (valid)
         VS_FrameworkGL::CountContextMade();
     return valid;
+}
+
+void VS_ContextGL::PrepareWindowOf(QWidget* widget) const
+{
+    if (QWindow* window = widget->windowHandle(); window && !window->handle()) {
+        window->setSurfaceType(QSurface::OpenGLSurface);
+        window->setFormat(QGLFormat::toSurfaceFormat(format()));
+    }
 }
 
 bool VS_ContextGL::create(const QGLContext* shareContext)

@@ -12,6 +12,8 @@
 
 #include <QGLContext>
 
+class QWidget;
+
 class VS_ContextGL : public QGLContext
 {
 public:
@@ -21,6 +23,10 @@ public:
     // A context that failed once is not tried again.
     bool Make();
     bool IsMade() const { return m_made; }
+    // Gives the widget's native window, when it is not made yet, this
+    // context's format: a context made later in another format would
+    // replace the window under the widget, which then paints no more.
+    void PrepareWindowOf(QWidget* widget) const;
 
     bool create(const QGLContext* shareContext = nullptr) override;
     void makeCurrent() override;
