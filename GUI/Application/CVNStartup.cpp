@@ -293,8 +293,10 @@ void CVNApplyStyleSheet(const UT_String& path)
     }
     const UI_StyleSheet* chosen = nullptr;
     const UI_StyleSheet* fallback = nullptr;
+    // The path asked for may spell its folders with doubled separators.
+    const QString wanted = QDir::cleanPath(path.ToQString());
     for (const UI_StyleSheet& sheet : sheets) {
-        if (sheet.path(true) == path) {
+        if (QDir::cleanPath(sheet.path(true).ToQString()) == wanted) {
             chosen = &sheet;
             break;
         }

@@ -23,10 +23,12 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -42,6 +44,35 @@ bool CommandModalOrPopupActive()
 
 // How long the farewell message may wait for the window system to show it.
 constexpr int kFarewellMapMs = 500;
+
+// Runs the event loop, user input aside, until the widget's window is on the
+// screen, the widget is gone or `limitMs` have passed; it sleeps between
+// events.
+void WaitUntilExposed(QWidget* widget, int limitMs)
+{
+    QWindow* window = widget->windowHandle();
+    if (!window || window->isExposed())
+        return;
+    QEventLoop loop;
+    struct ExposeWatcher : QObject
+    {
+        QEventLoop* loop = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+                loop->quit();
+            return false;
+        }
+    } watcher;
+    watcher.loop = &loop;
+    const QPointer<QWindow> watched(window);
+    window->installEventFilter(&watcher);
+    QObject::connect(widget, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (watched)
+        watched->removeEventFilter(&watcher);
+}
 
 QString AppText(const char* text)
 {
@@ -130,11 +161,7 @@ void MainApplication::OnQuit()
             m_mainWindow->hide();
         m_farewell->show();
         // Painted once it is on the screen; the program then ends under it.
-        QElapsedTimer waited;
-        waited.start();
-        while (m_farewell && !(m_farewell->windowHandle() && m_farewell->windowHandle()->isExposed())
-               && waited.elapsed() < kFarewellMapMs)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        WaitUntilExposed(m_farewell, kFarewellMapMs);
         if (m_farewell)
             m_farewell->repaint();
     }

@@ -612,11 +612,14 @@ void EX_ExportPrinterDlg::UpdateLayoutInterface()
             EnableWidget(m_asPdf, false);
             EnableWidget(m_pageProps, HasPrinters());
         } else {
+            // The path is the file's: it means nothing while the print goes
+            // to a printer.
+            const bool toFile = m_printToFile && m_printToFile->isChecked();
             EnableWidget(m_printToFile, true);
-            EnableWidget(m_filename, true);
-            EnableWidget(m_browse, true);
+            EnableWidget(m_filename, toFile || !m_printToFile);
+            EnableWidget(m_browse, toFile || !m_printToFile);
             EnableWidget(m_pageProps, HasPrinters());
-            EnableWidget(m_asPdf, m_printToFile && m_printToFile->isChecked());
+            EnableWidget(m_asPdf, toFile);
         }
     }
     if (m_multiDrawings) {

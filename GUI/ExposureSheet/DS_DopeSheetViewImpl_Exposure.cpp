@@ -382,9 +382,10 @@ void DS_DopeSheetViewImpl::DopeSheetAddFxLevel(unsigned count, const UT_String& 
         Run(create, "Add an Element");
     }
     // The hint speaks of the new effects: with none made, it is not given.
+    // It says the same each time, so the user can turn it off.
     if (scene->GetNumberOfLevel() == before)
         return;
-    UT_WarningMessage(TrExposure("The new effect(s) you added do not show in the exposure sheet or the Drawing View. "
+    UT_AnnoyingInfoMessage(TrExposure("The new effect(s) you added do not show in the exposure sheet or the Drawing View. "
                                  "To see and change them, open the Camera View (Window > Camera View) or the "
                                  "Timeline (Window > Timeline).\n[E1066]"));
 }

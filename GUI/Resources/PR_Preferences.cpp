@@ -5,6 +5,7 @@
 #include "Platform/Credentials/PLC_Credentials.h"
 #include "Platform/Desktop/PLD_Memory.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_SkinsManager.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QCoreApplication>
@@ -599,7 +600,14 @@ const UT_String& PR_Preferences::PreferredLanguage()
 
 UT_String PR_Preferences::CurrentStyleSheetFile() const
 {
-    const UT_String folder = RM_CoreResource::RM_StyleSheetPath() + "/" + skin + "/" + skin;
+    // The style sheets are named after the skin without its ".skin", as the
+    // skin list spells it; a preference may differ in case or keep the
+    // ".skin" of earlier versions.
+    UT_SkinsManager::LocaleSkinsInfo known;
+    const QString name = UT_SkinsManager::GetInstance()->GetSkin(skin.ToQString(), known) ? known.name
+                                                                                           : skin.ToQString();
+    const UT_String bare(UT_SkinsManager::BareName(name));
+    const UT_String folder = RM_CoreResource::RM_StyleSheetPath() + "/" + bare + "/" + bare;
     const UT_String platformSheet = folder + "_mac.qss";
     // Only a regular file that opens counts; anything else selects the general sheet.
     QFile file(platformSheet.ToQString());

@@ -18,15 +18,11 @@ GUT_SkinMenuHandler::GUT_SkinMenuHandler(QObject* parent)
 
 int GUT_SkinMenuHandler::InUse() const
 {
-    // The preference names a skin with or without its folder's ".skin";
-    // one it does not name is the skin the manager fell back on.
+    // A preference that names no skin leaves the one the manager fell back on.
     UT_SkinsManager* skins = UT_SkinsManager::GetInstance();
-    const QString wanted = m_preferences->skin.ToQString();
-    if (!wanted.isEmpty())
-        for (const UT_SkinsManager::LocaleSkinsInfo& skin : skins->Skins())
-            if (skin.name.compare(wanted, Qt::CaseInsensitive) == 0
-                || skin.name.compare(wanted + QStringLiteral(".skin"), Qt::CaseInsensitive) == 0)
-                return skin.index;
+    UT_SkinsManager::LocaleSkinsInfo named;
+    if (skins->GetSkin(m_preferences->skin.ToQString(), named))
+        return named.index;
     return skins->CurrentSkin().index;
 }
 
@@ -64,7 +60,7 @@ void GUT_SkinMenuHandler::OnDropDownMenuActivated(eDropDownType type, int id)
         return;
     }
     const QString name = id < 0 ? QString() : skins->GetSkinName(static_cast<unsigned long>(id));
-    m_preferences->skin = UT_String(name);
+    m_preferences->skin = UT_String(UT_SkinsManager::BareName(name));
     skins->SetCurrentLocale(name, skins->CurrentLang());
     if (QUI_AppServices* app = QUI_AppServices::Get())
         app->ApplyStyleSheet(m_preferences->CurrentStyleSheetFile());

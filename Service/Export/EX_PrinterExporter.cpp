@@ -224,6 +224,8 @@ bool EX_PrinterExporter::DoExport(UT_Progress* progress, UT_String* text, const 
     } catch (const std::exception&) {
         return false;
     } catch (...) {
+        if (progress)
+            progress->Hide();
         UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
                       UT_String(PrintTr("Adobe Flash playback must be enabled in the QuickTime preferences for the "
                                         "preview to work. Please refer to the readme file for more "
@@ -290,9 +292,16 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     std::unique_ptr<PLPT_PrintFile> printFile;
     const QString target = m_toFile ? local.outputFileName() : QString();
     PLF_Durable::TempFile pages;
+    // A print that cannot go on says why with its progress box gone: the
+    // box would stay above the message and take its keys.
+    const auto endProgress = [progress] {
+        if (progress)
+            progress->Hide();
+    };
     if (!target.isEmpty()) {
         printFile = std::make_unique<PLPT_PrintFile>(target);
         if (printFile->IsPostScript() && !PLPT_PrintFile::PostScriptAvailable()) {
+            endProgress();
             UT_WarningMessage(UT_FormatMessage(
                 UT_String(PrintTr("%1$S cannot be written: PostScript files need Ghostscript, which is not "
                                   "installed. Print to a PDF file instead.")),
@@ -300,6 +309,7 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
             return false;
         }
         if (const int err = pages.Open(QFile::encodeName(target).toStdString(), 0666, ".pdf")) {
+            endProgress();
             NotWritten(target, err);
             return false;
         }
@@ -307,6 +317,7 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     } else if (PLPT_PrintSystem::Get().PrinterName(local).isEmpty() && PLPT_PrintSystem::Get().PrinterNames().isEmpty()) {
         // Nothing to print on: say what the user can do instead of naming
         // an empty device.
+        endProgress();
         UT_WarningMessage(UT_String(PrintTr("No printer is set up on this computer. Choose \"Print to file\" to "
                                             "write the frames to a PDF or PostScript file instead.")));
         return false;
@@ -315,6 +326,7 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     }
     QPainter painter;
     if (!painter.begin(&local)) {
+        endProgress();
         UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
         const UT_String product =
             strings ? strings->GetTranslatedConfigString(UT_ConfigStrings::eProductName) : UT_String();
@@ -475,6 +487,7 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
     if (printFile) {
         const QString painted = QFile::decodeName(pages.TemporaryPath().c_str());
         if (local.printerState() == QPrinter::Error || !PLPT_PrintFile::IsWholePdf(painted)) {
+            endProgress();
             NotWritten(target, ENOSPC);
             return false;
         }
@@ -485,6 +498,7 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
             if (err == 0
                 && printFile->Finish(QFile::decodeName(postScript.TemporaryPath().c_str()))
                        != PLPT_PrintFile::eWritten) {
+                endProgress();
                 UT_WarningMessage(UT_String(PrintTr("The pages could not be converted to PostScript.")));
                 return false;
             }
@@ -494,6 +508,7 @@ bool EX_PrinterExporter::PrintFile(UT_Progress* progress)
             err = pages.Commit();
         }
         if (err != 0) {
+            endProgress();
             NotWritten(target, err);
             return false;
         }

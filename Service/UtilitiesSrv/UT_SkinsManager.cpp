@@ -107,10 +107,19 @@ QString UT_SkinsManager::GetSkinName(unsigned long index) const
     return QString();
 }
 
+QString UT_SkinsManager::BareName(const QString& name)
+{
+    static const QString suffix = QStringLiteral(".skin");
+    return name.endsWith(suffix, Qt::CaseInsensitive) ? name.left(name.size() - suffix.size()) : name;
+}
+
 bool UT_SkinsManager::GetSkin(QString name, LocaleSkinsInfo& info) const
 {
+    // The preferences name a skin without its ".skin" (the shipped default
+    // is "Default_mac"); earlier versions stored the folder name.
+    const QString wanted = BareName(name);
     for (const LocaleSkinsInfo& skin : m_skins) {
-        if (skin.name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (!wanted.isEmpty() && BareName(skin.name).compare(wanted, Qt::CaseInsensitive) == 0) {
             info = skin;
             return true;
         }

@@ -38,9 +38,13 @@ public:
     static bool LoadSkinInfo(const QString& path, LocaleSkinsInfo& info);
 
     QString GetSkinName(unsigned long index) const;
-    // Copies the first skin named name (any case) into info; false and info
-    // untouched when there is none.
+    // Copies the first skin named name (any case, with or without its
+    // folder's ".skin") into info; false and info untouched when there is
+    // none.
     bool GetSkin(QString name, LocaleSkinsInfo& info) const;
+    // A skin's name without its folder's ".skin": the name the preferences
+    // keep and the style sheets are named after ("Classic.skin" → "Classic").
+    static QString BareName(const QString& name);
     // The language code to use for lang, matched against every skin's
     // language codes and folder names; "en" when nothing matches.
     QString GetLang(QString lang) const;

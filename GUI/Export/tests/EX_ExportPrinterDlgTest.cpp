@@ -483,3 +483,31 @@ TEST_F(ExportPrinterDlgTest, page_setup_runs_for_the_printer_and_the_new_page_re
         dialog->Printer()->pageLayout().paintRectPixels(dialog->Printer()->resolution());
     EXPECT_GT(page.width(), page.height());
 }
+
+TEST_F(ExportPrinterDlgTest, the_file_path_and_browse_are_usable_only_while_print_to_file_is_ticked)
+{
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "print to file ticked" : "print to file off");
+        {
+            std::unique_ptr<EX_ExportPrinterDlg> dialog = Open();
+            QCheckBox* box = Find<QCheckBox>(*dialog, "printToFile");
+            box->setChecked(!toFile);
+            box->setChecked(toFile);
+            // Every layout but the booklet leaves the choice to the box.
+            for (const char* layout : {"singlePage", "multiDrawings", "flipbook", "singlePage"}) {
+                SCOPED_TRACE(layout);
+                Find<QRadioButton>(*dialog, layout)->click();
+                EXPECT_EQ(Find<QLineEdit>(*dialog, "filename")->isEnabled(), toFile);
+                EXPECT_EQ(Find<QPushButton>(*dialog, "browse")->isEnabled(), toFile);
+                EXPECT_EQ(Find<QCheckBox>(*dialog, "asPdf")->isEnabled(), toFile);
+            }
+            Find<QLineEdit>(*dialog, "filename")->setText(temp.file("pages.pdf"));
+            Ok(*dialog);
+        }
+        // Opened again, the dialog comes back as it was left.
+        std::unique_ptr<EX_ExportPrinterDlg> again = Open();
+        EXPECT_EQ(Find<QCheckBox>(*again, "printToFile")->isChecked(), toFile);
+        EXPECT_EQ(Find<QLineEdit>(*again, "filename")->isEnabled(), toFile);
+        EXPECT_EQ(Find<QPushButton>(*again, "browse")->isEnabled(), toFile);
+    }
+}

@@ -102,7 +102,7 @@ TEST_F(SubmenuTest, skins_with_a_name_in_the_current_language_are_listed_and_the
     EXPECT_EQ(app.hints, QStringList{"This skin is already in use."}) << "and says so";
 
     handler.OnDropDownMenuActivated(GUT_DropDownButtonHandler::eSkinsMenu, 3);
-    EXPECT_EQ(prefs()->skin, UT_String("Delta.skin"));
+    EXPECT_EQ(prefs()->skin, UT_String("Delta")) << "kept as its style sheets are named";
     EXPECT_EQ(skins->CurrentSkin().name, QStringLiteral("Delta.skin"));
     ASSERT_EQ(app.styleSheets.size(), 1u);
     EXPECT_EQ(app.styleSheets[0], prefs()->CurrentStyleSheetFile());

@@ -414,10 +414,8 @@ UT_Command* MMX_MovieClipImportCommand::Execute()
         MMX_Util::InvalidFormatError(name, m_file.TestAccess(false) == 0 ? 0 : -43);
         return nullptr;
     }
-    if (m_progress) {
-        const double seconds = std::floor(reader.Duration());
-        m_progress->SetRange(0, visual ? unsigned(seconds * m_frameRate * 2) : 0, 1);
-    }
+    if (m_progress && !visual)
+        m_progress->SetRange(0, 0, 1);
     if (visual) {
         switch (ImportPictures(reader)) {
         case Outcome::eDone:
@@ -477,6 +475,10 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
     m_target = level->GetLevelId();
     m_frames = frames;
     level->CreateCells(m_first, !m_newLevel, frames);
+    // The bar counts the cells filled, whatever the movie's own frame rate:
+    // a faster movie has pictures that fill none.
+    if (m_progress)
+        m_progress->SetRange(0, unsigned(frames), 1);
 
     // Cell n shows the picture on screen at n frame times: the last one that
     // starts at or before it. Equal pictures in a row are one drawing: the
@@ -511,7 +513,7 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
         while (last < frames && double(last) * frameTime < until - 1e-6)
             ++last;
         if (m_progress) {
-            m_progress->NextStep();
+            m_progress->PeekAndPump();
             if (m_progress->Cancelled())
                 return Outcome::eCancelled;
         }

@@ -116,6 +116,31 @@ TEST_F(SkinsFixture, choosing_skin_and_language_keeps_the_skin_when_its_name_is_
     EXPECT_EQ(skins.GetCurrentLangFolder("fr"), "");
 }
 
+TEST_F(SkinsFixture, a_skin_is_found_by_its_name_in_any_case_with_or_without_its_folders_suffix)
+{
+    const struct
+    {
+        const char* asked;
+        const char* found;
+    } cases[] = {
+        {"Zeta", "Zeta.skin"},      // as the preferences keep it
+        {"Zeta.skin", "Zeta.skin"}, // as earlier versions kept it
+        {"zeta", "Zeta.skin"},      {"ZETA.Skin", "Zeta.skin"}, {"Alpha", "Alpha.skin"},
+        {"Zet", ""},                {"Zeta.skin.skin", ""},     {"", ""},
+        {".skin", ""},              {"Plain", ""},
+    };
+    for (const auto& c : cases) {
+        UT_SkinsManager::LocaleSkinsInfo info;
+        info.name = QStringLiteral("untouched");
+        EXPECT_EQ(skins.GetSkin(QString::fromLatin1(c.asked), info), *c.found != 0) << c.asked;
+        EXPECT_EQ(info.name, *c.found ? QString::fromLatin1(c.found) : QStringLiteral("untouched")) << c.asked;
+    }
+    EXPECT_EQ(UT_SkinsManager::BareName("Classic.skin"), "Classic");
+    EXPECT_EQ(UT_SkinsManager::BareName("Classic.SKIN"), "Classic");
+    EXPECT_EQ(UT_SkinsManager::BareName("Classic"), "Classic");
+    EXPECT_EQ(UT_SkinsManager::BareName("my.skins"), "my.skins");
+}
+
 TEST_F(SkinsFixture, resources_resolve_by_skin_and_language_then_the_default_skin)
 {
     struct Row

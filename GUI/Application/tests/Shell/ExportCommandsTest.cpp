@@ -12,6 +12,7 @@
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
@@ -58,6 +59,8 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Swf/CvnSwfPlayer.h"
+
+#include <QProgressDialog>
 
 #include <QDateTime>
 #include <QDir>
@@ -1502,13 +1505,34 @@ TEST_F(ExportCommandsTest, printing_on_a_computer_without_a_printer_says_to_prin
         QString DefaultPrinterName() const override { return {}; }
         QString PrinterName(const QPrinter&) const override { return {}; }
     } printers(temp.path());
-    boxes.shown.clear();
+    // The progress box shows at once; the message notes what is up with it.
+    const GUT_ProgressPace::Timing pace = GUT_ProgressPace::GetTiming();
+    GUT_ProgressPace::SetTiming({0, 0, 0});
+    struct SeeingBoxes : ShellBoxes
+    {
+        int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String& a,
+                          const UT_String& b, const UT_String& c) override
+        {
+            QStringList up;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && qobject_cast<QProgressDialog*>(window))
+                    up << window->windowTitle();
+            progressUp.push_back(up);
+            return ShellBoxes::HandleMessage(type, title, text, a, b, c);
+        }
+        std::vector<QStringList> progressUp;
+    };
+    SeeingBoxes seeing;
     {
         ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
             FillPrintDialog(dialog, {QString(), QString(), "singlePage", 1, 1, "spCurrentScene"});
         });
         TriggerShipped("printerExport");
     }
+    GUT_ProgressPace::SetTiming(pace);
+    boxes.shown = seeing.shown;
+    ASSERT_EQ(seeing.progressUp.size(), 1u);
+    EXPECT_EQ(seeing.progressUp[0], QStringList()) << "the Print... box is gone before the warning shows";
     EXPECT_TRUE(printers.jobs.empty());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eWarning);

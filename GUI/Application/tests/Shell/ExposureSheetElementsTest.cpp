@@ -16,6 +16,8 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/AnnoyingMessageBox.h"
+#include "GUI/Windows/GUT_MessageHandler.h"
 #include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -47,10 +49,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -183,6 +187,47 @@ TEST_F(ExposureSheetElementsTest, an_effect_is_added_with_its_groups_and_undone_
     effects = EffectsOf(*scene);
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0].second.size(), 1u);
+}
+
+TEST_F(ExposureSheetElementsTest, the_new_effects_notice_can_be_turned_off_and_stays_off)
+{
+    // The program's own message boxes, as main installs them.
+    GUT_MessageHandler handler;
+    UT_MsgHandlerSetter handlerSetter(&handler);
+    ShowMeAllAnnoyingMessageAgain();
+    // Each effect added: the notice as the user meets it (its text and
+    // whether it offers to stay quiet), answered with the box ticked or not.
+    struct Seen
+    {
+        QString text;
+        bool offersQuiet = false;
+    };
+    std::vector<Seen> seen;
+    const auto add = [&](const char* command, bool tick) {
+        CvnAnswerNextModal([&seen, tick](QWidget* modal) {
+            auto* box = dynamic_cast<AnnoyingMessageBox*>(modal);
+            seen.push_back({box ? box->text() : modal->metaObject()->className(), box && box->checkBox()});
+            if (box && box->checkBox())
+                box->checkBox()->setChecked(tick);
+            if (auto* message = qobject_cast<QMessageBox*>(modal); message && message->button(QMessageBox::Ok))
+                message->button(QMessageBox::Ok)->click();
+            else
+                modal->close();
+        });
+        const std::size_t before = EffectsOf(*scene).size();
+        Trigger(command);
+        EXPECT_EQ(EffectsOf(*scene).size(), before + 1) << command;
+        CvnDropPendingAnswers();
+    };
+    add("addClipFxElement", false);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.endsWith(QStringLiteral("[E1066]"))) << seen[0].text.toStdString();
+    EXPECT_TRUE(seen[0].offersQuiet) << "the box offers \"Don't show this again\"";
+    add("addColorFxElement", true);
+    ASSERT_EQ(seen.size(), 2u) << "left on, the notice shows again";
+    add("addClipFxElement", false);
+    EXPECT_EQ(seen.size(), 2u) << "ticked, it stays quiet";
+    ShowMeAllAnnoyingMessageAgain();
 }
 
 TEST_F(ExposureSheetElementsTest, an_effect_key_frame_redraws_the_scene_planning_views_and_is_undone)

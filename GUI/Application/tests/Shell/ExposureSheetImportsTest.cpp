@@ -55,6 +55,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QBuffer>
@@ -806,6 +807,59 @@ TEST_F(ExposureSheetImportsTest, a_movie_imported_into_an_image_element_fills_it
     EXPECT_EQ(SceneTests::Digest(*set), before) << "Undo takes the whole import out";
     Trigger("editRedo");
     EXPECT_EQ(SceneTests::CellsOf(*pictures), cells) << "Redo puts the pictures back in their cells";
+}
+
+TEST_F(ExposureSheetImportsTest, a_sixty_frames_a_second_movie_fills_the_progress_bar_with_its_last_cell)
+{
+    // Two seconds at 60 frames a second into a 24-frame project: 48 cells.
+    const QString movie = MovieFixtures::Encoded(files.path(), QStringLiteral("sixty.mp4"), 64, 48, 60, 2.0);
+    if (movie.isEmpty())
+        GTEST_SKIP() << "ffmpeg is needed (tools/setup.sh installs it)";
+    ReadyForAMovie();
+    AS_DopeSheetLevelObj* level = ColumnLevel(CurrentColumn());
+    ASSERT_NE(level, nullptr);
+
+    // Every value the window's bar takes, with its maximum then.
+    GUT_ProgressPace::SetTiming({0, 0, 0});
+    struct BarWatch : QObject
+    {
+        std::vector<std::pair<int, int>> seen;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* window = qobject_cast<GUT_ProgressWnd*>(watched);
+            auto* bar = window ? window->findChild<QProgressBar*>() : nullptr;
+            if (bar && event->type() == QEvent::Show && !bar->property("watched").toBool()) {
+                bar->setProperty("watched", true);
+                connect(bar, &QProgressBar::valueChanged, this,
+                        [this, bar](int value) { seen.emplace_back(value, bar->maximum()); });
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    Choose({movie});
+    ShellBoxes boxes;
+    const bool asked =
+        AnsweringModal([&] { Trigger("dopesheet_importMovie"); }, [](QDialog* dialog) { dialog->accept(); });
+    qApp->removeEventFilter(&watch);
+    GUT_ProgressPace::SetTiming({});
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.utf8());
+    EXPECT_EQ(level->LastFrame() + 1, 48) << "one cell a project frame";
+    ASSERT_FALSE(watch.seen.empty()) << "the progress window was shown";
+    std::vector<std::pair<int, int>> counting;
+    for (const auto& step : watch.seen)
+        if (step.first > 0)
+            counting.push_back(step);
+    ASSERT_FALSE(counting.empty());
+    std::set<int> maxima;
+    for (const auto& step : counting)
+        maxima.insert(step.second);
+    EXPECT_EQ(maxima, std::set<int>{48}) << "the bar's end is the cells imported";
+    // Each cell one step: the bar is full with the last one, not before.
+    EXPECT_EQ(counting.back().first, 48);
+    for (std::size_t i = 0; i + 1 < counting.size(); ++i)
+        EXPECT_LT(counting[i].first, 48) << "full at step " << i << " of " << counting.size();
 }
 
 TEST_F(ExposureSheetImportsTest, a_movie_import_cancelled_from_its_progress_window_imports_nothing_and_reports_nothing)

@@ -15,6 +15,7 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Http/CvnTestHttp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -23,6 +24,7 @@
 #include <QTextEdit>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QMenuBar>
 #include <QKeyEvent>
@@ -33,7 +35,13 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <memory>
 
@@ -251,39 +259,49 @@ TEST(Quit, a_refused_close_cancels_the_quit)
     EXPECT_EQ(App()->quits, 0);
 }
 
+namespace {
+
+// The program's own answers, with a resources folder that configures the
+// quit message; the message provider reads it while this lives.
+struct QuitMessageContext : WM_AppContext
+{
+    QuitMessageContext()
+    {
+        resources = temp.file("wmessage");
+        data = temp.file("data");
+        QDir().mkpath(resources);
+        const auto write = [this](const char* name, const QByteArray& bytes) {
+            QFile file(QDir(resources).filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+        };
+        write("wmessageconfig.xml",
+              "<config><server><host/><urlPath/><argFormat/><refreshrate>24</refreshrate></server>"
+              "<contexts><context id='2' reqArg='quit' fileName='quit.wmi'/></contexts></config>");
+        write("quit.wmi", "<reply><result>1</result><item><id>1</id><source>quit.png</source><map/></item></reply>");
+        QPixmap picture(40, 20);
+        picture.fill(Qt::blue);
+        picture.save(QDir(resources).filePath("quit.png"), "PNG");
+        WM_MessageProvider::close();
+        WM_MessageProvider::init(this, true);
+    }
+    QString getWebAppID() const override { return App()->getWebAppID(); }
+    QString getAppVersion() const override { return App()->getAppVersion(); }
+    QString getAppBuildNumber() const override { return App()->getAppBuildNumber(); }
+    QString getWMResourcesFolder() const override { return resources; }
+    QString getWMResourcesSubFolder() const override { return App()->getWMResourcesSubFolder(); }
+    QString getPersistentPrefFolder() const override { return data; }
+    void openWebSite(const QString&) override {}
+    CvnTestTemp temp;
+    QString resources, data;
+};
+
+} // namespace
+
 TEST(Quit, the_quit_message_is_shown_once_and_quit_cannot_run_twice)
 {
     App()->ResetQuit();
-    // The program's own answers, with a resources folder that configures
-    // the quit message.
-    struct QuitMessageContext : WM_AppContext
-    {
-        QString getWebAppID() const override { return App()->getWebAppID(); }
-        QString getAppVersion() const override { return App()->getAppVersion(); }
-        QString getAppBuildNumber() const override { return App()->getAppBuildNumber(); }
-        QString getWMResourcesFolder() const override { return resources; }
-        QString getWMResourcesSubFolder() const override { return App()->getWMResourcesSubFolder(); }
-        QString getPersistentPrefFolder() const override { return data; }
-        void openWebSite(const QString&) override {}
-        QString resources, data;
-    } context;
-    CvnTestTemp temp;
-    context.resources = temp.file("wmessage");
-    context.data = temp.file("data");
-    QDir().mkpath(context.resources);
-    const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(QDir(context.resources).filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-    };
-    write("wmessageconfig.xml", "<config><server><host/><urlPath/><argFormat/><refreshrate>24</refreshrate></server>"
-                                "<contexts><context id='2' reqArg='quit' fileName='quit.wmi'/></contexts></config>");
-    write("quit.wmi", "<reply><result>1</result><item><id>1</id><source>quit.png</source><map/></item></reply>");
-    QPixmap picture(40, 20);
-    picture.fill(Qt::blue);
-    picture.save(QDir(context.resources).filePath("quit.png"), "PNG");
-    WM_MessageProvider::close();
-    WM_MessageProvider::init(&context, true);
+    QuitMessageContext context;
     ASSERT_TRUE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
     // The farewell is shown as the program ends: nothing waits for it, the
     // main window goes at once, and it asks for no answer.
@@ -306,6 +324,63 @@ TEST(Quit, the_quit_message_is_shown_once_and_quit_cannot_run_twice)
     EXPECT_FALSE(App()->GetMainWindow()->isVisible());
     CvnDropPendingAnswers();
     EXPECT_FALSE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
+    App()->ResetQuit();
+}
+
+namespace {
+
+// Plays a window manager that takes every window's mapping and never
+// answers: while it lives, no new window reaches the screen.
+class WithheldMapping
+{
+public:
+    WithheldMapping()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_change_window_attributes_checked(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask));
+        m_holding = error == nullptr;
+        std::free(error);
+    }
+    ~WithheldMapping() { xcb_disconnect(m_connection); }
+    // False when another window manager runs.
+    bool Holding() const { return m_holding; }
+
+private:
+    xcb_connection_t* m_connection;
+    bool m_holding = false;
+};
+
+} // namespace
+
+TEST(Program, quit_sleeps_while_the_window_system_has_not_shown_its_farewell)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    App()->ResetQuit();
+    QuitMessageContext context;
+    ASSERT_TRUE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
+    {
+        WithheldMapping manager;
+        ASSERT_TRUE(manager.Holding()) << "no other window manager runs under the test's X server";
+        // The wake-ups of the event loop while Quit waits for the farewell
+        // to be shown, which never happens here: a wait that sleeps wakes
+        // for its time limit and the few events there are, a spinning one
+        // all the time.
+        int wakeUps = 0;
+        const QMetaObject::Connection counting = QObject::connect(QAbstractEventDispatcher::instance(),
+                                                                  &QAbstractEventDispatcher::awake, [&] { ++wakeUps; });
+        App()->OnQuit();
+        QObject::disconnect(counting);
+        ASSERT_NE(App()->Farewell(), nullptr);
+        EXPECT_FALSE(App()->Farewell()->windowHandle()->isExposed());
+        EXPECT_EQ(App()->quits, 1) << "Quit went on without it";
+        EXPECT_LT(wakeUps, 40);
+    }
     App()->ResetQuit();
 }
 

@@ -4,6 +4,7 @@
 // the Skins submenu lists the default skin.
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_DropDownButtonHandler.h"
@@ -11,12 +12,17 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_SkinMenuHandler.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/UtilitiesSrv/UT_SkinsManager.h"
 #include "TestSupport/CvnDiagnostics.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
@@ -181,4 +187,135 @@ TEST_F(ShippedResources, view_skins_checks_the_skin_in_use_and_choosing_it_again
     EXPECT_TRUE(entry->isChecked());
     ASSERT_NE(App()->GetStatusBar(), nullptr);
     EXPECT_EQ(App()->GetStatusBar()->currentMessage(), QStringLiteral("This skin is already in use."));
+}
+
+namespace {
+
+// The shipped resources with a second skin, "Classic", beside the default:
+// its folder "Classic.skin" and its style sheet "Classic/Classic.qss", which
+// paints the status bar green. The styles are copied (the style-sheet list
+// takes no links); everything else is linked.
+class TwoSkins
+{
+public:
+    TwoSkins()
+        : m_shipped(PLT_Bundle::ResourceFolder())
+    {
+        const QDir shipped(QString::fromStdU16String(m_shipped));
+        const QDir resources(m_temp.path());
+        for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (entry.fileName() != QLatin1String("Styles"))
+                EXPECT_TRUE(QFile::link(entry.absoluteFilePath(), resources.filePath(entry.fileName())));
+        Copy(shipped.filePath("Styles"), resources.filePath("Styles"));
+        Write(resources.filePath("Styles/Classic.skin/info.xml"),
+              "<?xml version=\"1.0\"?>\n<def-skin><local><lang value=\"en\"/><folder value=\"en\"/>"
+              "<localized value=\"Classic\"/></local></def-skin>\n");
+        Write(resources.filePath("Styles/Classic/Classic.qss"),
+              "/* <CVN_METADATA>\n  <META name=\"Name\" content=\"Classic\"/>\n</CVN_METADATA> */\n"
+              "QStatusBar { background-color: rgb(0, 200, 0); }\n");
+        Use(m_temp.path().toStdU16String());
+    }
+    ~TwoSkins() { Use(m_shipped); }
+
+    static void Use(const std::u16string& folder)
+    {
+        PLT_Bundle::SetResourceFolder(folder);
+        App()->OnLoadSkinsManager();
+        App()->ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+    }
+
+private:
+    static void Copy(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            const QString target = QDir(to).filePath(entry.fileName());
+            if (entry.isDir())
+                Copy(entry.absoluteFilePath(), target);
+            else
+                EXPECT_TRUE(QFile::copy(entry.absoluteFilePath(), target)) << target.toStdString();
+        }
+    }
+    static void Write(const QString& path, const char* text)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    CvnTestTemp m_temp;
+    std::u16string m_shipped;
+};
+
+// The entries of View > Skins as the user opens it: name and check.
+std::vector<std::pair<QString, bool>> SkinsMenu()
+{
+    const std::vector<QMenu*>& special = App()->GetSpecialMenus();
+    QMenu* skins = special.size() > 2 ? special[2] : nullptr;
+    if (!skins)
+        return {};
+    skins->popup(App()->GetMainWindow()->geometry().center());
+    QCoreApplication::processEvents();
+    skins->hide();
+    std::vector<std::pair<QString, bool>> entries;
+    for (const QAction* item : skins->actions())
+        entries.emplace_back(item->text(), item->isChecked());
+    return entries;
+}
+
+void ChooseSkin(const QString& name)
+{
+    const std::vector<QMenu*>& special = App()->GetSpecialMenus();
+    for (QAction* item : special[2]->actions())
+        if (item->text() == name)
+            item->trigger();
+}
+
+QRgb StatusBarPixel()
+{
+    QStatusBar* bar = App()->GetStatusBar();
+    const QImage shot = bar->grab().toImage();
+    return shot.pixel(shot.width() - 4, shot.height() / 2);
+}
+
+} // namespace
+
+TEST_F(ShippedResources, a_chosen_skin_paints_with_its_own_style_sheet_and_is_kept_by_its_name)
+{
+    PR_Preferences* prefs = PR_Preferences::GetInstance();
+    const UT_String before = prefs->skin;
+    App()->OnFileNewIndirect();
+    Settle();
+    ASSERT_NE(App()->GetStatusBar(), nullptr);
+    {
+        TwoSkins skins;
+        const QRgb plain = StatusBarPixel();
+        using Menu = std::vector<std::pair<QString, bool>>;
+        EXPECT_EQ(SkinsMenu(), (Menu{{"Classic", false}, {"Default", true}}));
+
+        ChooseSkin(QStringLiteral("Classic"));
+        EXPECT_EQ(prefs->skin, UT_String("Classic")) << "kept as the style sheets are named";
+        EXPECT_EQ(UT_SkinsManager::GetInstance()->CurrentSkin().name, QStringLiteral("Classic.skin"));
+        EXPECT_TRUE(QDir::cleanPath(prefs->CurrentStyleSheetFile().ToQString()).endsWith(QStringLiteral("/Styles/Classic/Classic.qss")))
+            << prefs->CurrentStyleSheetFile().utf8();
+        EXPECT_EQ(StatusBarPixel(), qRgb(0, 200, 0)) << "the status bar in the skin's green";
+        EXPECT_EQ(SkinsMenu(), (Menu{{"Classic", true}, {"Default", false}}));
+
+        // A preference file of an earlier version named the skin's folder;
+        // it still selects the skin at start-up, in any case.
+        for (const char* stored : {"Classic.skin", "classic"}) {
+            SCOPED_TRACE(stored);
+            prefs->skin = UT_String("Default_mac");
+            TwoSkins::Use(PLT_Bundle::ResourceFolder());
+            EXPECT_EQ(StatusBarPixel(), plain);
+            prefs->skin = UT_String(stored);
+            TwoSkins::Use(PLT_Bundle::ResourceFolder());
+            EXPECT_EQ(UT_SkinsManager::GetInstance()->CurrentSkin().name, QStringLiteral("Classic.skin"));
+            EXPECT_EQ(StatusBarPixel(), qRgb(0, 200, 0));
+            EXPECT_EQ(SkinsMenu(), (Menu{{"Classic", true}, {"Default", false}}));
+        }
+        prefs->skin = before;
+    }
+    EXPECT_NE(StatusBarPixel(), qRgb(0, 200, 0));
 }

@@ -396,6 +396,19 @@ TEST_F(MovieClipImportTest, cancelling_halfway_leaves_nothing)
     }
 }
 
+TEST_F(MovieClipImportTest, a_movie_faster_than_the_project_counts_its_cells_on_the_bar)
+{
+    // Two seconds at 60 frames a second into a 24-frame project: 48 cells.
+    const QString movie = MovieFixtures::Encoded(Folder().path(), QStringLiteral("sixty.mp4"), 64, 48, 60, 2.0);
+    ASSERT_FALSE(movie.isEmpty());
+    StepProgress progress;
+    imported.reset(Import(movie, 0, true, &progress));
+    ASSERT_NE(Clip(), nullptr);
+    EXPECT_EQ(Clip()->LastFrame() + 1, 48);
+    EXPECT_EQ(progress.GetUpper(), 48u);
+    EXPECT_EQ(progress.GetPos(), 48u) << "one step a cell, the last one at the end";
+}
+
 TEST_F(MovieClipImportTest, damaged_movies_say_so_and_leave_nothing)
 {
     const QString movie = MovieFixtures::TestSource(Folder().path());
