@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace drawing_tools_tests;
@@ -60,6 +63,30 @@ struct CenterLineTest : DrawingToolsTest
         access->Insert(d, layer);
         access->EndOperations(true);
         return layer;
+    }
+    // A square painted in one colour with a smaller one in another inside
+    // it, off centre: the island's boundary is also the ring's inner one.
+    void RingAndIsland()
+    {
+        access->BeginOperations(1);
+        GR_Layer* layer = access->CreateLayerAbove(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr));
+        const std::vector<GR_Point2d> outer{{-60, -40}, {60, -40}, {60, 50}, {-60, 50}};
+        const std::vector<GR_Point2d> inner{{-35, -20}, {5, -20}, {5, 25}, {-35, 25}};
+        for (auto const& [corners, colour] : {std::pair(outer, 3), std::pair(inner, 6)}) {
+            std::vector<GR_Point2d> points;
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                GR_Point2d const& a = corners[i];
+                GR_Point2d const& b = corners[(i + 1) % corners.size()];
+                for (int k = 0; k < 8; ++k)
+                    points.push_back(a + (b - a) * (k / 8.0));
+            }
+            GR_StrokeData d = CentreLinePath(points, true);
+            d.SetFirstColor(UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(colour))));
+            // Drawn, so that the boundary stays between regions of one colour.
+            d.SetLineStyle(GR_LineStyle(GR_LineStyle::LineType(4), ink, 2.0f, true));
+            access->Insert(d, layer);
+        }
+        access->EndOperations(true);
     }
     GR_Layer* PlainLine()
     {
@@ -181,4 +208,46 @@ TEST_F(CenterLineTest, a_shape_that_gives_no_line_is_kept)
     DT_CenterLineExtractor::ExtractCenterLine(*context);
     EXPECT_TRUE(CentreLines().empty());
     EXPECT_EQ(Stored(), before) << "the shape is still there";
+}
+
+// The engine works region after region and splits the strokes the new
+// lines meet, the island's boundary among them before the island's turn:
+// the island still gets its own lines, and what is made does not depend on
+// where in memory the strokes sit.
+TEST_F(CenterLineTest, a_painted_island_in_a_painted_ring_gets_its_own_lines_whatever_the_heap_looks_like)
+{
+    RingAndIsland();
+    const Bytes before = Stored();
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> size(16, 400);
+    Bytes first;
+    for (int round = 0; round < 6; ++round) {
+        // Blocks about the size of strokes and their nodes, every other one
+        // freed again: what the command allocates lands somewhere else each
+        // round.
+        std::vector<std::unique_ptr<char[]>> blocks;
+        for (int i = 0; i < 600; ++i)
+            blocks.emplace_back(new char[size(random)]);
+        for (std::size_t i = 1; i < blocks.size(); i += 2)
+            blocks[i].reset();
+        context->GetSelection().Clear();
+        DT_CenterLineExtractor::ExtractCenterLine(*context);
+        const Bytes after = Stored();
+        if (round == 0) {
+            ASSERT_NE(after, before);
+            // The island is worked last: its lines are on top, inside it.
+            GR_Layer const* top = Drawing()->GetTopLayerNode()->GetLayer();
+            ASSERT_GT(top->GetStrokeCount(), 0u);
+            for (GR_VectorStroke const* line : top->GetStrokes())
+                for (std::size_t i = 0; i < line->GetPath().GetPointCount(); ++i) {
+                    const GR_Point2d p = line->GetPath().GetPoint(i);
+                    EXPECT_TRUE(p.x > -35 && p.x < 5 && p.y > -20 && p.y < 25) << p.x << ", " << p.y;
+                }
+            first = after;
+        } else {
+            EXPECT_EQ(after, first) << "round " << round;
+        }
+        ASSERT_TRUE(Undo().Undo());
+        ASSERT_EQ(Stored(), before) << "round " << round;
+    }
 }

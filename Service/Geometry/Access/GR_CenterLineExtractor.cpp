@@ -125,7 +125,7 @@ void GR_CenterLineExtractor::FeedContourPointsToCollection(GR_Layer const* layer
         }
         GR_Contour const* other = layer->FindContour(a.GetOpposite());
         if (other && !other->GetInsideColor() && !other->IsOutlineContour())
-            const_cast<RegionInput&>(input).holeContours.insert(other);
+            input.holeContours.insert(other);
     }
     if (sTmpPoints.size() > 1 && sTmpPoints.back() == sTmpPoints.front())
         sTmpPoints.pop_back();
@@ -805,29 +805,31 @@ void GR_CenterLineExtractor::ExtractCenterLine(GR_Layer const* outlineLayer, GR_
     if (!colorLayer)
         return;
     colorLayer->UpdateTopology();
-    // The colour layer is not edited here, so its contour tree stays put
-    // while the regions are worked through; the shared pointers keep the
-    // contours alive all the same.
-    std::vector<UT_SharedPtr<GR_Contour>> regions;
-    for (GR_Contour const* c = colorLayer->GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c))
-        if (!c->IsOutlineContour() && c->GetInsideColor())
-            regions.emplace_back(const_cast<GR_Contour*>(c));
-    for (UT_SharedPtr<GR_Contour> const& region : regions) {
-        colorLayer->UpdateTopology();
-        if (!targetLayer)
-            targetLayer = access.CreateLayerAbove(GR_Layer::eCentreLine, static_cast<UT_Node const*>(nullptr));
-        RegionInput input;
-        FeedContourPointsToCollection(colorLayer, region.get(), input);
-        for (GR_Contour const* child = region->GetFirstChild().get(); child; child = child->GetNextSibling().get())
+    // Every region is read before the first is worked: the batches the work
+    // ends split strokes wherever new lines meet them, and strokes of the
+    // same path in the colour layer with them, which deletes strokes that
+    // the contours of the regions still to come walk through.
+    std::vector<RegionInput> inputs;
+    for (GR_Contour const* c = colorLayer->GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c)) {
+        if (c->IsOutlineContour() || !c->GetInsideColor())
+            continue;
+        RegionInput& input = inputs.emplace_back();
+        FeedContourPointsToCollection(colorLayer, c, input);
+        for (GR_Contour const* child = c->GetFirstChild().get(); child; child = child->GetNextSibling().get())
             if (child->IsOutlineContour())
                 FeedContourPointsToCollection(colorLayer, child, input);
-        ClearGraph();
         if (input.points.size() < 3)
             continue;
         MergePoints(input);
+        if (input.points.size() >= 3)
+            FindHolePoints(input);
+    }
+    for (RegionInput const& input : inputs) {
+        if (!targetLayer)
+            targetLayer = access.CreateLayerAbove(GR_Layer::eCentreLine, static_cast<UT_Node const*>(nullptr));
+        ClearGraph();
         if (input.points.size() < 3)
             continue;
-        FindHolePoints(input);
         if (!Triangulate(input))
             continue;
         HairRemoval();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
+#include <string>
 
 using namespace access_test;
 
@@ -456,5 +458,59 @@ TEST(GR_CenterLineExtractor, a_debug_layer_gets_the_outline_and_the_triangle_of_
         }
         EXPECT_EQ(triangles, r.triangles) << r.name;
         EXPECT_EQ(copies, r.outline ? outline->GetStrokeCount() : 0u) << r.name;
+    }
+}
+
+namespace {
+// The nodes of each stroke of the layer, a stroke a line, the lines sorted.
+std::string SortedNodes(GR_Layer const* layer)
+{
+    std::vector<std::string> strokes;
+    for (GR_VectorStroke const* s : layer->GetStrokes()) {
+        std::ostringstream line;
+        line.precision(17);
+        for (GR_Point2d p : NodesOf(s))
+            line << " (" << p.x << ", " << p.y << ")";
+        strokes.push_back(line.str());
+    }
+    std::sort(strokes.begin(), strokes.end());
+    std::string out;
+    for (std::string const& line : strokes)
+        out += line + "\n";
+    return out;
+}
+} // namespace
+
+// The regions are worked one after the other, each in batches that split
+// the strokes its lines meet, and with them the strokes of the same path in
+// the colour layer: the island's boundary, cut by the ring's lines before
+// the island's turn comes, must give the island the lines it gets alone.
+TEST(GR_CenterLineExtractor, a_painted_island_gets_the_same_lines_inside_a_painted_ring_as_alone)
+{
+    const GR_StrokeData island = ClosedRegion(Sampled({{30, 30}, {70, 30}, {70, 70}, {30, 70}}, 5), 5);
+    const GR_StrokeData ring = ClosedRegion(Sampled({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 5), 4);
+    std::string alone;
+    for (bool withRing : {false, true}) {
+        AccessFixture f;
+        std::vector<GR_StrokeData> shapes{island};
+        if (withRing)
+            shapes.push_back(ring);
+        // The outline layer holds the same strokes, as the command makes it.
+        GR_Layer* colour = f.LayerWith(shapes);
+        GR_Layer* outline = f.LayerWith(shapes);
+        ASSERT_EQ(ColourAt(colour, {50, 50}), 5);
+        std::vector<GR_Layer*> made = ExtractIn(f, outline, colour, 0);
+        ASSERT_EQ(made.size(), withRing ? 3u : 2u) << "the outline layer and a layer of lines per region";
+        // The island comes after the ring around it.
+        GR_Layer const* lines = made.back();
+        if (!withRing) {
+            ASSERT_GT(lines->GetStrokeCount(), 0u);
+            for (GR_VectorStroke const* s : lines->GetStrokes())
+                for (GR_Point2d p : NodesOf(s))
+                    EXPECT_TRUE(p.x > 30 && p.x < 70 && p.y > 30 && p.y < 70) << p.x << ", " << p.y;
+            alone = SortedNodes(lines);
+        } else {
+            EXPECT_EQ(SortedNodes(lines), alone);
+        }
     }
 }
