@@ -6,9 +6,11 @@
 #include <thread>
 
 // Waits until the condition holds, checking every 2 ms; false when it still
-// does not after that many milliseconds.
+// does not after that many milliseconds. The limit only ends a wait that
+// failed: a real-time device on a loaded machine can take many times its
+// nominal pace, so it is generous.
 template <class Condition>
-bool CvnWaitFor(Condition condition, int milliseconds = 5000)
+bool CvnWaitFor(Condition condition, int milliseconds = 60000)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!condition()) {

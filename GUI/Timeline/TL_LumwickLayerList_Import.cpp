@@ -47,7 +47,7 @@ bool TL_LumwickLayerList::FileImport()
     if (main)
         main->setEnabled(false);
     const std::vector<PL_FileSpec> chosen =
-        GUT_FileDialog::GetOpenFileName(true, documents, filter, nullptr, "LastImport", UT_String());
+        GUT_FileDialog::GetOpenFileName(true, documents, filter, nullptr, "LastImport", FileImportTr("Import Files"));
     if (main)
         main->setEnabled(true);
     if (chosen.empty())

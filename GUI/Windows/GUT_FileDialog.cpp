@@ -1,11 +1,13 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Windows/GUT_MessageHandler.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileDialog>
@@ -71,7 +73,7 @@ class OpenFileDialog : public QFileDialog
 {
 public:
     OpenFileDialog(const GUT_FileDialog::DialogRequest& request)
-        : QFileDialog(request.parent, request.caption.ToQString(), request.start.ToQString(),
+        : QFileDialog(request.owner, request.caption.ToQString(), request.start.ToQString(),
                       request.filter.ToQString())
     {
         setObjectName(QStringLiteral("GUT_OpenDialog"));
@@ -121,20 +123,32 @@ std::vector<UT_String> OpenDialog(const GUT_FileDialog::DialogRequest& request)
     return chosen;
 }
 
-std::vector<UT_String> RunDialog(const GUT_FileDialog::DialogRequest& request)
+// A dialog without a window of its own to belong to would be transient for
+// Qt's hidden leader window, and a click on the main window could bury it.
+QWidget* OwnerOf(QWidget* parent)
+{
+    if (parent)
+        return parent;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return GUT_MessageHandler::GetMainWindow();
+}
+
+std::vector<UT_String> RunDialog(GUT_FileDialog::DialogRequest request)
 {
     DialogScope scope(request.parent);
+    request.owner = OwnerOf(request.parent);
     if (DialogScriptHolder())
         return DialogScriptHolder()(request);
     std::vector<UT_String> chosen;
     if (request.folder) {
-        const QString path = QFileDialog::getExistingDirectory(request.parent, request.caption.ToQString(),
+        const QString path = QFileDialog::getExistingDirectory(request.owner, request.caption.ToQString(),
                                                                request.start.ToQString(), QFileDialog::ShowDirsOnly);
         if (!path.isEmpty())
             chosen.emplace_back(path);
     } else if (request.save) {
         const QString path =
-            QFileDialog::getSaveFileName(request.parent, request.caption.ToQString(), request.start.ToQString(),
+            QFileDialog::getSaveFileName(request.owner, request.caption.ToQString(), request.start.ToQString(),
                                          request.filter.ToQString(), nullptr, QFileDialog::DontConfirmOverwrite);
         if (!path.isEmpty())
             chosen.emplace_back(path);

@@ -4,7 +4,8 @@
 // which the folder last used is kept ("UserFilePath" preferences), so every
 // kind of import opens where the user last went. While a dialog is up its
 // parent is disabled and g_inFileDialog is true (the views refuse external
-// drags then). A multiple choice comes back ordered as numbered sequences
+// drags then). A dialog without a parent still belongs to a window: the
+// modal dialog it was asked from, else the main window. A multiple choice comes back ordered as numbered sequences
 // (walk_0001, walk_0002, ...). Save As checks the name, forces the
 // caller's extension and asks before replacing a file, reopening until the
 // answer is acceptable or cancelled.
@@ -64,6 +65,10 @@ public:
         UT_String start;
         UT_String filter;
         QWidget* parent = nullptr;
+        // The window the dialog belongs to and stays above: the parent, else
+        // the modal dialog it was asked from, else the main window. Set by
+        // the dialog itself, not by its callers.
+        QWidget* owner = nullptr;
     };
     using DialogScript = std::function<std::vector<UT_String>(const DialogRequest& request)>;
     static void SetDialogScript(DialogScript script);

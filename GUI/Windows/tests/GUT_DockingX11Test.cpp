@@ -57,8 +57,9 @@ TEST_F(DockingX11, dragging_a_title_out_undocks_the_dock_and_the_drag_is_monitor
         QTest::mouseMove(handle, press + QPoint(-12 * step, 10 * step));
         CvnRunStartedSingleShots(500);
         // Torn out, the dock follows the pointer in a window of its own.
-        if (pen->isFloating())
+        if (pen->isFloating()) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(pen));
+        }
         monitored = monitored || GUT_MainWindowDockWidget::isDragging();
     }
     EXPECT_TRUE(pen->isFloating());
@@ -109,7 +110,8 @@ TEST_F(DockingX11, tabbed_docks_form_a_group_on_the_windows_own_tab_bar)
     QDockWidget* first = adapter->Monitor()->DockOfTab(bar, 0);
     close->click();
     CvnRunStartedSingleShots(500);
-    QTest::qWaitFor([this, first] { return first->isHidden() && adapter->Monitor()->TabGroups().empty(); });
+    EXPECT_TRUE(
+        QTest::qWaitFor([this, first] { return first->isHidden() && adapter->Monitor()->TabGroups().empty(); }));
     EXPECT_TRUE(first->isHidden());
     EXPECT_TRUE(adapter->Monitor()->TabGroups().empty());
 }

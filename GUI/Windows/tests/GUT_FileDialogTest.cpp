@@ -1,9 +1,12 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 
+#include "GUI/Windows/GUT_MessageHandler.h"
+
 #include "Platform/Preferences/PLPR_Store.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QWidget>
@@ -219,4 +222,28 @@ TEST_F(FileDialogTest, the_save_dialog_starts_in_the_remembered_folder_with_the_
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].start, Path("shots/Walk"));
     EXPECT_TRUE(requests[0].save);
+}
+
+TEST_F(FileDialogTest, a_dialog_without_a_parent_belongs_to_the_modal_dialog_or_else_the_main_window)
+{
+    QWidget main;
+    GUT_MessageHandler::SetMainWindow(&main);
+    GUT_FileDialog::GetSaveAsFileName(PL_FileSpec(), UT_String("Walk"), UT_String(), UT_String("qvp"), nullptr,
+                                      "OpenSaveDoc", UT_String("Save As"));
+    GUT_FileDialog::GetOpenFileName(true, PL_FileSpec(), UT_String(), &parent, "LastImport", UT_String("Import"));
+    QDialog asking(&main);
+    asking.setWindowModality(Qt::ApplicationModal);
+    asking.show();
+    GUT_FileDialog::GetSaveFileName(Path("shots/Walk.pdf"), UT_String("Save As"), nullptr);
+    asking.hide();
+    GUT_FileDialog::GetExistingFolder(Path("shots"), UT_String("Choose"), nullptr);
+    GUT_MessageHandler::SetMainWindow(nullptr);
+
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].owner, &main);
+    EXPECT_EQ(requests[0].parent, nullptr);
+    EXPECT_EQ(requests[1].owner, &parent);
+    EXPECT_EQ(requests[2].owner, &asking);
+    EXPECT_EQ(requests[3].owner, &main);
+    EXPECT_TRUE(main.isEnabled()) << "only a given parent is disabled";
 }

@@ -150,8 +150,7 @@ TEST(CameraLayer, streamed_frames_reach_the_handler_on_the_frame_thread)
         [&] {
             std::lock_guard<std::mutex> lock(mutex);
             return seen.size() == 3;
-        },
-        2000));
+        }));
     open->Stop();
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(seen.size(), 3u);
@@ -166,10 +165,10 @@ TEST(CameraLayer, the_watcher_calls_back_when_a_camera_comes_and_goes)
     PLCA_CameraWatcher watcher([&] { ++calls; });
     ASSERT_TRUE(watcher.Watching());
     cameras.Plug(Camera("video0", "Cam", "usb-1"));
-    EXPECT_TRUE(CvnWaitFor([&] { return calls > 0; }, 2000));
+    EXPECT_TRUE(CvnWaitFor([&] { return calls > 0; }));
     const int afterPlug = calls;
     cameras.Unplug("video0");
-    EXPECT_TRUE(CvnWaitFor([&] { return calls > afterPlug; }, 2000));
+    EXPECT_TRUE(CvnWaitFor([&] { return calls > afterPlug; }));
 }
 
 TEST(CameraLayer, frames_become_opaque_words_in_either_byte_order)

@@ -157,8 +157,9 @@ TEST(Program, the_splash_shows_only_when_the_last_start_was_slow)
         EXPECT_EQ(closed >= 0, c.splash) << err.toStdString();
         // The off-screen platform counts a shown window as on the screen at
         // once and tells its expose later; a display tells when it is.
-        if (c.splash && environment.value("QT_QPA_PLATFORM") == "xcb")
+        if (c.splash && environment.value("QT_QPA_PLATFORM") == "xcb") {
             EXPECT_LT(shown, closed) << err.toStdString();
+        }
         // The quit kept this start's length, which the line gave.
         const int number = shown + int(qstrlen("start-up: main window on the screen after "));
         const QByteArray ms = err.mid(number, err.indexOf(' ', number) - number);

@@ -6,7 +6,8 @@
 // is painted where it was and where it goes, with nothing printed; a panel
 // torn out by its title stays mapped on the screen; a drawing selection
 // dragged by the real pointer out of the drawing view onto the library
-// becomes a template there and stays where it was. The CTest entry
+// becomes a template there and stays where it was; the file choosers and
+// the import options belong to the window they were asked from. The CTest entry
 // Application_window_manager_X11 runs these under Xvfb; elsewhere they
 // skip.
 
@@ -18,6 +19,7 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/GUT_MainWindowTabBar.h"
@@ -25,6 +27,9 @@
 #include "TestSupport/CvnProgramOutput.h"
 
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QImage>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QApplication>
 #include <QMainWindow>
@@ -269,6 +274,99 @@ TEST_F(WindowManager, the_colour_picker_belongs_to_the_main_window_and_stays_abo
     EXPECT_TRUE(RunUntil([&] { return StackingIndex(picker->winId()) > StackingIndex(window->winId()); }))
         << "stacking " << StackingIndex(picker->winId()) << " over " << StackingIndex(window->winId());
     CUI_ColorPickerCtrl::GetInstance()->Hide();
+}
+
+TEST_F(WindowManager, each_file_chooser_says_what_it_does_and_belongs_to_the_window_it_was_asked_from)
+{
+    struct Case
+    {
+        const char* name;
+        const char* action;
+        const char* title;
+        // Asked from the export dialog's Browse... button.
+        bool fromExport;
+    };
+    const Case cases[] = {
+        {"File > Open...", "fileOpen", "Open", false},
+        {"File > Save As...", "fileSaveAs", "Save As", false},
+        {"File > Import Files...", "fileImport", "Import Files", false},
+        {"File > Export..., Browse...", "appExport", "Save As", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        // Checks the chooser over `owner`, a click on the main window
+        // meanwhile, then cancels it.
+        const auto answer = [&](QWidget* owner) {
+            CvnAnswerNextModalOf("QFileDialog", [&, owner](QWidget* modal) {
+                seen = true;
+                auto* chooser = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(chooser, nullptr);
+                EXPECT_EQ(chooser->windowTitle().toStdString(), c.title);
+                EXPECT_TRUE(RunUntil([chooser] { return StackingIndex(chooser->winId()) >= 0; }, 10000));
+                EXPECT_EQ(WindowIds(QStringLiteral("WM_TRANSIENT_FOR"), chooser->winId()),
+                          std::vector<WId>{owner->winId()});
+                const QPoint corner = window->mapToGlobal(QPoint(20, window->height() - 20));
+                Pointer({"mousemove", QString::number(corner.x()), QString::number(corner.y()), "click", "1"});
+                EXPECT_TRUE(RunUntil([&] { return StackingIndex(chooser->winId()) > StackingIndex(window->winId()); }))
+                    << "stacking " << StackingIndex(chooser->winId()) << " over " << StackingIndex(window->winId());
+                chooser->reject();
+            });
+        };
+        if (!c.fromExport) {
+            answer(window);
+        } else {
+            CvnAnswerNextModalOf("EX_ExportDialog", [&](QWidget* dialog) {
+                auto* browse = dialog->findChild<QPushButton*>(QStringLiteral("browse"));
+                auto* buttons = dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"));
+                if (browse) {
+                    answer(dialog);
+                    browse->click();
+                }
+                if (buttons)
+                    emit buttons->clickedCancel();
+                else
+                    dialog->close();
+            });
+        }
+        Trigger(c.action);
+        // File > Open asks once the menu has closed.
+        EXPECT_TRUE(RunUntil([&] { return seen; }, 10000)) << "no file chooser came";
+        Settle();
+    }
+}
+
+TEST_F(WindowManager, the_import_options_box_is_modal_over_the_main_window)
+{
+    CvnTestTemp temp;
+    const QString picture = temp.file("wide.png");
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    CvnAnswerNextModalOf("QFileDialog", [&](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(chooser, nullptr);
+        chooser->selectFile(picture);
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    bool seen = false;
+    CvnAnswerNextModalOf("MMX_ImportOptionDlg", [&](QWidget* options) {
+        seen = true;
+        EXPECT_TRUE(RunUntil([options] { return StackingIndex(options->winId()) >= 0; }, 10000));
+        EXPECT_EQ(WindowIds(QStringLiteral("WM_TRANSIENT_FOR"), options->winId()), std::vector<WId>{window->winId()});
+        EXPECT_TRUE(Output("xprop", {"-id", QString::number(options->winId()), "_NET_WM_STATE"})
+                        .contains("_NET_WM_STATE_MODAL"));
+        // Qt holds the main window's input while the box is up.
+        EXPECT_TRUE(options->isModal());
+        EXPECT_EQ(QApplication::activeModalWidget(), options);
+        EXPECT_TRUE(window->isEnabled()) << "the file chooser gave the main window back";
+        if (auto* buttons = options->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons")))
+            emit buttons->clickedCancel();
+        else
+            options->close();
+    });
+    Trigger("fileImport");
+    EXPECT_TRUE(seen) << "no import options came";
 }
 
 TEST_F(WindowManager, a_panel_floated_and_docked_again_is_painted_where_it_was_and_where_it_goes)
