@@ -27,6 +27,8 @@
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "Platform/Desktop/PLD_Memory.h"
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -207,6 +209,36 @@ int RunProjectChild(int argc, char** argv)
         ListDocks(window);
         std::fflush(stdout);
         std::_Exit(0);
+    });
+}
+
+// As "project"; then, after "shown", whether the Drawing View had painted
+// by then and when its OpenGL host has taken over and painted: what the
+// user waits for after the window is up.
+int RunProjectOpenGLChild(int argc, char** argv)
+{
+    return RunProductChild(argc, argv, false, [](CVNApplication& app) {
+        app.OnFileNewIndirect();
+        QMainWindow* window = app.GetMainWindow();
+        window->show();
+        QCoreApplication::processEvents();
+        window->repaint();
+        Report("shown");
+        CCanvasView* view = app.GetDrawingEnvironment() ? app.GetDrawingEnvironment()->GetCanvasView() : nullptr;
+        if (!view)
+            std::_Exit(1);
+        std::printf("painted %d\n", view->HasPainted() ? 1 : 0);
+        const int draws = view->GetDrawCount();
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [view, draws] {
+            if (view->DrawsWithOpenGL() && view->GetDrawCount() > draws && view->HasPainted()) {
+                Report("opengl");
+                std::_Exit(0);
+            }
+        });
+        watch.start(1);
+        QTimer::singleShot(10000, [] { std::_Exit(1); });
+        QApplication::exec();
     });
 }
 
@@ -548,6 +580,15 @@ BENCHMARK(BM_BareWindowWithTheDocksShown)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// After the window is shown: the Drawing View's OpenGL host takes over
+// (counters "shown ms", "opengl ms" from main; "painted" 1 where the view
+// had painted its drawing in software by "shown").
+void BM_NewProjectTakesOpenGL(benchmark::State& state)
+{
+    RunStartups(state, "project-gl", "opengl");
+}
+BENCHMARK(BM_NewProjectTakesOpenGL)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The children of the pairs above in interleaved rounds, one child of each
 // side a round and the order turned each round, so that a busy spell of the
 // shared machine falls on both sides of a ratio alike. Each round gives its
@@ -692,6 +733,8 @@ int main(int argc, char** argv)
             return RunFullChild(count, argv);
         if (std::strcmp(argv[2], "project") == 0)
             return RunProjectChild(count, argv);
+        if (std::strcmp(argv[2], "project-gl") == 0)
+            return RunProjectOpenGLChild(count, argv);
         if (std::strcmp(argv[2], "open") == 0)
             return RunOpenChild(count, argv);
         if (std::strcmp(argv[2], "open-quit") == 0)

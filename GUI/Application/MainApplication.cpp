@@ -21,6 +21,7 @@
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_TextAccess.h"
+#include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/ProjectDialogs/FileLabel/NU_WebButtonWidget.h"
@@ -385,6 +386,9 @@ bool MainApplication::ManageStartup()
     VS_FrameworkGL::SetResourceFolder(RM_CoreResource::RM_GetResourceFolderPath().ToQString());
     const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
+    // The first project's window shows its drawing painted in software; the
+    // views take OpenGL once it is up.
+    CCanvasView::s_openGLAfterFirstPaint = !software;
     if (!software) {
         VS_Framework::CreateOpenGLFramework();
         VS_FrameworkGL::PrepareCommonContext();

@@ -57,6 +57,12 @@ void DT_OverlayWindow::Clear()
         m_cursorWidget->setVisible(false);
 }
 
+void DT_OverlayWindow::SetWidget(QWidget* widget)
+{
+    m_widget = widget;
+    setParent(widget);
+}
+
 void DT_OverlayWindow::SetCursorWidget(QWidget* cursor)
 {
     if (m_cursorWidget)

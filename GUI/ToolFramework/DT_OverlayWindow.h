@@ -44,6 +44,8 @@ public:
     void EraseTextCursor(CGraphicOps const& ops, UT_Point const& from, UT_Point const& to);
 
     QWidget* GetWidget() const { return m_widget; }
+    // The view's canvas went to another widget: the overlay follows it.
+    void SetWidget(QWidget* widget);
     CCanvas* GetCanvas() const { return m_canvas; }
     void SetCursorWidget(QWidget* cursor);
     QWidget* GetCursorWidget() const { return m_cursorWidget; }

@@ -50,6 +50,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
@@ -65,7 +66,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGLWidget>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabletEvent>
@@ -93,6 +96,13 @@ public:
 private:
     CCanvasView& m_view;
 };
+
+// The views on their software host until they take OpenGL.
+std::vector<CCanvasView*>& WaitingViews()
+{
+    static std::vector<CCanvasView*> views;
+    return views;
+}
 } // namespace
 
 class CanvasColourListener : public CM_ColorEditorObserverInterface
@@ -134,38 +144,145 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     setObjectName(QString::fromUtf8(name ? name : ""));
     // OpenGL when start-up asked for it and the shared context can be made
     // (the first view makes it); software otherwise. The host makes its own
-    // context when it is first shown.
-    if (CScrollDrawView::s_useOpenGL && CVNCanvasGL::CommonContextGLCreate()) {
-        auto* host = new CVNCanvasGL(nullptr);
-        m_glCanvas.reset(VS_CanvasGL::CreateCanvas());
-        if (m_glCanvas && m_glCanvas->Create(PL_Window(host))) {
-            m_canvas = host;
-            m_host = host;
-        } else {
-            m_glCanvas.reset();
-            delete host;
-        }
+    // context when it is first shown. Before the shared context exists the
+    // view may start in software and take OpenGL after the first paint.
+    QWidget* host = nullptr;
+    if (CScrollDrawView::s_useOpenGL) {
+        if (s_openGLAfterFirstPaint && !CVNCanvasGL::CommonContextWidget())
+            m_waitsForOpenGL = true;
+        else
+            host = MakeOpenGLHost(nullptr);
     }
-    if (!m_canvas) {
-        auto* host = new CVNCanvasWidget(nullptr);
-        m_canvas = host;
-        m_host = host;
+    if (host) {
+        InstallHost(host, qobject_cast<CVNCanvasGL*>(host));
+    } else {
+        auto* software = new CVNCanvasWidget(nullptr);
+        InstallHost(software, software);
     }
-    m_host->SetDelegate(this);
-    m_canvasObjs->SetWindow(PL_Window(m_canvas.data()),
-                            m_glCanvas ? m_glCanvas.get() : static_cast<VS_Canvas*>(m_softCanvas.get()));
-    m_canvas->setObjectName(objectName() + QStringLiteral("Canvas"));
-    m_canvas->setFocusPolicy(Qt::StrongFocus);
-    m_canvas->setMouseTracking(true);
-    m_canvas->installEventFilter(this);
+    if (m_waitsForOpenGL)
+        WaitingViews().push_back(this);
     // The tablet tells the application, not a widget, when a stylus end
     // comes near or goes.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(new ProximityWatcher(*this));
 }
 
+QWidget* CCanvasView::MakeOpenGLHost(QWidget* parent)
+{
+    if (!CVNCanvasGL::CommonContextGLCreate())
+        return nullptr;
+    auto* host = new CVNCanvasGL(parent);
+    m_glCanvas.reset(VS_CanvasGL::CreateCanvas());
+    if (m_glCanvas && m_glCanvas->Create(PL_Window(host)))
+        return host;
+    m_glCanvas.reset();
+    delete host;
+    return nullptr;
+}
+
+void CCanvasView::InstallHost(QWidget* widget, CVNCanvasImplementation* host)
+{
+    QPointer<QWidget> old = m_canvas;
+    m_canvas = widget;
+    m_host = host;
+    m_host->SetDelegate(this);
+    m_canvasObjs->SetWindow(PL_Window(widget),
+                            m_glCanvas ? m_glCanvas.get() : static_cast<VS_Canvas*>(m_softCanvas.get()));
+    widget->setObjectName(objectName() + QStringLiteral("Canvas"));
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    if (!old)
+        return;
+    // The new host takes the old one's place in its frame, over it until
+    // the old one goes, so that the frame never shows through.
+    old->removeEventFilter(this);
+    if (old->testAttribute(Qt::WA_SetCursor))
+        widget->setCursor(old->cursor());
+    if (QWidget* parent = old->parentWidget()) {
+        if (widget->parentWidget() != parent)
+            widget->setParent(parent);
+        widget->setGeometry(old->geometry());
+        if (QLayout* layout = parent->layout())
+            delete layout->replaceWidget(old, widget);
+    }
+    if (m_overlay)
+        m_overlay->SetWidget(widget);
+    const bool focused = old->hasFocus();
+    if (!old->isHidden()) {
+        widget->show();
+        widget->raise();
+    }
+    if (focused)
+        widget->setFocus(Qt::OtherFocusReason);
+    old->hide();
+    old->deleteLater();
+    emit canvasHostChanged();
+}
+
+void CCanvasView::QueueTakeOpenGL()
+{
+    static bool queued = false;
+    if (queued)
+        return;
+    queued = true;
+    // After this paint has reached the screen: the user sees the drawing
+    // while the OpenGL driver loads.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        queued = false;
+        TakeOpenGLNow();
+    });
+}
+
+void CCanvasView::TakeOpenGLNow()
+{
+    // A view in the middle of a stroke takes it at the release.
+    std::vector<CCanvasView*> waiting;
+    waiting.swap(WaitingViews());
+    for (CCanvasView* view : waiting) {
+        if (view->m_buttonDown || view->m_tabletStroke)
+            WaitingViews().push_back(view);
+        else
+            view->TakeOpenGL();
+    }
+}
+
+void CCanvasView::TakeOpenGL()
+{
+    m_waitsForOpenGL = false;
+    if (!CScrollDrawView::s_useOpenGL)
+        return;
+    QWidget* host = MakeOpenGLHost(m_canvas ? m_canvas->parentWidget() : nullptr);
+    if (!host)
+        return;
+    qCDebug(cvnDiagnostics) << "OpenGL host took over" << objectName();
+    InstallHost(host, qobject_cast<CVNCanvasGL*>(host));
+    InvalidateCanvas();
+}
+
+void CCanvasView::OnHostContextFailed()
+{
+    QTimer::singleShot(0, this, &CCanvasView::FallBackToSoftware);
+}
+
+void CCanvasView::FallBackToSoftware()
+{
+    if (!m_glCanvas)
+        return;
+    qCDebug(cvnDiagnostics) << "No OpenGL context for" << objectName() << "- it draws in software";
+    // The canvas's objects belong to the shared context.
+    if (QGLWidget* shared = CVNCanvasGL::CommonContextWidget(); shared && shared->isValid())
+        shared->makeCurrent();
+    m_glCanvas.reset();
+    auto* software = new CVNCanvasWidget(m_canvas ? m_canvas->parentWidget() : nullptr);
+    InstallHost(software, software);
+    InvalidateCanvas();
+}
+
 CCanvasView::~CCanvasView()
 {
+    std::vector<CCanvasView*>& waiting = WaitingViews();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
     if (m_onionSkin)
         m_onionSkin->SetCanvas(nullptr);
     if (m_autoLightTable)
@@ -213,6 +330,8 @@ void CCanvasView::HandlePaintEvent()
     SetWindowScale();
     OnDraw();
     m_painted = true;
+    if (m_waitsForOpenGL)
+        QueueTakeOpenGL();
 }
 
 void CCanvasView::OnDraw()
@@ -767,6 +886,13 @@ bool CCanvasView::IsSpacePressed()
     return s_spacePressed;
 }
 
+bool CCanvasView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu && m_canvas)
+        return eventFilter(m_canvas, event);
+    return QObject::event(event);
+}
+
 bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_canvas)
@@ -779,8 +905,10 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
             // X11 turns no Control click into a context-menu request; the
             // view asks for one itself.
             if (mouse->button() == Qt::LeftButton)
-                QCoreApplication::postEvent(m_canvas, new QContextMenuEvent(QContextMenuEvent::Mouse, mouse->pos(),
-                                                                            mouse->globalPos(), Qt::NoModifier));
+                // Through the view, which holds it for whichever host it
+                // has by then.
+                QCoreApplication::postEvent(this, new QContextMenuEvent(QContextMenuEvent::Mouse, mouse->pos(),
+                                                                        mouse->globalPos(), Qt::NoModifier));
         } else {
             mousePressEvent(mouse);
         }

@@ -87,6 +87,21 @@ public:
     bool DrawsWithOpenGL() const { return m_glCanvas != nullptr; }
     VS_Canvas* GetGLCanvas() const { return m_glCanvas.get(); }
 
+    // Set by start-up: views made before the shared context exists start
+    // on the software host, and the first of them painted hands them all
+    // their OpenGL hosts on a later turn of the event loop. The first window
+    // then shows its drawing without waiting for the OpenGL driver.
+    static inline bool s_openGLAfterFirstPaint = false;
+    // Whether the view is on its software host until it takes OpenGL.
+    bool WaitsForOpenGL() const { return m_waitsForOpenGL; }
+    // Every view that waits takes its OpenGL host now, in place of its
+    // software host; all stay in software when no shared context can be
+    // made.
+    static void TakeOpenGLNow();
+    // The OpenGL host could not make its own context: on a later turn the
+    // view goes back to the software host, rather than stay blank.
+    void OnHostContextFailed();
+
     // Every paint of the canvas widget: the window scale follows the
     // widget, then the canvas objects are drawn.
     void HandlePaintEvent();
@@ -129,6 +144,10 @@ public:
     void AddListener(CCanvasListener* listener);
     void RemoveListener(CCanvasListener* listener);
     std::vector<CCanvasListener*> const& GetListeners() const { return m_listeners; }
+
+signals:
+    // The canvas widget was replaced by a host of the other kind.
+    void canvasHostChanged();
 
 public slots:
     // The view commands; each redraws and tells the listeners.
@@ -232,6 +251,8 @@ public:
 protected:
     // The canvas widget's input, turned into tool messages.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The context menu a Control click asks for.
+    bool event(QEvent* event) override;
     virtual void mousePressEvent(QMouseEvent* event);
     virtual void mouseReleaseEvent(QMouseEvent* event);
     virtual void mouseDoubleClickEvent(QMouseEvent* event);
@@ -284,6 +305,17 @@ private:
     // On the software pass: composes what the renderer collected into the
     // picture, so that what is painted next lies over it.
     void ComposeCollected();
+    // An OpenGL host with its canvas, or null (m_glCanvas then stays empty)
+    // when the shared context or the canvas cannot be made.
+    QWidget* MakeOpenGLHost(QWidget* parent);
+    // The widget becomes the view's canvas; a host it replaces hands it its
+    // place, state and overlay, and goes.
+    void InstallHost(QWidget* widget, CVNCanvasImplementation* host);
+    // After a paint of the software host while the view waits for OpenGL.
+    static void QueueTakeOpenGL();
+    void TakeOpenGL();
+    // The host's own context could not be made: the view draws in software.
+    void FallBackToSoftware();
 
     CAnimationSetObj* m_set;
     CVNEditorEnvironment* m_environment = nullptr;
@@ -322,6 +354,7 @@ private:
     bool m_softwarePass = false;
     // The OpenGL canvas over the widget, when the shared context exists.
     std::unique_ptr<VS_Canvas> m_glCanvas;
+    bool m_waitsForOpenGL = false;
     std::unique_ptr<VS_PickingCanvas> m_pickingCanvas;
     // A palette colour whose look changed redraws the view: its strokes
     // show the colour as the palette holds it now.

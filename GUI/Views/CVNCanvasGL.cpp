@@ -38,7 +38,13 @@ CVNCanvasGL::~CVNCanvasGL()
 
 bool CVNCanvasGL::MakeContext()
 {
-    return m_context->Make();
+    // Made already or now, through this call or a makeCurrent.
+    const bool valid = m_context->Make();
+    // The view cannot draw here: it goes back to software.
+    if (!valid)
+        if (CCanvasView* view = GetDelegateView())
+            view->OnHostContextFailed();
+    return valid;
 }
 
 bool CVNCanvasGL::HasMadeContext() const
@@ -68,6 +74,12 @@ void CVNCanvasGL::GetDelegate(QObject** out)
         *out = m_delegate.data();
 }
 
+void CVNCanvasGL::MakeCurrent()
+{
+    if (MakeContext())
+        makeCurrent();
+}
+
 void CVNCanvasGL::showEvent(QShowEvent*)
 {
     // Before the first paint, which it serves.
@@ -76,8 +88,8 @@ void CVNCanvasGL::showEvent(QShowEvent*)
 
 void CVNCanvasGL::glDraw()
 {
-    MakeContext();
-    QGLWidget::glDraw();
+    if (MakeContext())
+        QGLWidget::glDraw();
 }
 
 void CVNCanvasGL::paintGL()

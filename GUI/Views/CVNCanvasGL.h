@@ -27,11 +27,12 @@ public:
     void createTabletPlugin() override {}
     QWidget* GetWidget() override { return this; }
     void Update() override { update(); }
-    void MakeCurrent() override { makeCurrent(); }
+    void MakeCurrent() override;
     void Repaint() override { repaint(); }
 
     // Makes this host's context now, when it was not made yet; whether it
-    // is valid.
+    // is valid. When it cannot be made the view is told, and draws in
+    // software from then on.
     bool MakeContext();
     // Whether this host's context was made (or tried) already.
     bool HasMadeContext() const;

@@ -7,6 +7,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
+#include "Service/Canvas/OpenGL/VS_ContextGL.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/VL_View.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +126,47 @@ TEST_F(ViewsGL, X11_a_host_makes_its_context_when_first_shown_or_first_made_curr
     EXPECT_TRUE(used.isValid());
     EXPECT_EQ(QGLContext::currentContext(), used.context());
     EXPECT_EQ(VS_FrameworkGL::ContextsMade(), before + 2);
+}
+
+TEST_F(ViewsGL, X11_a_view_whose_own_context_fails_draws_in_software_in_the_same_place)
+{
+    QWidget frame;
+    auto* layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new CDrawingView(nullptr, "DrawingView");
+    auto* projection = new VL_DrawingView();
+    CVNEditorEnvironment environment(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(), projection, view);
+    view->SetEnvironment(&environment);
+    ASSERT_TRUE(view->DrawsWithOpenGL());
+    layout->addWidget(view->GetCanvasWidget());
+    frame.resize(64, 48);
+    int swaps = 0;
+    QObject::connect(view, &CCanvasView::canvasHostChanged, [&swaps] { ++swaps; });
+
+    // The shared context was made; this host's own is refused.
+    VS_ContextGL::RefuseContexts(true);
+    Show(&frame);
+    VS_ContextGL::RefuseContexts(false);
+    QElapsedTimer clock;
+    clock.start();
+    while (!(view->GetSoftwarePicture() && view->GetCanvasWidget()->isVisible()) && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    EXPECT_FALSE(view->DrawsWithOpenGL());
+    EXPECT_EQ(swaps, 1);
+    QWidget* canvas = view->GetCanvasWidget();
+    ASSERT_NE(qobject_cast<CVNCanvasWidget*>(canvas), nullptr) << "the software host";
+    EXPECT_EQ(canvas->parentWidget(), &frame);
+    EXPECT_EQ(layout->indexOf(canvas), 0) << "in the frame's layout";
+    EXPECT_EQ(canvas->size(), QSize(64, 48));
+    EXPECT_EQ(canvas->objectName(), QStringLiteral("DrawingViewCanvas"));
+    EXPECT_TRUE(canvas->hasMouseTracking());
+    QObject* answer = nullptr;
+    static_cast<CVNCanvasWidget*>(canvas)->GetDelegate(&answer);
+    EXPECT_EQ(answer, view);
+    QImage const* picture = view->GetSoftwarePicture();
+    ASSERT_NE(picture, nullptr) << "the view painted, in software";
+    EXPECT_EQ(picture->size(), QSize(64, 48));
+    EXPECT_EQ(picture->pixel(3, 3) | 0xff000000u, qRgb(255, 255, 255)) << "the page is cleared white";
+    frame.hide();
 }

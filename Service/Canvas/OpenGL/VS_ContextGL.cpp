@@ -5,6 +5,10 @@
 #include <QGLWidget>
 #include <QWindow>
 
+namespace {
+bool g_refused = false;
+} // namespace
+
 VS_ContextGL::VS_ContextGL(QGLFormat const& format)
     : QGLContext(format)
 {}
@@ -14,7 +18,7 @@ bool VS_ContextGL::Make()
     if (m_made)
         return isValid();
     m_made = true;
-    if (!VS_FrameworkGL::CommonContextGLCreate())
+    if (g_refused || !VS_FrameworkGL::CommonContextGLCreate())
         return false;
     QGLWidget* shared = VS_FrameworkGL::GetInstance()->GetContextWidget();
     // A native window may have been made since the widget was built.
@@ -26,6 +30,11 @@ bool VS_ContextGL::Make()
     if (valid)
         VS_FrameworkGL::CountContextMade();
     return valid;
+}
+
+void VS_ContextGL::RefuseContexts(bool refuse)
+{
+    g_refused = refuse;
 }
 
 void VS_ContextGL::PrepareWindowOf(QWidget* widget) const

@@ -28,6 +28,10 @@ public:
     // replace the window under the widget, which then paints no more.
     void PrepareWindowOf(QWidget* widget) const;
 
+    // For the tests: contexts made while this is set fail, as where the
+    // driver gives the shared context but no other.
+    static void RefuseContexts(bool refuse);
+
     bool create(const QGLContext* shareContext = nullptr) override;
     void makeCurrent() override;
 

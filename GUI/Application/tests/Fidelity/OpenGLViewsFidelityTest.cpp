@@ -46,6 +46,7 @@ protected:
         FidelityStory::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        shell_view::ViewsOnOpenGL();
         camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
         ASSERT_NE(camera, nullptr);
         if (!camera->DrawsWithOpenGL())

@@ -161,6 +161,7 @@ protected:
     // OpenGL.
     void Attach()
     {
+        shell_view::ViewsOnOpenGL();
         manager = App()->GetSceneToolManagerPtr().get();
         ASSERT_NE(manager, nullptr);
         set = App()->GetWorkingDocument()->GetAnimationSet();

@@ -66,6 +66,7 @@ protected:
     void SetUp() override
     {
         App()->OnFileNewIndirect();
+        shell_view::ViewsOnOpenGL();
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
         view = App()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);

@@ -38,6 +38,14 @@ inline void DragAcross(QWidget* widget, int y)
     Mouse(widget, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
 }
 
+// A new project's views start on their software hosts and take OpenGL
+// after the window's first paint; stories about the OpenGL views start
+// once they have.
+inline void ViewsOnOpenGL()
+{
+    CCanvasView::TakeOpenGLNow();
+}
+
 // A view on OpenGL (under X11) shows what its frame buffer holds once
 // painted; a widget grab would read nothing of it.
 inline QImage Shown(QWidget* widget)

@@ -1,0 +1,231 @@
+// The first project's window comes up with its drawing painted in software,
+// before the OpenGL driver is loaded; then the views take their OpenGL
+// hosts in place, showing the same drawing, and the user draws and undoes
+// on them as before. Under Xvfb (Application_first_paint_X11, a process of
+// its own, so that no earlier story has made the shared context) the views
+// take OpenGL; offscreen, where no context can be made, they stay in
+// software and the same drawing and undo hold there.
+
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNCanvasGL.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace first_paint {
+
+// What X shows of the widget's rectangle: the pixels the user sees,
+// whichever host painted them. The tool palettes over it are painted out
+// white.
+QImage OnScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    QImage shown = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&shown);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != widget->window() && top->isVisible())
+            painter.fillRect(top->frameGeometry().translated(-at), Qt::white);
+    return shown;
+}
+
+bool Near(QRgb p, QRgb q)
+{
+    return std::abs(qRed(p) - qRed(q)) <= 40 && std::abs(qGreen(p) - qGreen(q)) <= 40
+        && std::abs(qBlue(p) - qBlue(q)) <= 40;
+}
+
+// Pixels of a that b has nowhere within a pixel of them: the two
+// rasterisers may put a thin line or an edge half a pixel apart, but not
+// miss, move or add a shape.
+int UnlikeOneWay(QImage const& a, QImage const& b)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) && Near(a.pixel(x, y), b.pixel(x + dx, y + dy));
+            count += found ? 0 : 1;
+        }
+    return count;
+}
+
+int Unlike(QImage const& a, QImage const& b)
+{
+    return UnlikeOneWay(a, b) + UnlikeOneWay(b, a);
+}
+
+int Dark(QImage const& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 24)
+                ++count;
+    return count;
+}
+
+// The red stroke shows in the top left quarter, so that a picture turned
+// over or mirrored fails.
+void ExpectStrokeTopLeft(QImage const& image, const char* when)
+{
+    const QPointF red = RedMiddle(image);
+    EXPECT_GE(red.x(), 0) << when << ": the stroke shows";
+    EXPECT_LT(red.x(), image.width() / 2.0) << when;
+    EXPECT_LT(red.y(), image.height() / 2.0) << when;
+    EXPECT_LT(Dark(image), image.width() * image.height() / 100) << when << ": nothing black";
+}
+
+} // namespace first_paint
+using namespace first_paint;
+
+TEST(FirstPaint, a_new_projects_drawing_view_paints_in_software_first_then_shows_the_same_drawing_on_opengl)
+{
+    const bool fresh = !CVNCanvasGL::CommonContextWidget();
+    ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+    DT_InstallDrawingTools();
+    QMainWindow* window = App()->GetMainWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(1024, 700);
+    window->show();
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    QWidget* software = view->GetCanvasWidget();
+    const bool waited = view->WaitsForOpenGL();
+    EXPECT_EQ(waited, fresh && CScrollDrawView::s_useOpenGL) << "a view made before the shared context waits";
+    EXPECT_FALSE(view->DrawsWithOpenGL() && waited);
+
+    // A stroke in the top left, there before the window first paints.
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_NE(CurrentVectorDrawing(), nullptr);
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-1500, 1100), GR_Point2d(-600, 700))}, 90.0f));
+    // The tools hear of the drawing the stroke went into.
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+
+    // The screen as the first paint left it, read on the turn after that
+    // paint, before the views take OpenGL.
+    QImage first;
+    bool firstOnSoftware = false;
+    struct FirstPaintWatch : QObject
+    {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && painted) {
+                QTimer::singleShot(0, this, painted);
+                painted = nullptr;
+            }
+            return false;
+        }
+    } watch;
+    watch.painted = [&] {
+        firstOnSoftware = view->GetCanvasWidget() == software && !view->DrawsWithOpenGL();
+        first = OnScreen(software);
+    };
+    software->installEventFilter(&watch);
+    int swaps = 0;
+    QObject::connect(view, &CCanvasView::canvasHostChanged, [&swaps] { ++swaps; });
+    ASSERT_TRUE(RunUntil([&] { return !first.isNull(); })) << "the drawing view paints";
+    EXPECT_TRUE(firstOnSoftware) << "the first paint is the software host's";
+    ExpectStrokeTopLeft(first, "first paint");
+
+    const bool openGL = waited && RunUntil([&] { return view->DrawsWithOpenGL(); });
+    if (waited && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        ASSERT_TRUE(openGL) << "the drawing view takes OpenGL after its first paint";
+        EXPECT_EQ(swaps, 1);
+    }
+    QWidget* canvas = view->GetCanvasWidget();
+    if (openGL) {
+        auto* host = qobject_cast<CVNCanvasGL*>(canvas);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(canvas->objectName(), QStringLiteral("DrawingViewCanvas"));
+        EXPECT_EQ(canvas->size(), first.size()) << "in the software host's place";
+        EXPECT_TRUE(canvas->hasMouseTracking());
+        EXPECT_EQ(canvas->focusPolicy(), Qt::StrongFocus);
+        QObject* delegate = nullptr;
+        host->GetDelegate(&delegate);
+        EXPECT_EQ(delegate, view);
+        // The earliest the new window shows: still the drawing, not black.
+        ASSERT_TRUE(RunUntil([&] { return canvas->testAttribute(Qt::WA_Mapped); }));
+        ExpectStrokeTopLeft(OnScreen(canvas), "OpenGL host mapped");
+        ASSERT_TRUE(RunUntil([&] { return host->HasMadeContext(); }));
+        for (CVNEditorEnvironment* hidden :
+             {App()->GetCameraEnvironment(), App()->GetTopEnvironment(), App()->GetSideEnvironment()}) {
+            CCanvasView* other = hidden->GetCanvasView();
+            EXPECT_TRUE(other->DrawsWithOpenGL()) << other->objectName().toStdString();
+            auto* otherHost = qobject_cast<CVNCanvasGL*>(other->GetCanvasWidget());
+            ASSERT_NE(otherHost, nullptr) << other->objectName().toStdString();
+            EXPECT_FALSE(otherHost->HasMadeContext()) << "a hidden view still makes its context when shown";
+        }
+    }
+    Settle();
+    const QImage taken = OnScreen(canvas);
+    ExpectStrokeTopLeft(taken, "after the views took OpenGL");
+    EXPECT_LT(Unlike(first, taken), taken.width() * taken.height() / 1000)
+        << "the same drawing, anti-aliased edges aside";
+    EXPECT_LT((RedMiddle(first) - RedMiddle(taken)).manhattanLength(), 3.0);
+    if (openGL) {
+        EXPECT_LT(Unlike(shell_view::Shown(canvas), taken), taken.width() * taken.height() / 1000)
+            << "the screen shows the OpenGL frame";
+    }
+
+    // The brush draws on the new host, and undo takes the stroke away.
+    DT_DrawingToolManager* tools = App()->GetDrawingToolManager();
+    ASSERT_NE(tools, nullptr);
+    App()->ChangeCurrentColor(CM_Rgba(20, 40, 220, 255));
+    Trigger("brushTool");
+    UT_UndoRedoManager& undo = *App()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const unsigned layers = CurrentVectorDrawing()->GetLayerCount();
+    shell_view::DragAcross(canvas, canvas->height() * 3 / 4);
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(CurrentVectorDrawing()->GetLayerCount(), layers + 1);
+    Settle();
+    const QImage drawn = shell_view::Shown(canvas);
+    const QRgb onLine = drawn.pixel(canvas->width() / 2, canvas->height() * 3 / 4);
+    EXPECT_GT(qBlue(onLine), 150) << "the new stroke shows on the drag's line";
+    EXPECT_LT(qRed(onLine), 100);
+    Trigger("editUndo");
+    EXPECT_EQ(undo.GetUndoCount(), steps);
+    EXPECT_EQ(CurrentVectorDrawing()->GetLayerCount(), layers);
+    Settle();
+    const QImage undone = OnScreen(canvas);
+    EXPECT_LT(Unlike(undone, taken), taken.width() * taken.height() / 1000) << "the view is as before the brush";
+    ExpectStrokeTopLeft(undone, "after undo");
+
+    software = nullptr;
+    App()->CloseWorkingDoc(false);
+    App()->ResetQuit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
+    ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+}
