@@ -16,6 +16,7 @@
 #include "GUI/Application/tests/Shell/ShellLibrary.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerInterf.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QApplication>
+#include <QColorDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
@@ -274,6 +276,31 @@ TEST_F(WindowManager, the_colour_picker_belongs_to_the_main_window_and_stays_abo
     EXPECT_TRUE(RunUntil([&] { return StackingIndex(picker->winId()) > StackingIndex(window->winId()); }))
         << "stacking " << StackingIndex(picker->winId()) << " over " << StackingIndex(window->winId());
     CUI_ColorPickerCtrl::GetInstance()->Hide();
+}
+
+TEST_F(WindowManager, the_desktop_colour_dialog_in_place_of_the_program_picker_belongs_to_the_main_window)
+{
+    // Where the program's own picker is not installed.
+    CUI_ColorPickerCtrl::Destroy();
+    const CUI_ColorPickerInterf::Maker programs = CUI_ColorPickerInterf::SetMaker(nullptr);
+    CUI_ColorPickerCtrl::GetInstance()->Show();
+    QWidget* picker = nullptr;
+    const bool shown = RunUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QColorDialog*>(w) && w->objectName() == QLatin1String("CUI_ColorPicker") && w->isVisible())
+                picker = w;
+        return picker && StackingIndex(picker->winId()) >= 0;
+    });
+    if (shown) {
+        EXPECT_EQ(WindowIds(QStringLiteral("WM_TRANSIENT_FOR"), picker->winId()), std::vector<WId>{window->winId()});
+        const QPoint canvas = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+        Pointer({"mousemove", QString::number(canvas.x()), QString::number(canvas.y()), "click", "1"});
+        EXPECT_TRUE(RunUntil([&] { return StackingIndex(picker->winId()) > StackingIndex(window->winId()); }))
+            << "stacking " << StackingIndex(picker->winId()) << " over " << StackingIndex(window->winId());
+    }
+    CUI_ColorPickerCtrl::Destroy();
+    CUI_ColorPickerInterf::SetMaker(programs);
+    EXPECT_TRUE(shown) << "the desktop colour dialog did not come";
 }
 
 TEST_F(WindowManager, each_file_chooser_says_what_it_does_and_belongs_to_the_window_it_was_asked_from)
