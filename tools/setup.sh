@@ -25,8 +25,9 @@ packages=(
   # The window tests stack the program's windows under a real window manager
   # and ask X about them (and cover them with another program's window).
   openbox xdotool x11-utils
-  # The desktop layer asks the X server itself what became of a window.
-  libxcb1-dev
+  # The desktop layer asks the X server itself, on Qt's own connection, what
+  # became of a window.
+  libxcb1-dev libqt5x11extras5-dev
   # The font layer names the files and faces of the installed fonts.
   libfontconfig-dev
   valgrind

@@ -3,9 +3,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -17,40 +17,49 @@
 
 namespace {
 
-// A connection of our own to the program's X display, for the questions Qt
-// does not answer (its own is not public). Requests on it see at least the
-// state that Qt's connection has been told of.
-struct XDisplay
+// Qt's own connection to the X display (null off X11): a request on it
+// comes after all that Qt has sent, so what it asks sees Qt's own changes.
+xcb_connection_t* Connection()
 {
-    xcb_connection_t* connection = nullptr;
-    xcb_atom_t wmState = XCB_ATOM_NONE;
+    return QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
+}
 
-    ~XDisplay()
+// The WM_STATE atom. Asked for when the first window is watched and read
+// when first needed: making a window does not wait on the server.
+class WmStateAtom
+{
+public:
+    void Ask(xcb_connection_t* connection)
     {
-        if (connection)
-            xcb_disconnect(connection);
+        if (m_asked)
+            return;
+        static const char kName[] = "WM_STATE";
+        m_cookie = xcb_intern_atom(connection, 0, std::strlen(kName), kName);
+        m_asked = true;
     }
+    xcb_atom_t Get(xcb_connection_t* connection)
+    {
+        Ask(connection);
+        if (!m_read) {
+            std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+                xcb_intern_atom_reply(connection, m_cookie, nullptr), &std::free);
+            m_atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            m_read = true;
+        }
+        return m_atom;
+    }
+
+private:
+    bool m_asked = false;
+    bool m_read = false;
+    xcb_intern_atom_cookie_t m_cookie{};
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
 };
 
-XDisplay* Display()
+WmStateAtom& WmState()
 {
-    static std::unique_ptr<XDisplay> s_display = [] {
-        auto display = std::make_unique<XDisplay>();
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            return display;
-        }
-        display->connection = connection;
-        static const char kWmState[] = "WM_STATE";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(kWmState), kWmState), nullptr);
-        if (atom)
-            display->wmState = atom->atom;
-        std::free(atom);
-        return display;
-    }();
-    return s_display->connection && s_display->wmState != XCB_ATOM_NONE ? s_display.get() : nullptr;
+    static WmStateAtom s_atom;
+    return s_atom;
 }
 
 std::vector<PLD_WindowMapping*>& Watchers()
@@ -87,10 +96,11 @@ public:
             break;
         case XCB_PROPERTY_NOTIFY: {
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            const XDisplay* display = Display();
-            if (!display || property->atom != display->wmState)
+            const std::vector<PLD_WindowMapping*> watchers = WatchersOf(property->window);
+            xcb_connection_t* connection = Connection();
+            if (watchers.empty() || !connection || property->atom != WmState().Get(connection))
                 break;
-            for (PLD_WindowMapping* watcher : WatchersOf(property->window)) {
+            for (PLD_WindowMapping* watcher : watchers) {
                 watcher->m_withdrawalWatch = true;
                 watcher->OnStateMayChange();
             }
@@ -130,6 +140,7 @@ PLD_WindowMapping::PLD_WindowMapping(QWidget* widget)
     connect(&m_settle, &QTimer::timeout, this, &PLD_WindowMapping::RemapIfWithdrawn);
     if (!Watching())
         return;
+    WmState().Ask(Connection());
     PLD_WindowMappingEvents::Install();
     Watchers().push_back(this);
     widget->installEventFilter(this);
@@ -143,7 +154,7 @@ PLD_WindowMapping::~PLD_WindowMapping()
 
 bool PLD_WindowMapping::Watching()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && Display();
+    return Connection() != nullptr;
 }
 
 bool PLD_WindowMapping::MappedSinceShown() const
@@ -180,16 +191,16 @@ bool PLD_WindowMapping::Shown() const
 
 void PLD_WindowMapping::RemapIfWithdrawn()
 {
-    const XDisplay* display = Display();
+    xcb_connection_t* connection = Connection();
     const auto window = xcb_window_t(m_widget->internalWinId());
-    if (!display || !window || !Shown()) {
+    const xcb_atom_t wmState = connection ? WmState().Get(connection) : xcb_atom_t(XCB_ATOM_NONE);
+    if (!connection || wmState == XCB_ATOM_NONE || !window || !Shown()) {
         m_withdrawalWatch = false;
         return;
     }
-    xcb_connection_t* connection = display->connection;
     const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(connection, window);
     const xcb_get_property_cookie_t stateAsked =
-        xcb_get_property(connection, 0, window, display->wmState, XCB_ATOM_ANY, 0, 1);
+        xcb_get_property(connection, 0, window, wmState, XCB_ATOM_ANY, 0, 1);
     const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection, window);
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(connection, attributesAsked, nullptr), &std::free);

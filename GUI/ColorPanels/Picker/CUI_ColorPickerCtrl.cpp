@@ -4,13 +4,28 @@
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerListener.h"
 #include "Service/Color/CM_GradientData.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QMainWindow>
 #include <QPointer>
 #include <QSignalBlocker>
 
 CUI_ColorPickerCtrl* CUI_ColorPickerCtrl::s_instance = nullptr;
 
 namespace {
+
+// The program's main window: the one that holds the active window, else the
+// first one shown; null before there is one.
+QWidget* MainWindow()
+{
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (qobject_cast<QMainWindow*>(w))
+            return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
 
 // The desktop's colour dialog, kept open beside the windows it serves. It
 // has no gradient editor: it edits the colour well's colour (a gradient's
@@ -62,8 +77,14 @@ public:
     void EnableGradientAndName(bool) override {}
     void Show() override
     {
-        if (m_dialog)
-            m_dialog->show();
+        if (!m_dialog)
+            return;
+        // A tool window of the main window, as the palettes are: without
+        // one it would go behind the main window at the next click there.
+        QWidget* main = MainWindow();
+        if (main && m_dialog->parentWidget() != main && !m_dialog->isVisible())
+            m_dialog->setParent(main, m_dialog->windowFlags());
+        m_dialog->show();
     }
     void Hide() override
     {

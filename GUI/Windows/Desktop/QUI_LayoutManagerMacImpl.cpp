@@ -244,11 +244,21 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
             palette->FitHeight(area.bottom() - rect.top() - decoration.top() - decoration.bottom() - kGap);
             rect.setSize(window->size().grownBy(decoration));
         }
+        // Clear of the palettes placed before it: to the right of the one it
+        // meets, or under it where the right would take a palette beside
+        // the main window over it and there is room below.
+        const bool beside = !rect.intersects(frame);
         for (bool moved = true; moved;) {
             moved = false;
             for (const QRect& other : placed)
                 if (rect.intersects(other)) {
-                    rect.moveLeft(other.right() + 1 + kGap);
+                    QRect right = rect;
+                    right.moveLeft(other.right() + 1 + kGap);
+                    QRect below = rect;
+                    below.moveTopLeft(QPoint(other.left(), other.bottom() + 1 + kGap));
+                    const bool under = beside && right.intersects(frame) && !below.intersects(frame)
+                                       && area.isValid() && below.bottom() <= area.bottom();
+                    rect = under ? below : right;
                     moved = true;
                 }
         }

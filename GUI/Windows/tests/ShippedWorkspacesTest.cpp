@@ -162,11 +162,13 @@ std::list<QUI_Layout> ShippedDefinitions(bool arrange)
         }
         // The drawing tools' palette shows beside the window from the
         // first start (the only one that holds tools yet); the others wait
-        // for the Window menu.
+        // for the Window menu. All four fit, apart, in two columns left of
+        // a main window centred on a 1600-pixel screen: bone tools under
+        // the animation tools, effects under the drawing tools.
         layout.SetFloatingBarState(UT_String("drawing_toolbar"), 5, 50, true);
         layout.SetFloatingBarState(UT_String("scene-operation_toolbar"), 50, 50, false);
-        layout.SetFloatingBarState(UT_String("bone_toolbar"), 95, 50, false);
-        layout.SetFloatingBarState(UT_String("fx_toolbar"), 140, 50, false);
+        layout.SetFloatingBarState(UT_String("bone_toolbar"), 92, 456, false);
+        layout.SetFloatingBarState(UT_String("fx_toolbar"), 6, 576, false);
         if (arrange)
             layout.SetMainWindowState(ArrangedState(row));
         layouts.push_back(layout);

@@ -16,6 +16,7 @@
 #include "GUI/Application/tests/Shell/ShellLibrary.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerInterf.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
@@ -23,6 +24,7 @@
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/GUT_MainWindowTabBar.h"
+#include "GUI/Windows/QUI_Layout.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "TestSupport/CvnProgramOutput.h"
 
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QApplication>
+#include <QColorDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
@@ -276,6 +279,31 @@ TEST_F(WindowManager, the_colour_picker_belongs_to_the_main_window_and_stays_abo
     CUI_ColorPickerCtrl::GetInstance()->Hide();
 }
 
+TEST_F(WindowManager, the_desktop_colour_dialog_in_place_of_the_program_picker_belongs_to_the_main_window)
+{
+    // Where the program's own picker is not installed.
+    CUI_ColorPickerCtrl::Destroy();
+    const CUI_ColorPickerInterf::Maker programs = CUI_ColorPickerInterf::SetMaker(nullptr);
+    CUI_ColorPickerCtrl::GetInstance()->Show();
+    QWidget* picker = nullptr;
+    const bool shown = RunUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QColorDialog*>(w) && w->objectName() == QLatin1String("CUI_ColorPicker") && w->isVisible())
+                picker = w;
+        return picker && StackingIndex(picker->winId()) >= 0;
+    });
+    if (shown) {
+        EXPECT_EQ(WindowIds(QStringLiteral("WM_TRANSIENT_FOR"), picker->winId()), std::vector<WId>{window->winId()});
+        const QPoint canvas = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+        Pointer({"mousemove", QString::number(canvas.x()), QString::number(canvas.y()), "click", "1"});
+        EXPECT_TRUE(RunUntil([&] { return StackingIndex(picker->winId()) > StackingIndex(window->winId()); }))
+            << "stacking " << StackingIndex(picker->winId()) << " over " << StackingIndex(window->winId());
+    }
+    CUI_ColorPickerCtrl::Destroy();
+    CUI_ColorPickerInterf::SetMaker(programs);
+    EXPECT_TRUE(shown) << "the desktop colour dialog did not come";
+}
+
 TEST_F(WindowManager, each_file_chooser_says_what_it_does_and_belongs_to_the_window_it_was_asked_from)
 {
     struct Case
@@ -507,4 +535,81 @@ TEST_F(WindowManager, a_selection_dragged_by_the_pointer_out_of_the_view_onto_th
     EXPECT_EQ(DrawingBytes(drawing), before) << "the selection stays where it was";
     EXPECT_EQ(frame->GetItemList()->GetNodeSelected(),
               library.root->GetChildren().empty() ? nullptr : library.root->GetChildren().front().get());
+}
+
+TEST_F(WindowManager, the_bone_tools_and_effects_open_beside_the_main_window_and_come_back_where_left)
+{
+    QUI_LayoutManagerMacImpl* manager = Manager();
+    ASSERT_NE(manager, nullptr);
+    Trigger("LoadDefaultLayout");
+    // Where a first start puts the main window on this screen.
+    window->setGeometry(162, 140, 1280, 800);
+    Settle();
+    for (const int item : {QUI_LayoutManagerMacImpl::eAnimationToolsItem, QUI_LayoutManagerMacImpl::eBoneToolsItem,
+                           QUI_LayoutManagerMacImpl::eEffectsItem})
+        manager->OnMenuWindowActivated(item);
+    const std::pair<UI_CarbonFloatingToolBar*, const char*> palettes[] = {
+        {manager->DrawingPalette(), "Drawing Tools"},
+        {manager->AnimationPalette(), "Animation Tools"},
+        {manager->BonePalette(), "Bone Tools"},
+        {manager->EffectsPalette(), "Effects"}};
+    for (const auto& [palette, name] : palettes) {
+        ASSERT_NE(palette, nullptr) << name;
+        ASSERT_TRUE(RunUntil(
+            [palette = palette] { return palette->IsVisible() && StackingIndex(palette->Window()->winId()) >= 0; },
+            10000))
+            << name;
+    }
+    Settle();
+    const auto frameOf = [](const UI_CarbonFloatingToolBar* palette) { return palette->Window()->frameGeometry(); };
+    for (const auto& [palette, name] : palettes) {
+        EXPECT_FALSE(frameOf(palette).intersects(window->frameGeometry()))
+            << name << " covers the main window at " << frameOf(palette).x() << "," << frameOf(palette).y();
+        EXPECT_EQ(WindowIds(QStringLiteral("WM_TRANSIENT_FOR"), palette->Window()->winId()),
+                  std::vector<WId>{window->winId()})
+            << name;
+        for (const auto& [other, otherName] : palettes) {
+            if (other != palette) {
+                EXPECT_FALSE(frameOf(palette).intersects(frameOf(other))) << name << " over " << otherName;
+            }
+        }
+    }
+
+    // The user takes the bone tools by their title to the main window's
+    // right; hidden and shown again, and after the workspace was saved and
+    // put back, as at a quit and the next start, they come back there.
+    UI_CarbonFloatingToolBar* bones = manager->BonePalette();
+    const QRect before = frameOf(bones);
+    const QPoint grip(before.center().x(), (before.top() + bones->Window()->geometry().top()) / 2);
+    const QPoint drop(window->frameGeometry().right() + 60, 300);
+    Pointer({"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"});
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = grip + (drop - grip) * step / 8;
+        Pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    Pointer({"mouseup", "1"});
+    ASSERT_TRUE(RunUntil([&] { return frameOf(bones).topLeft() != before.topLeft(); }, 10000))
+        << "the window manager did not move the palette";
+    Settle();
+    const QPoint left = frameOf(bones).topLeft();
+    EXPECT_FALSE(frameOf(bones).intersects(window->frameGeometry()));
+
+    manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eBoneToolsItem);
+    ASSERT_TRUE(RunUntil([bones] { return !bones->IsVisible(); }));
+    manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eBoneToolsItem);
+    ASSERT_TRUE(RunUntil([bones] { return bones->IsVisible() && StackingIndex(bones->Window()->winId()) >= 0; }));
+    Settle();
+    EXPECT_EQ(frameOf(bones).topLeft(), left) << "shown again";
+
+    QUI_Layout saved(0);
+    manager->SaveOSSpeceficControlsState(saved);
+    Trigger("LoadDefaultLayout");
+    ASSERT_TRUE(RunUntil([bones] { return !bones->IsVisible(); }));
+    manager->RestoreOSSpeceficControlsState(saved);
+    ASSERT_TRUE(RunUntil([bones] { return bones->IsVisible() && StackingIndex(bones->Window()->winId()) >= 0; }));
+    EXPECT_TRUE(RunUntil([&] { return frameOf(bones).topLeft() == left; }, 5000))
+        << "put back at " << frameOf(bones).x() << "," << frameOf(bones).y() << ", left at " << left.x() << ","
+        << left.y();
+    Trigger("LoadDefaultLayout");
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QMainWindow>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,6 +126,23 @@ TEST(CUI_ColorPickerCtrl, the_default_window_is_the_desktop_colour_dialog)
     CUI_ColorPickerCtrl::Destroy();
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), "CUI_ColorPicker") << "the dialog goes with the controller";
+}
+
+TEST(CUI_ColorPickerCtrl, the_desktop_colour_dialog_is_a_tool_window_of_the_main_window)
+{
+    QMainWindow main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    CUI_ColorPickerCtrl::GetInstance()->Show();
+    QWidget* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "CUI_ColorPicker" && w->isVisible())
+            dialog = w;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &main);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::Tool));
+    CUI_ColorPickerCtrl::Destroy();
 }
 
 namespace {

@@ -285,6 +285,46 @@ TEST_F(MacLayoutTest, palette_places_go_into_the_workspace_and_come_back)
     EXPECT_TRUE(visible);
 }
 
+TEST_F(MacLayoutTest, a_palette_that_meets_another_beside_the_main_window_goes_under_it_where_there_is_room)
+{
+    manager.LoadToolBars();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corner = screen.topLeft();
+    window.setGeometry(QRect(corner + QPoint(110, 40), QSize(400, 300)));
+    window.show();
+    struct Case
+    {
+        const char* name;
+        int top;
+        bool under;
+    };
+    const Case cases[] = {
+        {"under the animation tools, clear of the window", 100, true},
+        {"no room under them: to their right, over the window", screen.height() - 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.DrawingPalette()->RestoreState(corner.x() + 10, corner.y() + 100, false);
+        manager.EffectsPalette()->RestoreState(corner.x() + 10, corner.y() + 100, false);
+        manager.AnimationPalette()->RestoreState(corner.x() + 60, corner.y() + c.top, true);
+        manager.BonePalette()->RestoreState(corner.x() + 60, corner.y() + c.top, true);
+        manager.KeepPalettesClear();
+        const QRect animation = manager.AnimationPalette()->Window()->geometry();
+        const QRect bones = manager.BonePalette()->Window()->geometry();
+        EXPECT_EQ(animation.topLeft(), corner + QPoint(60, c.top)) << "the first stays";
+        EXPECT_FALSE(bones.intersects(animation));
+        EXPECT_TRUE(screen.contains(bones));
+        if (c.under) {
+            EXPECT_EQ(bones.left(), animation.left());
+            EXPECT_GT(bones.top(), animation.bottom());
+            EXPECT_FALSE(bones.intersects(window.frameGeometry()));
+        } else {
+            EXPECT_EQ(bones.top(), animation.top());
+            EXPECT_GT(bones.left(), animation.right());
+        }
+    }
+}
+
 TEST_F(MacLayoutTest, hiding_floating_tools_outside_full_screen_hides_the_palettes_and_the_floating_docks)
 {
     app.document = &document;
