@@ -485,9 +485,13 @@ bool VS_CanvasObj::ReplayFromBuffers(VS_Canvas& canvas, CGraphicOps& ops, VS_Col
         } else if (kind == kBeginColorRef) {
             const BeginColorRef group = Read<BeginColorRef>(at);
             const VS_CanvasObjId id = CreateCanvasObjId(group.id);
-            // A group without a registered shader (a solid colour) changes
-            // nothing on the way.
-            groupShader = id.IsValid() && (mask & 1) && VS_CanvasObjManager::Instance()->GetCanvasObj(id, 0.0f, 2.0f);
+            // A group without a registered shader, or whose shader binds
+            // nothing (a solid colour), changes nothing on the way: the
+            // shapes on either side stay one draw.
+            const SmPtr<VS_Shader> shader = id.IsValid() && (mask & 1)
+                                                ? VS_CanvasObjManager::Instance()->GetCanvasObj(id, 0.0f, 2.0f)
+                                                : SmPtr<VS_Shader>();
+            groupShader = shader && !shader->ColorRefLeavesCanvasAlone();
             if (groupShader)
                 flush();
             VS_RGBA const* color = group.colorIndex < m_colors.size() ? &m_colors[group.colorIndex] : nullptr;

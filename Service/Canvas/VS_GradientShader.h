@@ -53,6 +53,8 @@ public:
     void FlushTexture() override;
     // A dirty colour drops its texture and is looked at again.
     void SetColorDirty(bool dirty) override;
+    // A solid colour, once looked at, binds no texture.
+    bool ColorRefLeavesCanvasAlone() const override { return m_solid && !m_texture && !IsColorDirty(); }
     void LoadGradientTexture(CGraphicOps& ops, VS_Canvas* canvas, CM_Color const* color);
     VS_CanvasTextureObj const* GetTexture() const { return m_texture.get(); }
 

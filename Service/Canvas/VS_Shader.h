@@ -49,6 +49,9 @@ public:
     virtual void LoadTexture(VS_Canvas*) {}
     // Builds a faster form to draw; false when the shader has none.
     virtual bool optimize() { return false; }
+    // True when beginColorRef and endColorRef, called now, would leave the
+    // canvas as it is: the draws on either side may then be one draw.
+    virtual bool ColorRefLeavesCanvasAlone() const { return false; }
 
     bool IsDirty() const { return m_dirty; }
     bool IsColorDirty() const { return m_colorDirty; }

@@ -42,6 +42,10 @@ public:
     // A canvas with hardware shaders (a shader manager) that keeps vertex
     // buffers.
     void SetHardware(bool hardware) { m_hardware = hardware; }
+    // As the OpenGL canvas: kept objects draw from their vertex buffers
+    // (with SetHardware).
+    void SetDrawsFromBuffers(bool on) { m_fromBuffers = on; }
+    bool isHardwareShader() override { return m_fromBuffers; }
     void SetBGRA(bool bgra) { SetBGRAFlag(bgra); }
 
     void SetDepthModeImpl(bool enabled, bool clipping) override;
@@ -127,6 +131,7 @@ private:
     int m_x = 0, m_y = 0;
     unsigned m_width, m_height;
     bool m_hardware = false;
+    bool m_fromBuffers = false;
     float m_lineWidth = 1.0f;
     bool m_drawOpen = false;
     PolygonMode_t m_polygonMode = ePolygonFill;

@@ -1,5 +1,6 @@
 #include "Service/Canvas/VS_CanvasObj.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
+#include "Service/Canvas/VS_GradientShader.h"
 #include "Service/Canvas/tests/CanvasTestTypes.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
@@ -9,6 +10,14 @@
 #include <memory>
 
 namespace {
+
+// Palette colours by the address the shader holds: null is a solid colour,
+// anything else a linear gradient.
+bool LookupByColour(CGraphicOps&, CM_Color const* color, VS_GradientShader::Lookup& lookup)
+{
+    lookup.kind = color ? VS_GradientShader::eLinear : VS_GradientShader::eSolid;
+    return true;
+}
 
 struct CanvasObjTest : testing::Test
 {
@@ -218,4 +227,40 @@ TEST_F(CanvasObjTest, colour_reference_groups_draw_through_the_registered_shader
     EXPECT_EQ(draws.at(0), "BeginColorRef id=1 mask=255 #01020304");
     EXPECT_EQ(log, (std::vector<std::string>{"begin flags=255 matrix", "end flags=255"}))
         << "an unregistered shader draws plainly";
+}
+
+TEST_F(CanvasObjTest, solid_colour_groups_drawn_from_vertex_buffers_join_into_one_draw)
+{
+    VS_GradientShader::SetLookupBuilder(&LookupByColour);
+    int gradientColour = 0;
+    auto shader = [&](bool solid) {
+        const VS_CanvasObjId id = VS_CanvasObjIdFriend::GetUniqueId();
+        auto* gradient = new VS_GradientShader(solid ? nullptr : reinterpret_cast<CM_Color*>(&gradientColour));
+        VS_CanvasObjManager::Instance()->AddCanvasObj(id, SmPtr<VS_Shader>(gradient), 0.0f);
+        return std::pair{id, gradient};
+    };
+    const auto first = shader(true), second = shader(true), gradient = shader(false), last = shader(true);
+    builder.Begin(true);
+    for (auto const& group : {first, second, gradient, last}) {
+        builder.BeginColorRef(VS_Vector(), VS_Vector(), group.first, VS_RGBA(), VS_Matrix(), VS_Matrix(), false,
+                              false);
+        Triangle(VS_RGBA(10, 20, 30, 255));
+        builder.EndColorRef();
+    }
+    std::unique_ptr<VS_CanvasObj> object(builder.End());
+    RecordingCanvas hardware;
+    hardware.SetHardware(true);
+    hardware.SetDrawsFromBuffers(true);
+    auto counts = [&] {
+        std::string out;
+        for (std::string const& line : Replay(*object, hardware))
+            if (line.rfind("Render ", 0) == 0)
+                out += line.substr(line.find("n="), line.find(' ', line.find("n=")) - line.find("n=")) + " ";
+        return out;
+    };
+    EXPECT_EQ(counts(), "n=3 n=3 n=3 n=3 ") << "no colour is known solid before its first look";
+    EXPECT_EQ(counts(), "n=6 n=3 n=3 ") << "the two solid groups before the gradient are one draw";
+    second.second->SetColorDirty(true);
+    EXPECT_EQ(counts(), "n=3 n=3 n=3 n=3 ") << "a changed colour is looked at again, on its own";
+    VS_GradientShader::SetLookupBuilder(nullptr);
 }
