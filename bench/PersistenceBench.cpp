@@ -10,7 +10,11 @@
 // the stream's thread and the digest's over the timed loop). The last is the
 // figure to read on a shared machine: it is what a pass takes with a free
 // core for each thread, whereas the wall time also holds the waits for one.
+// BM_DigestedLoadRounds runs the digested load, the plain load and SHA-1 in
+// interleaved rounds, so that a busy spell of the machine falls on all three
+// alike, and gives the medians of each clock and of the per-round ratios.
 
+#include "BenchRounds.h"
 #include "CvnBenchRatios.h"
 
 #include "Service/Persistence/CPersistentObjBase.h"
@@ -28,9 +32,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -210,19 +216,23 @@ void BM_ObjectStreamRead(benchmark::State& state)
 }
 
 // As the signed loader reads a body: the digest may take the body ahead.
+void ReadDigested(DB_MemFile& body, std::size_t count)
+{
+    body.Reset();
+    DB_DigestStream digest(&body);
+    digest.SetReadAhead(body.GetLength());
+    ReadBody(digest, count);
+    std::string signature;
+    benchmark::DoNotOptimize(digest.verifySignature(nullptr, signature));
+}
+
 void BM_ObjectStreamReadDigested(benchmark::State& state)
 {
     DB_MemFile& body = FilledBody();
     const std::size_t count = RecordCount();
     const cvn_bench::CpuClocks clocks;
-    for (auto _ : state) {
-        body.Reset();
-        DB_DigestStream digest(&body);
-        digest.SetReadAhead(body.GetLength());
-        ReadBody(digest, count);
-        std::string signature;
-        benchmark::DoNotOptimize(digest.verifySignature(nullptr, signature));
-    }
+    for (auto _ : state)
+        ReadDigested(body, count);
     clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
 }
@@ -270,6 +280,49 @@ void BM_Sha1(benchmark::State& state)
     }
     clocks.Report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
+}
+
+void BM_DigestedLoadRounds(benchmark::State& state)
+{
+    DB_MemFile& body = FilledBody();
+    const std::size_t count = RecordCount();
+    unsigned char sha[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const std::vector<std::function<void()>> sides = {
+        [&] { ReadDigested(body, count); },
+        [&] {
+            body.Reset();
+            ReadBody(body, count);
+        },
+        [&] {
+            EVP_Digest(body.GetBuffer(), body.GetLength(), sha, &length, EVP_sha1(), nullptr);
+            benchmark::DoNotOptimize(sha);
+        }};
+    std::vector<bench_rounds::Times> all(sides.size());
+    for (auto _ : state) {
+        const auto times = bench_rounds::Interleave(sides, int(state.range(0)));
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            all[k].wall.insert(all[k].wall.end(), times[k].wall.begin(), times[k].wall.end());
+            all[k].thread.insert(all[k].thread.end(), times[k].thread.begin(), times[k].thread.end());
+            all[k].process.insert(all[k].process.end(), times[k].process.begin(), times[k].process.end());
+        }
+    }
+    // The busier thread of a round: the stream's, or all the others together
+    // (the digest's worker).
+    std::vector<std::vector<double>> busier(sides.size());
+    for (std::size_t k = 0; k < sides.size(); ++k)
+        for (std::size_t i = 0; i < all[k].thread.size(); ++i)
+            busier[k].push_back(std::max(all[k].thread[i], all[k].process[i] - all[k].thread[i]));
+    const char* names[3] = {"digested", "plain", "sha1"};
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+        state.counters[std::string(names[k]) + "_busier_ms"] = bench_rounds::Median(busier[k]);
+        state.counters[std::string(names[k]) + "_wall_ms"] = bench_rounds::Median(all[k].wall);
+    }
+    // Speed beside SHA-1: its time over ours, per round.
+    state.counters["vs_sha1_busier"] = bench_rounds::MedianRatio(busier[2], busier[0]);
+    state.counters["vs_sha1_cpu"] = bench_rounds::MedianRatio(all[2].process, all[0].process);
+    state.counters["vs_sha1_wall"] = bench_rounds::MedianRatio(all[2].wall, all[0].wall);
+    state.counters["plain_vs_sha1_busier"] = bench_rounds::MedianRatio(busier[2], busier[1]);
 }
 
 // The body of a project file: `count` typical records, read back into one.
@@ -415,6 +468,7 @@ BENCHMARK(BM_ObjectStreamWriteDigestedWarm)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_ObjectStreamRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ObjectStreamReadDigested)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ObjectStreamReadDigestedAsAsked)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DigestedLoadRounds)->Arg(8)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sha1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SignedFileStore)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,9 +7,13 @@
 // screen-door transparency; the radial blur beside pixman's separable
 // convolution of a comparable kernel. Each of ours carries mad_vs_cairo, the
 // mean absolute difference of its channel bytes from Cairo's picture, and
-// picture, a digest of its bytes.
+// picture, a digest of its bytes. Each scene's rounds benchmark draws ours
+// and Cairo's in turn, many rounds an iteration: a frame takes well under a
+// millisecond, too short for two runs at different times to compare on a
+// shared machine; its ratio is the median of the per-round ratios.
 
 #include "bench/BenchRatios.h"
+#include "bench/BenchRounds.h"
 
 #include "Service/Canvas/Software/SR_BitMapShader.h"
 #include "Service/Canvas/Software/SR_Filters.h"
@@ -459,6 +463,45 @@ void Scene(const std::string& name, std::function<std::unique_ptr<SR_LayerContai
     })->Unit(benchmark::kMillisecond);
     g_pairs.emplace_back(ours, cairo);
     g_pairs.emplace_back(ours, qpainter);
+    benchmark::RegisterBenchmark((name + "/rounds_vs_cairo").c_str(), [=](benchmark::State& state) {
+        Ours o;
+        Cairo c;
+        o.Render(*build(), exact);
+        cairoDraw(c);
+        // A side's turn is a few frames in a row, as in playback, so that
+        // each finds its picture where its last frame left it rather than
+        // pushed out of the caches by the other's.
+        constexpr int kFrames = 8;
+        const std::vector<std::function<void()>> sides = {
+            [&] {
+                for (int k = 0; k < kFrames; ++k) {
+                    auto root = build();
+                    o.Render(*root, exact);
+                    benchmark::ClobberMemory();
+                }
+            },
+            [&] {
+                for (int k = 0; k < kFrames; ++k) {
+                    cairoDraw(c);
+                    benchmark::ClobberMemory();
+                }
+            }};
+        std::vector<bench_rounds::Times> all(2);
+        for (auto _ : state) {
+            const auto times = bench_rounds::Interleave(sides, 30);
+            for (std::size_t k = 0; k < 2; ++k) {
+                all[k].wall.insert(all[k].wall.end(), times[k].wall.begin(), times[k].wall.end());
+                all[k].thread.insert(all[k].thread.end(), times[k].thread.begin(), times[k].thread.end());
+            }
+        }
+        state.counters["ours_ms"] = bench_rounds::Median(all[0].wall) / kFrames;
+        state.counters["cairo_ms"] = bench_rounds::Median(all[1].wall) / kFrames;
+        state.counters["ratio"] = bench_rounds::MedianRatio(all[0].wall, all[1].wall);
+        state.counters["ratio_cpu"] = bench_rounds::MedianRatio(all[0].thread, all[1].thread);
+        state.counters["rounds"] = double(all[0].wall.size());
+        state.counters["mad_vs_cairo"] = MeanDifference(*o.canvas.GetImage(), c);
+        state.counters["picture"] = PictureDigest(*o.canvas.GetImage());
+    })->Unit(benchmark::kMillisecond);
 }
 
 // The partial segments of every row of the 1000 polygons drawn onto a
