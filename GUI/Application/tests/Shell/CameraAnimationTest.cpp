@@ -857,6 +857,16 @@ int DarkestGrey(QImage const& image)
     return darkest;
 }
 
+// Every key of the blur's radius set to the given radius.
+void SetBlurRadius(FX_BlurEffect& blur, double radius)
+{
+    std::vector<int> keys;
+    for (auto const& key : blur.GetRadiusFunction()->GetPointList())
+        keys.push_back(int(key->GetFrame()));
+    for (int f : keys)
+        blur.GetRadiusFunction()->MakeKeyPoint(f, radius, false, 0.0, true);
+}
+
 } // namespace camera_animation_shell
 
 TEST_F(CameraAnimationShellTest, effects_show_in_the_camera_view_as_the_export_draws_them)
@@ -894,11 +904,7 @@ TEST_F(CameraAnimationShellTest, effects_show_in_the_camera_view_as_the_export_d
     ASSERT_NE(blurLevel, nullptr);
     auto* blur = dynamic_cast<FX_BlurEffect*>(blurLevel->GetEffect());
     ASSERT_NE(blur, nullptr);
-    std::vector<int> keys;
-    for (auto const& key : blur->GetRadiusFunction()->GetPointList())
-        keys.push_back(int(key->GetFrame()));
-    for (int f : keys)
-        blur->GetRadiusFunction()->MakeKeyPoint(f, 40.0, false, 0.0, true);
+    SetBlurRadius(*blur, 40.0);
     const QImage blurred = Shown();
     const Rendered exported = Render(0);
     const int exportedRow = exported.at(-500, 100).y();
@@ -968,11 +974,7 @@ TEST_F(CameraAnimationShellTest, with_a_new_blur_current_the_camera_view_blurs_a
         << "the new effect is the current element";
     auto* blur = dynamic_cast<FX_BlurEffect*>(blurLevel->GetEffect());
     ASSERT_NE(blur, nullptr);
-    std::vector<int> keys;
-    for (auto const& key : blur->GetRadiusFunction()->GetPointList())
-        keys.push_back(int(key->GetFrame()));
-    for (int f : keys)
-        blur->GetRadiusFunction()->MakeKeyPoint(f, 40.0, false, 0.0, true);
+    SetBlurRadius(*blur, 40.0);
     const int soft = SoftPixels(Shown(), row);
 
     // File > Export, an image sequence of the first frame, read back by
