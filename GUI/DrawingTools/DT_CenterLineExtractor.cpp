@@ -71,13 +71,15 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
     DT_Selection& selection = context->GetSelection();
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     const bool onlySelected = !zone.IsEmpty();
+    GR_StrokeSet selected;
+    zone.GetStrokesInSelection(selected);
     std::vector<GR_VectorStroke*> candidates;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
         GR_Layer* layer = node->GetLayer();
         if (!layer)
             continue;
         for (GR_VectorStroke* stroke : layer->GetStrokes())
-            if (IsColouredStroke(stroke) && (!onlySelected || zone.IsInSelection(stroke)))
+            if (IsColouredStroke(stroke) && (!onlySelected || selected.count(stroke)))
                 candidates.push_back(stroke);
     }
     CGraphicOps* ops = context->GetGrOps();
@@ -102,7 +104,7 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
         for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
             if (GR_Layer* layer = node->GetLayer())
                 for (GR_VectorStroke* stroke : layer->GetStrokes())
-                    if (zone.IsInSelection(stroke) && int(stroke->GetLineStyle().GetLineType()) != 0)
+                    if (selected.count(stroke) && int(stroke->GetLineStyle().GetLineType()) != 0)
                         styled.insert(stroke);
         DT_DrawingSelection kept;
         kept.AddStrokesToSelection(*access, styled);

@@ -44,6 +44,13 @@ UT_String TrExposure(const char* text)
     return UT_String(QCoreApplication::translate("CDopeSheetView", text));
 }
 
+// Where new pegs, cameras and effects can be seen. It says the same after
+// every one added, so the user can turn it off ("Don't show this again").
+void NoticeNewElementsHidden(const char* text)
+{
+    UT_AnnoyingInfoMessage(TrExposure(text));
+}
+
 // The current element's named cells when it is a drawing, image, media or
 // page element and the selection holds cells; else null.
 AS_NamedCellLevelInterface* ExposureLevel(const AS_CellIterator& cells)
@@ -359,9 +366,9 @@ void DS_DopeSheetViewImpl::DopeSheetAddLevel(unsigned count, const UT_String& na
     DC_CreateLevelCommand create(Project(), true, count, name, static_cast<AS_DopeSheetLevelType>(kind), false,
                                  cells.GetCurrentPos().visIdx, factoryValue, scene->GetId(), true);
     if (Run(create, "Add an Element") && (kind == ePegLevel || kind == eCameraLevel || kind == eEffectLevel))
-        UT_WarningMessage(TrExposure("The new element(s) you added do not show in the exposure sheet or the Drawing "
-                                     "View. To see and change them, open the Camera View (Window > Camera View) or "
-                                     "the Timeline (Window > Timeline).\n[E1065]"));
+        NoticeNewElementsHidden("The new element(s) you added do not show in the exposure sheet or the Drawing "
+                                "View. To see and change them, open the Camera View (Window > Camera View) or the "
+                                "Timeline (Window > Timeline).\n[E1065]");
 }
 
 void DS_DopeSheetViewImpl::DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType)
@@ -382,12 +389,11 @@ void DS_DopeSheetViewImpl::DopeSheetAddFxLevel(unsigned count, const UT_String& 
         Run(create, "Add an Element");
     }
     // The hint speaks of the new effects: with none made, it is not given.
-    // It says the same each time, so the user can turn it off.
     if (scene->GetNumberOfLevel() == before)
         return;
-    UT_AnnoyingInfoMessage(TrExposure("The new effect(s) you added do not show in the exposure sheet or the Drawing View. "
-                                 "To see and change them, open the Camera View (Window > Camera View) or the "
-                                 "Timeline (Window > Timeline).\n[E1066]"));
+    NoticeNewElementsHidden("The new effect(s) you added do not show in the exposure sheet or the Drawing View. "
+                            "To see and change them, open the Camera View (Window > Camera View) or the "
+                            "Timeline (Window > Timeline).\n[E1066]");
 }
 
 void DS_DopeSheetViewImpl::CloneColumn()

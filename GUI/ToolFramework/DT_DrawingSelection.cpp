@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -226,6 +228,15 @@ bool DT_DrawingSelection::IsInSelection(GR_VectorStroke* stroke) const
         }
     }
     return false;
+}
+
+void DT_DrawingSelection::GetStrokesInSelection(GR_StrokeSet& out) const
+{
+    for (auto const& [layer, entry] : m_layers) {
+        out.insert(entry.second.begin(), entry.second.end());
+        for (GR_Contour* contour : entry.first)
+            contour->GetContourAndChildrenStrokes(out);
+    }
 }
 
 bool DT_DrawingSelection::IsInSelection(GR_ManipulableObj* object) const
@@ -886,18 +897,27 @@ void DT_DrawingSelection::RestoreRecords(DT_ToolContext&, CPersistentStore& stor
         store.CheckBytesLeft(strokeCount);
         ConstStrokeDataContainer container;
         container.strokes.reserve(strokeCount);
+        // The layer's strokes by where their paths start, each run of one
+        // start in layer order: a selection of thousands of strokes is found
+        // without comparing every path read with every stroke.
+        using Start = std::pair<GR_PathOrderKey, GR_VectorStroke*>;
+        auto earlier = [](Start const& a, Start const& b) { return a.first.Compare(b.first) < 0; };
+        std::vector<Start> starts;
+        if (layer && sameDrawing && strokeCount > 0) {
+            starts.reserve(layer->GetStrokeCount());
+            for (GR_VectorStroke* stroke : layer->GetStrokes())
+                starts.emplace_back(stroke->GetSharedPath()->m_key, stroke);
+            std::stable_sort(starts.begin(), starts.end(), earlier);
+        }
         for (std::uint32_t s = 0; s < strokeCount; ++s) {
             GR_BezierPath2d path;
             store >> path;
             GR_VectorStroke const* match = nullptr;
-            if (layer && sameDrawing) {
-                for (GR_VectorStroke* stroke : layer->GetStrokes()) {
-                    if (stroke->GetPath() == path) {
-                        match = stroke;
-                        break;
-                    }
-                }
-            }
+            const auto [from, to] =
+                std::equal_range(starts.begin(), starts.end(), Start(GR_PathOrderKey(path), nullptr), earlier);
+            for (auto it = from; it != to && !match; ++it)
+                if (it->second->GetPath() == path)
+                    match = it->second;
             container.strokes.push_back(match);
         }
         RestoreTopography(store, container.regions);

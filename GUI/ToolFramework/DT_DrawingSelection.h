@@ -131,6 +131,9 @@ public:
     LayerMap::const_iterator FindLayer(GR_Layer const& layer) const { return m_layers.find(&layer); }
     std::vector<GR_TextLayer const*>::const_iterator FindTextLayer(GR_TextLayer const& text) const;
     bool IsInSelection(GR_VectorStroke* stroke) const;
+    // Every stroke IsInSelection answers true for: one walk of the selected
+    // contours, for callers that ask about every stroke of a drawing.
+    void GetStrokesInSelection(GR_StrokeSet& out) const;
     bool IsInSelection(GR_ManipulableObj* object) const;
     int CountPrimaryObjects() const;
     int CountPrimaryTextObjects() const;

@@ -165,6 +165,9 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     // comes near or goes.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(new ProximityWatcher(*this));
+    // A tool that wants every sample says so at its press; the samples
+    // queued behind that press must not be merged before it can.
+    PLI_Keyboard::KeepMovesAfterEachPress();
 }
 
 QWidget* CCanvasView::MakeOpenGLHost(QWidget* parent)

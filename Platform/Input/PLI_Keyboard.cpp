@@ -1,9 +1,18 @@
 #include "Platform/Input/PLI_Keyboard.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -39,6 +48,59 @@ protected:
 
 QPointer<SpaceBarWatcher> g_watcher;
 
+void SetMerging(bool enabled)
+{
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, enabled);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, enabled);
+}
+
+// Sees the X events in order, before the plug-in merges the moves that
+// follow them. Pointer buttons come as core events, or as input-extension
+// events when the plug-in selected those.
+class PressWatcher : public QAbstractNativeEventFilter
+{
+public:
+    explicit PressWatcher(xcb_connection_t* connection)
+    {
+        constexpr const char* kName = "XInputExtension";
+        std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+            xcb_query_extension_reply(connection, xcb_query_extension(connection, std::strlen(kName), kName), nullptr),
+            &std::free);
+        if (reply && reply->present)
+            m_inputOpcode = reply->major_opcode;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    {
+        if (type != "xcb_generic_event_t" || !message)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & ~0x80) {
+        case XCB_BUTTON_PRESS: SetMerging(false); break;
+        case XCB_BUTTON_RELEASE: SetMerging(true); break;
+        case XCB_GE_GENERIC: {
+            const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+            // The input extension's button press and release.
+            constexpr uint16_t kPress = 4, kRelease = 5;
+            if (m_inputOpcode && generic->extension == m_inputOpcode) {
+                if (generic->event_type == kPress)
+                    SetMerging(false);
+                else if (generic->event_type == kRelease)
+                    SetMerging(true);
+            }
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    uint8_t m_inputOpcode = 0;
+};
+
+std::unique_ptr<PressWatcher> g_pressWatcher;
+
 } // namespace
 
 namespace PLI_Keyboard {
@@ -68,8 +130,17 @@ bool IsSpacePressed()
 // change from one stroke to the next.
 void SetMouseCoalescingEnabled(bool enabled)
 {
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, enabled);
-    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, enabled);
+    SetMerging(enabled);
+}
+
+void KeepMovesAfterEachPress()
+{
+    // Only the X11 plug-in merges moves as they arrive.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (g_pressWatcher || !app || !QX11Info::isPlatformX11() || !QX11Info::connection())
+        return;
+    g_pressWatcher = std::make_unique<PressWatcher>(QX11Info::connection());
+    app->installNativeEventFilter(g_pressWatcher.get());
 }
 
 bool IsMouseCoalescingEnabled()

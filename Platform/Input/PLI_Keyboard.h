@@ -21,5 +21,11 @@ void WatchSpaceBar();
 // merged into the last one; on by default.
 void SetMouseCoalescingEnabled(bool enabled);
 bool IsMouseCoalescingEnabled();
+// From now on, each button press the window system delivers stops the
+// merging at once, until the press's receiver chooses (above) or the button
+// is released. Otherwise moves queued behind a press, while the application
+// was busy, are merged before the press reaches anyone who could say no:
+// a quick stroke would keep only its last point.
+void KeepMovesAfterEachPress();
 
 } // namespace PLI_Keyboard

@@ -35,6 +35,19 @@ QString PrintTr(const char* text)
     return QCoreApplication::translate("EX_PrinterExporter", text);
 }
 
+// A print that an error stopped says so, in the error's own words when it
+// has any, with the progress box gone so that the box does not hide it.
+void PrintStopped(UT_Progress* progress, const QString& why)
+{
+    if (progress)
+        progress->Hide();
+    const UT_String text =
+        why.isEmpty()
+            ? UT_String(PrintTr("The frames could not be printed: an unexpected error stopped the print.\n[E1234]"))
+            : UT_FormatMessage(UT_String(PrintTr("The frames could not be printed: %1$S\n[E1234]")), UT_String(why));
+    UT_MessageBox(UT_MessageHandler::eWarning, UT_String(), text);
+}
+
 // A picture larger than twice what the preparation writes is not a frame
 // of ours and is not loaded.
 constexpr int kLargestReadSide = 2 * EX_PrinterExporter::kLargestImageSide;
@@ -221,15 +234,11 @@ bool EX_PrinterExporter::DoExport(UT_Progress* progress, UT_String* text, const 
         if (!m_prepared || !m_imageExporter.DoExport(progress, text, option, video))
             return false;
         return PrintFile(progress);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        PrintStopped(progress, QString::fromLocal8Bit(error.what()));
         return false;
     } catch (...) {
-        if (progress)
-            progress->Hide();
-        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
-                      UT_String(PrintTr("Adobe Flash playback must be enabled in the QuickTime preferences for the "
-                                        "preview to work. Please refer to the readme file for more "
-                                        "information.\n[E1234]")));
+        PrintStopped(progress, QString());
         return false;
     }
 }

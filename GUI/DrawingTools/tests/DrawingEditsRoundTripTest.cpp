@@ -25,6 +25,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -117,11 +118,11 @@ struct DrawingEditsRoundTripTest : DrawingToolsTest
         for (auto const& [layer, entry] : Vector().GetSelection().GetPaintedZoneSelection().GetLayers()) {
             if (std::find(layers.begin(), layers.end(), layer) == layers.end())
                 return "a layer";
-            for (GR_VectorStroke* stroke : entry.second) {
-                auto const& strokes = layer->GetStrokes();
-                if (std::find(strokes.begin(), strokes.end(), stroke) == strokes.end())
+            const std::unordered_set<GR_VectorStroke const*> strokes(layer->GetStrokes().begin(),
+                                                                     layer->GetStrokes().end());
+            for (GR_VectorStroke* stroke : entry.second)
+                if (!strokes.count(stroke))
                     return "a stroke";
-            }
         }
         return std::string();
     }

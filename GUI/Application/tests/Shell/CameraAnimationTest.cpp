@@ -2,6 +2,7 @@
 // drawing, the camera moved by hand, keys where the user sets them. Each story
 // looks at the camera view's own picture (OpenGL under X11, the software
 // canvas off screen) and at the frame the renderer draws for an export.
+#include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
@@ -54,6 +55,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/SP_Utils.h"
+#include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
@@ -65,6 +67,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -73,6 +76,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QMainWindow>
 #include <QTest>
 
@@ -945,6 +949,67 @@ TEST_F(CameraAnimationShellTest, effects_show_in_the_camera_view_as_the_export_d
     EXPECT_LT(DarkestGrey(alone), 200) << "so does the view";
     EXPECT_EQ(InkCount(aloneFrame.image), 0) << "without the drawing";
     EXPECT_EQ(InkCount(alone), 0);
+}
+
+TEST_F(CameraAnimationShellTest, with_a_new_blur_current_the_camera_view_blurs_as_the_exported_image_sequence)
+{
+    AS_DopeSheetLevelObj* layer = BlueSquare();
+    ASSERT_FALSE(HasFailure());
+    const int row = Device(-500, 100).y();
+    const int sharp = SoftPixels(Shown(), row);
+    {
+        ShellBoxes boxes;
+        Trigger("addBlurFxElement");
+    }
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    auto* blurLevel = dynamic_cast<AS_EffectLevel*>(order->GetParent(layer));
+    ASSERT_NE(blurLevel, nullptr);
+    ASSERT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId(), blurLevel->GetLevelId())
+        << "the new effect is the current element";
+    auto* blur = dynamic_cast<FX_BlurEffect*>(blurLevel->GetEffect());
+    ASSERT_NE(blur, nullptr);
+    std::vector<int> keys;
+    for (auto const& key : blur->GetRadiusFunction()->GetPointList())
+        keys.push_back(int(key->GetFrame()));
+    for (int f : keys)
+        blur->GetRadiusFunction()->MakeKeyPoint(f, 40.0, false, 0.0, true);
+    const int soft = SoftPixels(Shown(), row);
+
+    // File > Export, an image sequence of the first frame, read back by
+    // ImageMagick and laid on white paper as the view shows it.
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
+    CvnTestTemp temp;
+    ShellExportChoice choice;
+    choice.path = temp.file("frame.png");
+    choice.format = QStringLiteral("Image Sequence");
+    choice.type = "spCurrentScene";
+    choice.range = "frameRange";
+    choice.from = QStringLiteral("1");
+    choice.to = QStringLiteral("1");
+    {
+        ShellBoxes boxes;
+        ShellExportDialogAnswer answer(choice);
+        Trigger("appExport");
+        ASSERT_EQ(answer.Seen(), 1);
+    }
+    const QStringList written = QDir(temp.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(written.size(), 1) << written.join(' ').toStdString();
+    const QImage decoded = CvnOutside::ReadWithImageMagick(temp.file(written[0]));
+    ASSERT_FALSE(decoded.isNull());
+    QImage exported(decoded.size(), QImage::Format_ARGB32);
+    exported.fill(Qt::white);
+    {
+        QPainter paper(&exported);
+        paper.drawImage(0, 0, decoded);
+    }
+    const Rendered frame = Render(0);
+    ASSERT_EQ(exported.size(), frame.image.size());
+    const int exportedSoft = SoftPixels(exported, frame.at(-500, 100).y());
+    const double scale = double(Device(300, 100).x() - Device(-500, 100).x())
+                         / double(frame.at(300, 100).x() - frame.at(-500, 100).x());
+    EXPECT_GT(exportedSoft, 40) << "the export blurs";
+    EXPECT_GT(soft, sharp + 10) << "the view blurs with the effect current";
+    EXPECT_NEAR(soft, exportedSoft * scale, exportedSoft * scale * 0.35 + 4) << "as much as the export, scaled";
 }
 
 TEST_F(CameraAnimationShellTest, a_new_effect_goes_over_the_chosen_element_and_one_undo_takes_it_back)

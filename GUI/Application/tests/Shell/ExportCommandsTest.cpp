@@ -89,7 +89,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -1490,6 +1492,50 @@ TEST_F(ExportCommandsTest, a_flipbook_goes_to_the_chosen_printer_and_a_broken_on
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith(QStringLiteral("(Broken) may be invalid or unsupported.\n[E1235]")));
     EXPECT_FALSE(QFileInfo::exists(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()));
+}
+
+TEST_F(ExportCommandsTest, a_print_stopped_by_an_error_says_that_the_frames_were_not_printed_and_why)
+{
+    PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportToPrinter"));
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    // A print queue that fails as the job starts, in the way of each row.
+    struct FailingPrinters : CvnTestPrinters
+    {
+        using CvnTestPrinters::CvnTestPrinters;
+        void OpenJob(QPrinter&) override { fail(); }
+        std::function<void()> fail;
+    } printers(temp.path());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> fail;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a standard error gives its own words",
+         [] { throw std::runtime_error("the print queue stopped answering"); },
+         QStringLiteral("The frames could not be printed: the print queue stopped answering\n[E1234]")},
+        {"any other error is named unexpected", [] { throw 7; },
+         QStringLiteral("The frames could not be printed: an unexpected error stopped the print.\n[E1234]")},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        printers.fail = row.fail;
+        boxes.shown.clear();
+        {
+            ShellDialogAnswer answer("EX_ExportPrinterDlg", [&](QDialog* dialog) {
+                FillPrintDialog(dialog, {QString(), QStringLiteral("Proof Printer"), "singlePage", 1, 1,
+                                         "spCurrentScene"});
+            });
+            TriggerShipped("printerExport");
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u) << "the failure is told";
+        EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eWarning);
+        EXPECT_EQ(boxes.shown[0].text.ToQString(), row.said);
+        EXPECT_TRUE(printers.jobs.empty());
+        EXPECT_FALSE(QFileInfo::exists(EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()));
+    }
 }
 
 TEST_F(ExportCommandsTest, printing_on_a_computer_without_a_printer_says_to_print_to_a_file)

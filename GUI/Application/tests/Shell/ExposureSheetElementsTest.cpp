@@ -189,44 +189,61 @@ TEST_F(ExposureSheetElementsTest, an_effect_is_added_with_its_groups_and_undone_
     EXPECT_EQ(effects[0].second.size(), 1u);
 }
 
-TEST_F(ExposureSheetElementsTest, the_new_effects_notice_can_be_turned_off_and_stays_off)
+TEST_F(ExposureSheetElementsTest, the_new_elements_notices_can_be_turned_off_and_stay_off)
 {
     // The program's own message boxes, as main installs them.
     GUT_MessageHandler handler;
     UT_MsgHandlerSetter handlerSetter(&handler);
-    ShowMeAllAnnoyingMessageAgain();
-    // Each effect added: the notice as the user meets it (its text and
-    // whether it offers to stay quiet), answered with the box ticked or not.
-    struct Seen
+    // Each notice: two commands that give it, and its code.
+    struct Notice
     {
-        QString text;
-        bool offersQuiet = false;
+        const char* name;
+        const char* first;
+        const char* second;
+        const char* code;
     };
-    std::vector<Seen> seen;
-    const auto add = [&](const char* command, bool tick) {
-        CvnAnswerNextModal([&seen, tick](QWidget* modal) {
-            auto* box = dynamic_cast<AnnoyingMessageBox*>(modal);
-            seen.push_back({box ? box->text() : modal->metaObject()->className(), box && box->checkBox()});
-            if (box && box->checkBox())
-                box->checkBox()->setChecked(tick);
-            if (auto* message = qobject_cast<QMessageBox*>(modal); message && message->button(QMessageBox::Ok))
-                message->button(QMessageBox::Ok)->click();
-            else
-                modal->close();
-        });
-        const std::size_t before = EffectsOf(*scene).size();
-        Trigger(command);
-        EXPECT_EQ(EffectsOf(*scene).size(), before + 1) << command;
-        CvnDropPendingAnswers();
+    const Notice notices[] = {
+        {"new effects", "addClipFxElement", "addColorFxElement", "[E1066]"},
+        {"new pegs and cameras", "addPegElement", "addCameraElement", "[E1065]"},
     };
-    add("addClipFxElement", false);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].text.endsWith(QStringLiteral("[E1066]"))) << seen[0].text.toStdString();
-    EXPECT_TRUE(seen[0].offersQuiet) << "the box offers \"Don't show this again\"";
-    add("addColorFxElement", true);
-    ASSERT_EQ(seen.size(), 2u) << "left on, the notice shows again";
-    add("addClipFxElement", false);
-    EXPECT_EQ(seen.size(), 2u) << "ticked, it stays quiet";
+    for (const Notice& notice : notices) {
+        SCOPED_TRACE(notice.name);
+        ShowMeAllAnnoyingMessageAgain();
+        // Each element added: the notice as the user meets it (its text and
+        // whether it offers to stay quiet), answered with the box ticked or
+        // not.
+        struct Seen
+        {
+            QString text;
+            bool offersQuiet = false;
+        };
+        std::vector<Seen> seen;
+        const auto add = [&](const char* command, bool tick) {
+            CvnAnswerNextModal([&seen, tick](QWidget* modal) {
+                auto* box = dynamic_cast<AnnoyingMessageBox*>(modal);
+                seen.push_back({box ? box->text() : modal->metaObject()->className(), box && box->checkBox()});
+                if (box && box->checkBox())
+                    box->checkBox()->setChecked(tick);
+                if (auto* message = qobject_cast<QMessageBox*>(modal); message && message->button(QMessageBox::Ok))
+                    message->button(QMessageBox::Ok)->click();
+                else
+                    modal->close();
+            });
+            const int before = scene->GetNumberOfLevel();
+            Trigger(command);
+            EXPECT_GT(scene->GetNumberOfLevel(), before) << command;
+            CvnDropPendingAnswers();
+        };
+        add(notice.first, false);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(seen[0].text.endsWith(QLatin1String(notice.code))) << seen[0].text.toStdString();
+        EXPECT_TRUE(seen[0].offersQuiet) << "the box offers \"Don't show this again\"";
+        add(notice.second, true);
+        ASSERT_EQ(seen.size(), 2u) << "left on, the notice shows again";
+        add(notice.first, false);
+        add(notice.second, false);
+        EXPECT_EQ(seen.size(), 2u) << "ticked, it stays quiet";
+    }
     ShowMeAllAnnoyingMessageAgain();
 }
 

@@ -102,6 +102,26 @@ void ExpectStrokeTopLeft(QImage const& image, const char* when)
     EXPECT_LT(Dark(image), image.width() * image.height() / 100) << when << ": nothing black";
 }
 
+// Runs `painted` on the turn after the widget's first paint, before the
+// turn on which the views take OpenGL (queued by that paint, after this).
+struct FirstPaintWatch : QObject
+{
+    std::function<void()> painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && painted) {
+            QTimer::singleShot(0, this, painted);
+            painted = nullptr;
+        }
+        return false;
+    }
+};
+
+bool Blue(QRgb p)
+{
+    return qBlue(p) > 150 && qRed(p) < 100;
+}
+
 } // namespace first_paint
 using namespace first_paint;
 
@@ -135,18 +155,7 @@ TEST(FirstPaint, a_new_projects_drawing_view_paints_in_software_first_then_shows
     // paint, before the views take OpenGL.
     QImage first;
     bool firstOnSoftware = false;
-    struct FirstPaintWatch : QObject
-    {
-        std::function<void()> painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && painted) {
-                QTimer::singleShot(0, this, painted);
-                painted = nullptr;
-            }
-            return false;
-        }
-    } watch;
+    FirstPaintWatch watch;
     watch.painted = [&] {
         firstOnSoftware = view->GetCanvasWidget() == software && !view->DrawsWithOpenGL();
         first = OnScreen(software);
@@ -223,6 +232,68 @@ TEST(FirstPaint, a_new_projects_drawing_view_paints_in_software_first_then_shows
     ExpectStrokeTopLeft(undone, "after undo");
 
     software = nullptr;
+    App()->CloseWorkingDoc(false);
+    App()->ResetQuit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
+    ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+}
+
+TEST(FirstPaint, a_stroke_begun_before_the_views_take_opengl_is_finished_and_kept_on_the_opengl_host)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || CVNCanvasGL::CommonContextWidget())
+        GTEST_SKIP() << "runs alone under Xvfb (Application_first_paint_stroke_X11)";
+    ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+    DT_InstallDrawingTools();
+    QMainWindow* window = App()->GetMainWindow();
+    window->resize(1024, 700);
+    window->show();
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_TRUE(view->WaitsForOpenGL());
+    QWidget* software = view->GetCanvasWidget();
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    App()->ChangeCurrentColor(CM_Rgba(20, 40, 220, 255));
+    Trigger("brushTool");
+    UT_UndoRedoManager& undo = *App()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+
+    // The user presses as soon as the drawing shows, before the views take
+    // OpenGL; they wait for the release.
+    const int y = software->height() * 3 / 4;
+    const int x0 = software->width() / 4, x1 = software->width() * 3 / 4;
+    FirstPaintWatch watch;
+    watch.painted = [&] { shell_view::Mouse(software, QEvent::MouseButtonPress, QPoint(x0, y), Qt::LeftButton); };
+    software->installEventFilter(&watch);
+    ASSERT_TRUE(RunUntil([&] { return view->IsButtonDown(); })) << "the press reached the view";
+    Settle();
+    EXPECT_EQ(view->GetCanvasWidget(), software) << "no host swap in the middle of a stroke";
+    EXPECT_TRUE(view->WaitsForOpenGL());
+    for (int x = x0 + 4; x <= x1; x += 4)
+        shell_view::Mouse(software, QEvent::MouseMove, QPoint(x, y), Qt::LeftButton);
+    shell_view::Mouse(software, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+
+    ASSERT_TRUE(RunUntil([&] { return view->DrawsWithOpenGL(); })) << "the views take OpenGL after the release";
+    QWidget* canvas = view->GetCanvasWidget();
+    ASSERT_NE(qobject_cast<CVNCanvasGL*>(canvas), nullptr);
+    Settle();
+    const QImage drawn = shell_view::Shown(canvas);
+    int blue = 0;
+    for (int x = x0 + 8; x <= x1 - 8; ++x)
+        blue += Blue(drawn.pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(blue, (x1 - x0 - 16) * 9 / 10) << "the whole stroke shows on the OpenGL host";
+
+    Trigger("editUndo");
+    EXPECT_EQ(undo.GetUndoCount(), steps);
+    Settle();
+    const QImage undone = shell_view::Shown(canvas);
+    blue = 0;
+    for (int x = x0; x <= x1; ++x)
+        blue += Blue(undone.pixel(x, y)) ? 1 : 0;
+    EXPECT_EQ(blue, 0) << "undo takes it away";
+
     App()->CloseWorkingDoc(false);
     App()->ResetQuit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

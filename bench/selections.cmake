@@ -1,0 +1,4 @@
+# A stored selection of a whole layer of line strokes restored, beside the
+# store of the same selection.
+cvn_benchmark(selections ${CMAKE_CURRENT_LIST_DIR}/SelectionsBench.cpp
+  DEPS cvn_toolframework cvn_test_tools cvn_bench_ratios)
