@@ -12,7 +12,10 @@
 // core for each thread, whereas the wall time also holds the waits for one.
 // BM_DigestedLoadRounds runs the digested load, the plain load and SHA-1 in
 // interleaved rounds, so that a busy spell of the machine falls on all three
-// alike, and gives the medians of each clock and of the per-round ratios.
+// alike, and gives the medians of each clock and of the per-round ratios;
+// vs_sha1_busier, SHA-1's CPU time over the digested load's busier thread
+// (digested_stream_ms the stream's own, digested_worker_ms the digest's), is
+// the figure to read.
 
 #include "BenchRounds.h"
 #include "CvnBenchRatios.h"
@@ -313,6 +316,13 @@ void BM_DigestedLoadRounds(benchmark::State& state)
     for (std::size_t k = 0; k < sides.size(); ++k)
         for (std::size_t i = 0; i < all[k].thread.size(); ++i)
             busier[k].push_back(std::max(all[k].thread[i], all[k].process[i] - all[k].thread[i]));
+    // Which thread of the digested load is the busier: the stream's, or the
+    // digest's worker (all the others).
+    std::vector<double> others;
+    for (std::size_t i = 0; i < all[0].thread.size(); ++i)
+        others.push_back(all[0].process[i] - all[0].thread[i]);
+    state.counters["digested_stream_ms"] = bench_rounds::Median(all[0].thread);
+    state.counters["digested_worker_ms"] = bench_rounds::Median(others);
     const char* names[3] = {"digested", "plain", "sha1"};
     for (std::size_t k = 0; k < sides.size(); ++k) {
         state.counters[std::string(names[k]) + "_busier_ms"] = bench_rounds::Median(busier[k]);

@@ -466,12 +466,18 @@ void Scene(const std::string& name, std::function<std::unique_ptr<SR_LayerContai
     benchmark::RegisterBenchmark((name + "/rounds_vs_cairo").c_str(), [=](benchmark::State& state) {
         Ours o;
         Cairo c;
+        // The first frame touches its pages; the second tells a frame's time.
         o.Render(*build(), exact);
+        const double started = bench_rounds::Seconds(CLOCK_MONOTONIC);
+        o.Render(*build(), exact);
+        const double frameMs = (bench_rounds::Seconds(CLOCK_MONOTONIC) - started) * 1e3;
         cairoDraw(c);
         // A side's turn is a few frames in a row, as in playback, so that
         // each finds its picture where its last frame left it rather than
-        // pushed out of the caches by the other's.
-        constexpr int kFrames = 8;
+        // pushed out of the caches by the other's; a long frame is a turn of
+        // its own, over fewer rounds.
+        const int kFrames = std::clamp(int(4.0 / std::max(frameMs, 0.01)), 1, 8);
+        const int rounds = frameMs < 5.0 ? 30 : 9;
         const std::vector<std::function<void()>> sides = {
             [&] {
                 for (int k = 0; k < kFrames; ++k) {
@@ -488,7 +494,7 @@ void Scene(const std::string& name, std::function<std::unique_ptr<SR_LayerContai
             }};
         std::vector<bench_rounds::Times> all(2);
         for (auto _ : state) {
-            const auto times = bench_rounds::Interleave(sides, 30);
+            const auto times = bench_rounds::Interleave(sides, rounds);
             for (std::size_t k = 0; k < 2; ++k) {
                 all[k].wall.insert(all[k].wall.end(), times[k].wall.begin(), times[k].wall.end());
                 all[k].thread.insert(all[k].thread.end(), times[k].thread.begin(), times[k].thread.end());

@@ -3012,9 +3012,6 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
     };
     const std::uint32_t format = composeFormat(channels, rOff, gOff, bOff, aOff, copy, sizeof(T));
     const bool again = copiesRowAbove(previous, format);
-    // Only a copy keeps what was kept for its run.
-    if (!again)
-        m_keptBytes = 0;
     m_composedRow = row;
     m_composedLine = y;
     m_composedFormat = format;
@@ -3029,20 +3026,8 @@ __attribute__((always_inline)) inline void SR_Sampling::composeRow(const SR_Opti
     if (again) {
         // The same pixels over the drawn range, none of them read from the
         // target: the row above holds them already.
-        // The copies of a run come from a row kept aside, not from the row
-        // just written: a copy that reads the lines its previous copy
-        // stored ran at half the speed (a Zen core, a frame larger than
-        // its caches).
-        const std::size_t first = std::size_t(m_lowest) * channels * sizeof(T);
-        const std::size_t bytes = std::size_t(m_highest - m_lowest + 1) * channels * sizeof(T);
-        auto* to = reinterpret_cast<unsigned char*>(row) + first;
-        if (m_keptBytes != bytes || m_keptFirst != first) {
-            m_keptRow.resize(bytes);
-            std::memcpy(m_keptRow.data(), reinterpret_cast<const unsigned char*>(previous) + first, bytes);
-            m_keptFirst = first;
-            m_keptBytes = bytes;
-        }
-        std::memcpy(to, m_keptRow.data(), bytes);
+        const std::size_t first = std::size_t(m_lowest) * channels;
+        std::memcpy(row + first, previous + first, std::size_t(m_highest - m_lowest + 1) * channels * sizeof(T));
         return;
     }
     bool alone = true;

@@ -1010,11 +1010,6 @@ private:
     mutable int m_composedLine = -1;
     mutable std::uint32_t m_composedFormat = 0;
     mutable bool m_composedAlone = false;
-    // The drawn range of the row a run of copies repeats, kept aside at the
-    // run's first copy (bytes m_keptFirst on, m_keptBytes of them).
-    mutable std::vector<unsigned char> m_keptRow;
-    mutable std::size_t m_keptFirst = 0;
-    mutable std::size_t m_keptBytes = 0;
 };
 
 extern template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char,
