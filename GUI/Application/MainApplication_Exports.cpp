@@ -298,11 +298,14 @@ void MainApplication::ShowPlayback(const PL_FileSpec& file, const UT_String* tex
     }
     try {
         MMX_QuickTimePlaybackDlg::DoPlayBack(file, true, true, text, m_mainWindow, title);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The player says why; a hint about another system's media settings
+        // would send the user the wrong way.
         ClearMoviesStickyError();
         UT_MessageBox(UT_MessageHandler::MessageType(1), UT_String(),
-                      UT_String(tr("Adobe Flash playback must be enabled in the QuickTime preferences for the preview "
-                                   "to work. Please refer to the readme file for more information.\n[E1255]")));
+                      UT_String(tr("The movie \"%1\" could not be played: %2\n[E1255]")
+                                    .arg(QFileInfo(file.GetFilePath().ToQString()).fileName(),
+                                         QString::fromLocal8Bit(error.what()))));
     } catch (...) {
         // Other failures of the player are its own.
     }

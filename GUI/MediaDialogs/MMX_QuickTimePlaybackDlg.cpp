@@ -62,7 +62,7 @@ void MMX_QuickTimePlaybackDlg::DoPlayBack(const PL_FileSpec& movie, bool autoPla
     const QFileInfo info(movie.GetFilePath().ToQString());
     QFile probe(info.absoluteFilePath());
     if (!info.isFile() || info.size() == 0 || !probe.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the movie cannot be opened");
+        throw std::runtime_error("the file is missing, empty or cannot be read.");
     probe.close();
     if (sizeReport && sizeReport->empty())
         sizeReport = nullptr;

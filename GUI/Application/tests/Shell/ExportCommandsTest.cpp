@@ -324,7 +324,9 @@ TEST_F(ExportCommandsTest, show_playback_goes_by_the_last_extension_and_reports_
     EXPECT_EQ(played, 1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].type, 1);
-    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1255]"));
+    EXPECT_EQ(boxes.shown[0].text.ToQString(),
+              QStringLiteral("The movie \"missing.mov\" could not be played: the file is missing, empty or cannot "
+                             "be read.\n[E1255]"));
     MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
 }
 
