@@ -48,27 +48,18 @@ protected:
 
 QPointer<SpaceBarWatcher> g_watcher;
 
-void SetMerging(bool enabled)
-{
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, enabled);
-    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, enabled);
-}
-
 // Sees the X events in order, before the plug-in merges the moves that
 // follow them. Pointer buttons come as core events, or as input-extension
 // events when the plug-in selected those.
 class PressWatcher : public QAbstractNativeEventFilter
 {
 public:
+    // Asks for the input extension's number now and reads the answer at the
+    // first extension event, so that nothing waits on the server here.
     explicit PressWatcher(xcb_connection_t* connection)
-    {
-        constexpr const char* kName = "XInputExtension";
-        std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
-            xcb_query_extension_reply(connection, xcb_query_extension(connection, std::strlen(kName), kName), nullptr),
-            &std::free);
-        if (reply && reply->present)
-            m_inputOpcode = reply->major_opcode;
-    }
+        : m_connection(connection)
+        , m_cookie(xcb_query_extension(connection, std::strlen(kName), kName))
+    {}
 
     bool nativeEventFilter(const QByteArray& type, void* message, long*) override
     {
@@ -76,17 +67,18 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & ~0x80) {
-        case XCB_BUTTON_PRESS: SetMerging(false); break;
-        case XCB_BUTTON_RELEASE: SetMerging(true); break;
+        case XCB_BUTTON_PRESS: PLI_Keyboard::SetMouseCoalescingEnabled(false); break;
+        case XCB_BUTTON_RELEASE: PLI_Keyboard::SetMouseCoalescingEnabled(true); break;
         case XCB_GE_GENERIC: {
             const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
             // The input extension's button press and release.
             constexpr uint16_t kPress = 4, kRelease = 5;
-            if (m_inputOpcode && generic->extension == m_inputOpcode) {
+            const uint8_t input = InputOpcode();
+            if (input && generic->extension == input) {
                 if (generic->event_type == kPress)
-                    SetMerging(false);
+                    PLI_Keyboard::SetMouseCoalescingEnabled(false);
                 else if (generic->event_type == kRelease)
-                    SetMerging(true);
+                    PLI_Keyboard::SetMouseCoalescingEnabled(true);
             }
             break;
         }
@@ -96,6 +88,22 @@ public:
     }
 
 private:
+    static constexpr const char* kName = "XInputExtension";
+
+    uint8_t InputOpcode()
+    {
+        if (m_connection) {
+            std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+                xcb_query_extension_reply(m_connection, m_cookie, nullptr), &std::free);
+            if (reply && reply->present)
+                m_inputOpcode = reply->major_opcode;
+            m_connection = nullptr;
+        }
+        return m_inputOpcode;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_query_extension_cookie_t m_cookie;
     uint8_t m_inputOpcode = 0;
 };
 
@@ -130,7 +138,8 @@ bool IsSpacePressed()
 // change from one stroke to the next.
 void SetMouseCoalescingEnabled(bool enabled)
 {
-    SetMerging(enabled);
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, enabled);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, enabled);
 }
 
 void KeepMovesAfterEachPress()
