@@ -203,9 +203,11 @@ public:
     {
         const QDir shipped(QString::fromStdU16String(m_shipped));
         const QDir resources(m_temp.path());
-        for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (entry.fileName() != QLatin1String("Styles"))
+        for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry.fileName() != QLatin1String("Styles")) {
                 EXPECT_TRUE(QFile::link(entry.absoluteFilePath(), resources.filePath(entry.fileName())));
+            }
+        }
         Copy(shipped.filePath("Styles"), resources.filePath("Styles"));
         Write(resources.filePath("Styles/Classic.skin/info.xml"),
               "<?xml version=\"1.0\"?>\n<def-skin><local><lang value=\"en\"/><folder value=\"en\"/>"
