@@ -62,7 +62,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QFileOpenEvent>
@@ -449,14 +448,9 @@ bool MainApplication::ManageStartup()
     if (m_splash) {
         // The splash stays until the main window is on the screen, as
         // QSplashScreen::finish keeps it, without the 10 ms sleeps of its
-        // wait: the event filter ends this loop at the first expose.
-        if (m_startupMs < 0 && !m_mainWindow->windowHandle()->isExposed()) {
-            QEventLoop exposed;
-            m_firstExposeWait = &exposed;
-            QTimer::singleShot(1000, &exposed, &QEventLoop::quit);
-            exposed.exec();
-            m_firstExposeWait = nullptr;
-        }
+        // wait.
+        if (m_startupMs < 0)
+            WaitUntilExposed(m_mainWindow, 1000, true);
         m_splash->hide();
         delete m_splash;
         m_splash = nullptr;
@@ -550,9 +544,6 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
         && watched == m_mainWindow->windowHandle() && m_mainWindow->windowHandle()->isExposed()) {
         m_startupMs = m_sinceMade.elapsed();
         qCDebug(cvnDiagnostics, "start-up: main window on the screen after %lld ms", static_cast<long long>(m_startupMs));
-        // The window paints as this event is delivered; the loop ends after.
-        if (m_firstExposeWait)
-            m_firstExposeWait->quit();
     }
     if (event->type() == QEvent::Close && watched == this) {
         if (m_mainWindow) {

@@ -800,8 +800,9 @@ protected:
     // start shows the splash.
     QElapsedTimer m_sinceMade;
     qint64 m_startupMs = -1;
-    // The loop that keeps the splash up until then.
-    QEventLoop* m_firstExposeWait = nullptr;
+    // Runs the event loop until the widget's window is on the screen, the
+    // widget is gone or limitMs have passed; it sleeps between events.
+    static void WaitUntilExposed(QWidget* widget, int limitMs, bool withUserInput);
     CVN_RecentFileList* m_recentFiles = nullptr;
     CVNDocument* m_workingDoc = nullptr;
     RM_GuiResource::tMenuBarMap m_menuBarElements;

@@ -45,35 +45,6 @@ bool CommandModalOrPopupActive()
 // How long the farewell message may wait for the window system to show it.
 constexpr int kFarewellMapMs = 500;
 
-// Runs the event loop, user input aside, until the widget's window is on the
-// screen, the widget is gone or `limitMs` have passed; it sleeps between
-// events.
-void WaitUntilExposed(QWidget* widget, int limitMs)
-{
-    QWindow* window = widget->windowHandle();
-    if (!window || window->isExposed())
-        return;
-    QEventLoop loop;
-    struct ExposeWatcher : QObject
-    {
-        QEventLoop* loop = nullptr;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
-                loop->quit();
-            return false;
-        }
-    } watcher;
-    watcher.loop = &loop;
-    const QPointer<QWindow> watched(window);
-    window->installEventFilter(&watcher);
-    QObject::connect(widget, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (watched)
-        watched->removeEventFilter(&watcher);
-}
-
 QString AppText(const char* text)
 {
     return QCoreApplication::translate("MainApplication", text);
@@ -96,6 +67,32 @@ void OpenHelpResource(MainApplication* app, const UT_String& name, const char* w
 }
 
 } // namespace
+
+void MainApplication::WaitUntilExposed(QWidget* widget, int limitMs, bool withUserInput)
+{
+    QWindow* window = widget->windowHandle();
+    if (!window || window->isExposed())
+        return;
+    QEventLoop loop;
+    struct ExposeWatcher : QObject
+    {
+        QEventLoop* loop = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+                loop->quit();
+            return false;
+        }
+    } watcher;
+    watcher.loop = &loop;
+    const QPointer<QWindow> watched(window);
+    window->installEventFilter(&watcher);
+    QObject::connect(widget, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec(withUserInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (watched)
+        watched->removeEventFilter(&watcher);
+}
 
 bool MainApplication::CloseWorkingDoc(bool quitting)
 {
@@ -161,7 +158,7 @@ void MainApplication::OnQuit()
             m_mainWindow->hide();
         m_farewell->show();
         // Painted once it is on the screen; the program then ends under it.
-        WaitUntilExposed(m_farewell, kFarewellMapMs);
+        WaitUntilExposed(m_farewell, kFarewellMapMs, false);
         if (m_farewell)
             m_farewell->repaint();
     }
