@@ -295,10 +295,14 @@ void CVNDocument::TellAfterOpen()
                 text = text + "\n"
                        + UT_FormatMessage(Tr("A copy of each damaged file is kept beside it:%S"), FileList(copies));
         }
-        text = text + "\n\n"
-               + Tr("Their drawings show empty. Saving keeps the project's claim on the missing files, so they show "
-                    "again once they are back; a drawing you draw anew in place of a damaged one replaces it, its "
-                    "copy stays.");
+        if (!missing.empty())
+            text = text + "\n\n"
+                   + Tr("Missing drawings show empty; saving keeps the project's claim on their files, so they show "
+                        "again once the files are back.");
+        if (!damaged.empty())
+            text = text + "\n\n"
+                   + Tr("Damaged drawings show empty; one you draw anew in its place replaces the damaged file, whose "
+                        "copy stays.");
         UT_MessageBox(UT_MessageHandler::eWarning, Tr("Open Project"), text);
     }
     if (!IsReadOnly() || !m_readOnlyFolderUnwritable)

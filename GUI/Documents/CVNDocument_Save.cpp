@@ -464,6 +464,10 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                 templates->SaveWasSuccessfull(true, false);
             if (project && (saveProjectTemplates || saveSet))
                 templates->SaveWasSuccessfull(false, true);
+            // Opened for editing while another copy held it: the lock is
+            // this copy's once that one let it go.
+            if (project && !m_staging)
+                RelockProject();
             // What the project's save noted on the way is still told.
             for (const UT_String& message : projectMessages)
                 log->AddErrorMessage(message);
@@ -520,8 +524,13 @@ bool CVNDocument::AskOverChanged(const std::vector<PL_FileSpec>& changed)
                                        "\n\nSaving over them loses what was saved there."),
                                 int(changed.size()), names);
     }
-    m_changedAnswer = UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save"), text, TrSave("Save Over It"),
-                                    TrSave("Save as New Project..."), TrSave("Cancel"));
+    // Return takes the choice that loses nothing.
+    switch (UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save"), text, TrSave("Save as New Project..."),
+                          TrSave("Save Over It"), TrSave("Cancel"))) {
+    case 1: m_changedAnswer = 2; break;
+    case 2: m_changedAnswer = 1; break;
+    default: m_changedAnswer = 0; break;
+    }
     return m_changedAnswer == 1;
 }
 

@@ -212,9 +212,9 @@ TEST_F(SavedWorkTest, a_project_file_replaced_on_disk_is_never_saved_over_unaske
     struct Case
     {
         const char* name;
-        int answer; // 1 save over it, 2 save as a new project, 0 cancel
+        int answer; // 1 save as a new project (Return), 2 save over it, 0 cancel
     };
-    for (const Case c : {Case{"cancel", 0}, Case{"save as a new project", 2}, Case{"save over it", 1}}) {
+    for (const Case c : {Case{"cancel", 0}, Case{"save as a new project", 1}, Case{"save over it", 2}}) {
         SCOPED_TRACE(c.name);
         {
             ShellBoxes discard;
@@ -242,7 +242,7 @@ TEST_F(SavedWorkTest, a_project_file_replaced_on_disk_is_never_saved_over_unaske
         EXPECT_TRUE(boxes.shown[0].text.startsWith(package + "/Walk.qvp changed on disk since this program last opened"))
             << boxes.All().toStdString();
         EXPECT_EQ(boxes.shown.size(), 1u) << "asked, and nothing else said: " << boxes.All().toStdString();
-        if (c.answer == 1) {
+        if (c.answer == 2) {
             EXPECT_NE(readFile(package + "/Walk.qvp"), theirProject) << "saved over, as the user chose";
             EXPECT_FALSE(Document()->IsDocumentDirty());
         } else {
@@ -250,13 +250,13 @@ TEST_F(SavedWorkTest, a_project_file_replaced_on_disk_is_never_saved_over_unaske
         }
         if (c.answer == 0)
             EXPECT_TRUE(Document()->IsDocumentDirty()) << "the work is still there to save";
-        if (c.answer == 2) {
+        if (c.answer == 1) {
             EXPECT_EQ(Document()->GetProjectFolder(), PL_FileSpec(UT_String(saveTo + ".qvpd")));
             EXPECT_FALSE(Document()->IsDocumentDirty());
         }
         if (c.answer != 0) {
             // Opened again, the saved project shows what the user drew.
-            Open(c.answer == 1 ? package : saveTo + ".qvpd");
+            Open(c.answer == 2 ? package : saveTo + ".qvpd");
             ASSERT_NE(Walk(), nullptr);
             EXPECT_EQ(Frame(1), drawn);
             EXPECT_EQ(Frame(0), saved[0]);
@@ -332,9 +332,35 @@ TEST_F(SavedWorkTest, a_project_open_in_another_running_copy_opens_read_only_and
               long(QCoreApplication::applicationPid()))
         << "the new project is this copy's";
 
+    // Opened for editing too: the other copy keeps its lock while it runs,
+    // and once it is gone (killed: its lock file stays behind) the next
+    // save takes the lock over.
+    boxes.shown.clear();
+    boxes.answers = {2};
+    Open(package);
+    ASSERT_NE(Walk(), nullptr);
+    EXPECT_FALSE(Document()->IsReadOnly());
+    DrawOn(1);
+    Trigger("fileSave");
+    EXPECT_FALSE(Document()->IsDocumentDirty());
+    EXPECT_EQ(PL_LockFile::ReadHolder(PL_FileSpec(UT_String(lock))).pid, long(other.processId()));
     other.kill();
     ASSERT_TRUE(other.waitForFinished());
     ASSERT_TRUE(QFileInfo::exists(lock)) << "a killed copy leaves its lock behind";
+    DrawOn(2);
+    Trigger("fileSave");
+    EXPECT_EQ(boxes.shown.size(), 1u) << boxes.All().toStdString();
+    EXPECT_EQ(PL_LockFile::ReadHolder(PL_FileSpec(UT_String(lock))).pid, long(QCoreApplication::applicationPid()));
+
+    // A lock left by a copy that ended is taken over at open without a word.
+    App()->CloseWorkingDoc(false);
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    QProcess ended;
+    ended.start("sh", {"-c", "printf '%s\\n%s\\n' $$ \"$(hostname)\" > \"$0\"", lock});
+    ASSERT_TRUE(ended.waitForStarted());
+    const long endedPid = long(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_EQ(PL_LockFile::ReadHolder(PL_FileSpec(UT_String(lock))).pid, endedPid);
     boxes.shown.clear();
     Open(package);
     ASSERT_NE(Walk(), nullptr);
