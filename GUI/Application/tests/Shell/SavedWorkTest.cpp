@@ -7,6 +7,8 @@
 // runs the real application over real files, checked by their bytes, and
 // the frames through the software renderer.
 
+#include "GUI/Application/tests/Shell/ShellProgram.h"
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
@@ -97,22 +99,6 @@ struct ScriptedBoxes : UT_MessageHandler
 class SavedWorkTest : public ShellProjectTest
 {
 protected:
-    void SetUp() override
-    {
-        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-        GUT_AdvancedProgress::SetClosingDelay(0);
-        GUT_FileDialog::SetSaveAsScript(
-            [this](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
-        ShellProjectTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ShellProjectTest::TearDown();
-        GUT_FileDialog::SetSaveAsScript(nullptr);
-        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
-        DB_FileIO::setIdentityFile(UT_String());
-    }
 
     CVNDocument* Document() const { return App()->GetWorkingDocument(); }
     CDopeSheetObj* Scene() const { return set ? set->GetCurrentDopeSheet() : nullptr; }
@@ -176,24 +162,11 @@ protected:
     }
 
     CvnTestTemp temp;
+    // Where Save As saves next.
     QString saveTo;
+    ShellSaveAs saving{&saveTo};
     std::vector<QImage> saved;
 };
-
-// The program itself, on the platform of the test, with a home of its own.
-QProcessEnvironment OtherCopyEnvironment(const QTemporaryDir& home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.filePath(variable);
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(variable, folder);
-    }
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-    return environment;
-}
 
 } // namespace saved_work
 using namespace saved_work;
@@ -282,7 +255,7 @@ TEST_F(SavedWorkTest, a_project_open_in_another_running_copy_opens_read_only_and
 
     QTemporaryDir home;
     QProcess other;
-    other.setProcessEnvironment(OtherCopyEnvironment(home));
+    other.setProcessEnvironment(ProgramEnvironment(home));
     other.start(QString::fromLocal8Bit(program), {package});
     ASSERT_TRUE(other.waitForStarted());
     // The other copy has it open once its lock names it.
