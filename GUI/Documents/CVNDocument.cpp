@@ -8,6 +8,8 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Files/PLF_Durable.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_DamagedFiles.h"
+#include "Service/Persistence/DB_FileProblems.h"
 #include "Service/Persistence/DB_FileRecord.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -173,6 +175,7 @@ void CVNDocument::InitDocument(const PL_FileSpec& file, bool)
 
         UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager();
         undo->OpenUndoMark();
+        DB_FileProblems::Take();
         if (!CDatabaseManager::LoadAnimationSet(working, m_animationSet))
             throw std::runtime_error("cannot open file");
         undo->CloseUndoMark(UT_String("color recovery"));
@@ -185,6 +188,13 @@ void CVNDocument::InitDocument(const PL_FileSpec& file, bool)
         CAnimationSetObj::FileReport report = m_animationSet->CheckDrawingFiles();
         m_missingAtOpen = std::move(report.missing);
         m_damagedAtOpen = std::move(report.damaged);
+        // The pictures of the palettes' textures, as their load found them.
+        for (auto& [file, kind] : DB_FileProblems::Take()) {
+            if (kind == DB_FileProblems::Kind::eMissing)
+                m_missingAtOpen.push_back(file);
+            else
+                m_damagedAtOpen.emplace_back(file, DB_DamagedFiles::KeepCopy(file));
+        }
 
         UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, Tr("Finalization and Cleanup..."));
         if (m_fromConsumerPackage)
@@ -297,12 +307,12 @@ void CVNDocument::TellAfterOpen()
         }
         if (!missing.empty())
             text = text + "\n\n"
-                   + Tr("Missing drawings show empty; saving keeps the project's claim on their files, so they show "
-                        "again once the files are back.");
+                   + Tr("What the missing files held shows empty; saving keeps the project's claim on them, so it "
+                        "shows again once they are back.");
         if (!damaged.empty())
             text = text + "\n\n"
-                   + Tr("Damaged drawings show empty; one you draw anew in its place replaces the damaged file, whose "
-                        "copy stays.");
+                   + Tr("What the damaged files held shows empty; a drawing you draw anew in place of a damaged one "
+                        "replaces its file, whose copy stays.");
         UT_MessageBox(UT_MessageHandler::eWarning, Tr("Open Project"), text);
     }
     if (!IsReadOnly() || !m_readOnlyFolderUnwritable)

@@ -16,6 +16,8 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_Texture.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -27,6 +29,7 @@
 #include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -577,5 +580,44 @@ TEST_F(SavedWorkTest, a_project_in_a_folder_that_cannot_be_written_says_so_at_op
             EXPECT_TRUE(Document()->IsDocumentDirty());
         }
         EXPECT_EQ(Snapshot(package), before);
+    }
+}
+
+// The palette's texture colour keeps its picture (made by ImageMagick) in
+// the project's "Textures" folder; the picture is cut short in a copy. The
+// open names it among the files it could not use, keeps its bytes aside,
+// and saving keeps naming it, never a blank picture in its place.
+TEST_F(SavedWorkTest, a_damaged_texture_picture_is_named_at_open_and_the_save_keeps_it_named)
+{
+    const QString picture = temp.file("wood.png");
+    QProcess convert;
+    convert.start("convert", {"-size", "40x20", "gradient:red-blue", picture});
+    if (!convert.waitForFinished() || convert.exitCode() != 0)
+        GTEST_SKIP() << "ImageMagick's convert is needed to make the picture";
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    palette.AddColor(new CM_Texture(palette.GetCurrentStyleId(), UT_String("Wood"), PL_FileSpec(UT_String(picture)), true));
+    set->SetModified(true);
+    const QString package = SavedWalk(temp.file("texture"));
+    const QStringList textures = QDir(package + "/Textures").entryList(QDir::Files);
+    ASSERT_EQ(textures.size(), 1) << textures.join(" ").toStdString();
+    const QString texture = package + "/Textures/" + textures[0];
+    QByteArray cut = readFile(texture);
+    cut.truncate(cut.size() / 3);
+    writeFile(texture, cut);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "opened" : "opened after a save");
+        ScriptedBoxes boxes;
+        Open(package);
+        ASSERT_NE(Walk(), nullptr);
+        ASSERT_EQ(boxes.shown.size(), 1u) << boxes.All().toStdString();
+        EXPECT_TRUE(boxes.shown[0].text.contains("1 damaged:\n    Textures/" + textures[0])) << boxes.All().toStdString();
+        EXPECT_EQ(readFile(texture + ".damaged"), cut);
+        EXPECT_EQ(Frame(0), saved[0]) << "the drawings show as saved";
+        DrawOn(2);
+        Trigger("fileSave");
+        EXPECT_FALSE(Document()->IsDocumentDirty());
+        EXPECT_EQ(readFile(texture), cut) << "nothing was saved over the picture";
+        EXPECT_EQ(QDir(package + "/Textures").entryList(QDir::Files).size(), 2) << "the picture and its copy alone";
     }
 }
