@@ -142,6 +142,15 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     std::string UndoLabel() const { return undo->GetUndoLabel().ToQString().toStdString(); }
+    // The scene's levels now, to tell the ones a drop adds.
+    std::set<const AS_DopeSheetLevelObj*> LevelsNow() const
+    {
+        std::set<const AS_DopeSheetLevelObj*> levels;
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        for (int i = 0; i < order->GetSize(); ++i)
+            levels.insert(order->GetLevelPtr(unsigned(i)));
+        return levels;
+    }
 
     CDopeSheetView* sheet = nullptr;
     DS_DopeSheetGrid* grid = nullptr;
@@ -658,9 +667,7 @@ TEST_F(ExposureSheetDropsTest, a_template_of_a_drawing_under_its_peg_drops_with_
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("swing.qvx"), cells));
     undo->ClearAll();
     const std::string before = SceneTests::Digest(*set);
-    std::set<const AS_DopeSheetLevelObj*> old;
-    for (int i = 0; i < order->GetSize(); ++i)
-        old.insert(order->GetLevelPtr(unsigned(i)));
+    const std::set<const AS_DopeSheetLevelObj*> old = LevelsNow();
     ASSERT_TRUE(DragFirstLibraryEntryPastTheColumns());
     EXPECT_TRUE(boxes.shown.empty());
     const AS_DopeSheetLevelObj* newPeg = nullptr;
@@ -713,9 +720,7 @@ TEST_F(ExposureSheetDropsTest, a_template_of_an_element_with_its_clone_and_a_ske
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("walk and rig.qvx"), cells));
     undo->ClearAll();
     const std::string before = SceneTests::Digest(*set);
-    std::set<const AS_DopeSheetLevelObj*> old;
-    for (int i = 0; i < order->GetSize(); ++i)
-        old.insert(order->GetLevelPtr(unsigned(i)));
+    const std::set<const AS_DopeSheetLevelObj*> old = LevelsNow();
 
     ASSERT_TRUE(DragFirstLibraryEntryPastTheColumns());
     EXPECT_TRUE(boxes.shown.empty());

@@ -139,6 +139,17 @@ protected:
         ClickCell(0, CurrentColumn());
         undo->ClearAll();
     }
+    // A new image element, its first cell current, nothing to undo.
+    AS_DrawingLevelObj* NewImageElementAtItsFirstCell()
+    {
+        Trigger("addImageElement");
+        const int image = CurrentColumn();
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(image));
+        if (level)
+            ClickCell(0, image);
+        undo->ClearAll();
+        return level;
+    }
     AS_DopeSheetLevelObj* ColumnLevel(int column) const
     {
         return scene->GetSPCompositionOrder()->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
@@ -330,12 +341,8 @@ TEST_F(ExposureSheetImportsTest, import_images_offers_every_reader_in_its_first_
 {
     if (!CvnOutside::HasImageMagick())
         GTEST_SKIP() << "needs ImageMagick to make the picture";
-    Trigger("addImageElement");
-    const int image = CurrentColumn();
-    AS_DopeSheetLevelObj* level = ColumnLevel(image);
+    AS_DrawingLevelObj* level = NewImageElementAtItsFirstCell();
     ASSERT_NE(level, nullptr);
-    ClickCell(0, image);
-    undo->ClearAll();
     // A red corner at the top left only: a flipped picture cannot pass.
     const QString picture = files.file(QStringLiteral("corner.png"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {"-size", "40x30", "xc:white", "-fill", "red", "-draw",
@@ -362,9 +369,7 @@ TEST_F(ExposureSheetImportsTest, import_images_offers_every_reader_in_its_first_
                 << description << ": " << suffix;
 
     ASSERT_EQ(undo->GetUndoCount(), 1u);
-    auto* images = dynamic_cast<AS_DrawingLevelObj*>(level);
-    ASSERT_NE(images, nullptr);
-    AS_DopeSheetDrawingObj* drawing = images->GetDrawing(0u);
+    AS_DopeSheetDrawingObj* drawing = level->GetDrawing(0u);
     ASSERT_NE(drawing, nullptr);
     auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(drawing->GetDrawingObj());
     ASSERT_TRUE(bitmap && bitmap->GetBitmap() && bitmap->GetBitmap()->GetBitmap());
@@ -513,12 +518,8 @@ TEST_F(ExposureSheetImportsTest, a_movie_is_refused_in_the_error_report_and_leav
 
 TEST_F(ExposureSheetImportsTest, a_photoshop_document_a_picture_and_a_damaged_document_are_one_step_and_one_report)
 {
-    Trigger("addImageElement");
-    const int image = CurrentColumn();
-    AS_DopeSheetLevelObj* level = ColumnLevel(image);
+    AS_DopeSheetLevelObj* level = NewImageElementAtItsFirstCell();
     ASSERT_NE(level, nullptr);
-    ClickCell(0, image);
-    undo->ClearAll();
     // A layered document; its merged image goes in, as layers are not kept here.
     PsdTest::Document layered;
     layered.width = 64, layered.height = 48;

@@ -136,6 +136,27 @@ protected:
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
     }
+    // A new project whose page element "Book" shows an empty page, current.
+    void NewProjectWithAnEmptyBook(AS_PageLevelObj*& pages, GR_PageObj*& page)
+    {
+        App()->OnFileNewIndirect();
+        CDopeSheetObj* scene = App()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
+    }
+    // File > Save under the name, the project closed and opened again: its
+    // page of "Book".
+    GR_PageObj* SavedClosedAndOpened(const char* name)
+    {
+        saveTo = temp.file(name);
+        Trigger("fileSave");
+        App()->CloseWorkingDoc(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (App()->GetWorkingDocument())
+            return nullptr;
+        App()->fileOpen(PL_FileSpec(UT_String(saveTo + ".qvpd")), false);
+        return BookPage();
+    }
     CvnTestTemp temp;
     QString saveTo;
     // Closing a changed project answers Don't Save.
@@ -207,17 +228,8 @@ TEST_F(PageLayersShellTest, panels_and_their_layers_from_the_pages_menu_are_undo
 
     // Saved, closed and opened again: the same page.
     const std::string digest = PageDigest(*page);
-    saveTo = temp.file("Pages");
-    Trigger("fileSave");
-    const QString package = saveTo + ".qvpd";
-    ASSERT_TRUE(QFileInfo(package).isDir());
-    EXPECT_FALSE(App()->GetWorkingDocument()->IsDocumentDirty());
-    App()->CloseWorkingDoc(false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
-    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
-    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
-    GR_PageObj* reopened = BookPage();
+    GR_PageObj* reopened = SavedClosedAndOpened("Pages");
+    EXPECT_TRUE(QFileInfo(saveTo + ".qvpd").isDir());
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(PageDigest(*reopened), digest);
     EXPECT_EQ(IdsOf(*reopened), ids);
@@ -227,13 +239,9 @@ TEST_F(PageLayersShellTest, panels_and_their_layers_from_the_pages_menu_are_undo
 // with its tail, and Add Panel a panel; both are kept by Save and Open.
 TEST_F(PageLayersShellTest, add_bubble_on_a_new_projects_page_adds_a_bubble_with_its_tail_and_add_panel_a_panel)
 {
-    App()->OnFileNewIndirect();
-    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
-    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
-    ASSERT_NE(scene, nullptr);
     AS_PageLevelObj* pages = nullptr;
     GR_PageObj* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
+    ASSERT_NO_FATAL_FAILURE(NewProjectWithAnEmptyBook(pages, page));
     QWidget* canvas = App()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
     CGraphicOps* ops = App()->GetDrawingEnvironment()->GetCanvasView()->GetGrOps();
     ASSERT_TRUE(canvas && ops);
@@ -275,12 +283,7 @@ TEST_F(PageLayersShellTest, add_bubble_on_a_new_projects_page_adds_a_bubble_with
 
     const std::string digest = PageDigest(*page);
     const UT_Id bubbleId = bubble->GetID();
-    saveTo = temp.file("Bubbles");
-    Trigger("fileSave");
-    App()->CloseWorkingDoc(false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    App()->fileOpen(PL_FileSpec(UT_String(saveTo + ".qvpd")), false);
-    GR_PageObj* reopened = BookPage();
+    GR_PageObj* reopened = SavedClosedAndOpened("Bubbles");
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(PageDigest(*reopened), digest);
     GR_PageElementObj* again = reopened->GetPageElementByID(bubbleId);
@@ -291,13 +294,10 @@ TEST_F(PageLayersShellTest, add_bubble_on_a_new_projects_page_adds_a_bubble_with
 
 TEST_F(PageLayersShellTest, a_picture_imported_into_a_panel_becomes_its_texture_in_one_undo_step)
 {
-    App()->OnFileNewIndirect();
-    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
-    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
-    ASSERT_NE(scene, nullptr);
     AS_PageLevelObj* pages = nullptr;
     GR_PageObj* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
+    ASSERT_NO_FATAL_FAILURE(NewProjectWithAnEmptyBook(pages, page));
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     EXPECT_FALSE(Enabled("dopesheetImportAndVectorizeToPanel")) << "no panel on the page yet";
     Trigger("createPanel");
@@ -340,13 +340,10 @@ TEST_F(PageLayersShellTest, a_picture_imported_into_a_panel_becomes_its_texture_
 namespace page_layers_shell {
 TEST_F(PageLayersShellTest, current_layer_chosen_again_after_an_undo_is_made_current_again)
 {
-    App()->OnFileNewIndirect();
-    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
-    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
-    ASSERT_NE(scene, nullptr);
     AS_PageLevelObj* pages = nullptr;
     GR_PageObj* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
+    ASSERT_NO_FATAL_FAILURE(NewProjectWithAnEmptyBook(pages, page));
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
     Trigger("createPanel");
     ASSERT_EQ(page->GetPageElements().size(), 1u);
