@@ -317,6 +317,7 @@ TEST_F(FlashSettingsTest, a_cancel_during_the_export_writes_neither_movie_nor_pa
 {
     const PL_FileSpec file = File("cancelled.swf");
     EX_FlashExporter exporter;
+    exporter.SetWebPage(true);
     ASSERT_TRUE(exporter.PrepareExport(0, file, frames, nullptr, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo));
     for (int after : {0, 3}) {
         CancellingProgress progress;
