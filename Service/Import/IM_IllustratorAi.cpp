@@ -522,7 +522,7 @@ bool IM_IllustratorAi::ImportPdf(AS_CellIterator& cursor, UT_Progress* progress,
     // read at all is said so, not passed over.
     UT_String said;
     for (const UT_String& line : framework->Messages().TakeMessages())
-        said += line + UT_String("\n");
+        said += (said.empty() ? UT_String() : UT_String("\n")) + line;
     if (result < 0) {
         UT_String text = UT_FormatMessage(AiTr("The file %S could not be read: it is damaged or not a PDF file.\n[E1213]"),
                                           FileName());

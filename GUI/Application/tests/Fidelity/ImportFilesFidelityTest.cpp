@@ -5,6 +5,7 @@
 // elements carry its layers' names.
 
 #include "GUI/Application/tests/Fidelity/FidelityStory.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/MovieFiles/MovieFixtures.h"
@@ -18,6 +19,20 @@
 
 namespace fidelity {
 namespace {
+
+// Records, with each box, whether a progress window stood over it then
+// (modal, it would hold the box unanswerable).
+struct BoxesOverProgress : ShellBoxes
+{
+    int underProgress = 0;
+    int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String& a,
+                      const UT_String& b, const UT_String& c) override
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            underProgress += top->isVisible() && top->inherits("GUT_ProgressWnd");
+        return ShellBoxes::HandleMessage(type, title, text, a, b, c);
+    }
+};
 
 class ImportFilesFidelity : public FidelityStory
 {
@@ -173,7 +188,14 @@ TEST_F(ImportFilesFidelity, pictures_of_which_only_the_first_is_imported_say_so_
     const QString tiff = world.file(QStringLiteral("pages.tif"));
     ASSERT_TRUE(RunTool(QStringLiteral("convert"), frames.mid(0, 3) + QStringList{tiff}));
 
+    BoxesOverProgress seen;
+    // The progress window up from the first step, as after a long import.
+    const GUT_ProgressPace::Timing paced = GUT_ProgressPace::GetTiming();
+    GUT_ProgressPace::SetTiming({0, 0, 0});
     ImportFiles({gif, tiff});
+    GUT_ProgressPace::SetTiming(paced);
+    boxes.shown = seen.shown;
+    EXPECT_EQ(seen.underProgress, 0) << "no progress window stands over the message";
     ASSERT_EQ(boxes.shown.size(), 1u) << "one message: " << Shown();
     const std::string said = Shown();
     EXPECT_NE(said.find("anim.gif holds 6 pictures: only the first was imported, the other 5 were left out."),
