@@ -7,6 +7,7 @@
 #include "GUI/Application/tests/Fidelity/FidelityStory.h"
 #include "GUI/Windows/GUT_ProgressPace.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/MovieFiles/MovieFixtures.h"
 
@@ -82,6 +83,9 @@ TEST_F(ImportFilesFidelity, a_movie_a_picture_and_a_document_start_at_the_frame_
     ASSERT_TRUE(RunTool(QStringLiteral("ffmpeg"),
                         {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=12", "-t", "2", "-pix_fmt",
                          "yuv444p", "-c:v", "libx264", "-qp", "0", mp4}));
+    // A movie with a sound track: its sound starts with its pictures.
+    const QString toned = MovieFixtures::WithTone(world.path());
+    ASSERT_FALSE(toned.isEmpty());
     const QString png = world.file(QStringLiteral("still.png"));
     ASSERT_TRUE(MakeAsymmetricPicture(png));
     // A document of two pages drawn by Ghostscript.
@@ -99,7 +103,7 @@ TEST_F(ImportFilesFidelity, a_movie_a_picture_and_a_document_start_at_the_frame_
 
     constexpr int kFrame = 19;
     StandOnFrame(kFrame);
-    ImportFiles({mp4, png, pdf});
+    ImportFiles({mp4, toned, png, pdf});
     for (const ShellBoxes::Box& box : boxes.shown)
         EXPECT_FALSE(box.text.ToQString().contains(QStringLiteral("[E1"))) << box.text.utf8();
 
@@ -112,6 +116,18 @@ TEST_F(ImportFilesFidelity, a_movie_a_picture_and_a_document_start_at_the_frame_
     ASSERT_EQ(reference.size(), 2u);
     EXPECT_LE(MeanDifference(CellPicture(movie, kFrame), reference[0]), 3.0) << "the movie's first picture";
     EXPECT_LE(MeanDifference(CellPicture(movie, kFrame + 6), reference[1]), 3.0) << "six frames on";
+
+    const QString tonedName = QFileInfo(toned).completeBaseName();
+    AS_DrawingLevelObj* tonedPictures = Level(tonedName.toStdString());
+    ASSERT_NE(tonedPictures, nullptr) << SceneTests::Digest(*set);
+    EXPECT_FALSE(HasCell(tonedPictures, kFrame - 1));
+    EXPECT_TRUE(HasCell(tonedPictures, kFrame));
+    const AS_SoundLevel* tone = nullptr;
+    for (int i = 0; i < Order()->GetSize(); ++i)
+        if (auto* sound = dynamic_cast<const AS_SoundLevel*>(Order()->GetLevelPtr(unsigned(i))))
+            tone = sound;
+    ASSERT_NE(tone, nullptr) << "the movie's sound";
+    EXPECT_EQ(tone->FirstFrame(), kFrame) << "the sound starts with the pictures";
 
     AS_DrawingLevelObj* still = Level("still.png");
     ASSERT_NE(still, nullptr) << SceneTests::Digest(*set);
