@@ -10,6 +10,7 @@
 // compare by eye).
 
 #include "bench/BenchRatios.h"
+#include "bench/BenchRounds.h"
 #include "bench/GLTriangles.h"
 #include "bench/SceneFrameLayers.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
@@ -447,6 +448,59 @@ BENCHMARK(BM_Scene_Frame_20_Layers_Threads)
     ->Arg(4)
     ->Arg(8)
     ->Arg(SR_BandPool::MachineThreads());
+
+// One thread against n (8 unless told) on the same frames in interleaved
+// rounds, the order turning each round: eight frames a turn, each side's
+// wall time a round, and the median of the per-round speed-ups, with the
+// scene walk's own wall time on n threads (StartNewImage to FinishImage on
+// the calling thread). Goal: at least 3.5 on 8 threads, the digests the
+// same on both.
+void BM_Scene_Frame_20_Layers_Threads_Rounds(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    SceneFrameRender render;
+    constexpr int kTurn = 8;
+    int frame = 0;
+    double walk = 0, walked = 0;
+    auto turn = [&](int n) {
+        return [&, n] {
+            SR_BandPool::Instance().SetThreads(n);
+            for (int k = 0; k < kTurn; ++k, frame = (frame + 1) % SceneFrame::kFrames) {
+                render.adaptor.walkMs = 0;
+                render.renderer.Render(frame, nullptr, nullptr);
+                if (n != 1) {
+                    walk += render.adaptor.walkMs;
+                    ++walked;
+                }
+            }
+        };
+    };
+    std::vector<bench_rounds::Times> times;
+    for (auto _ : state)
+        times = bench_rounds::Interleave({turn(1), turn(threads)}, int(state.range(1)));
+    SR_BandPool::Instance().SetThreads(0);
+    if (times.size() != 2)
+        return;
+    state.counters["speedup"] = bench_rounds::MedianRatio(times[0].wall, times[1].wall);
+    state.counters["one_thread_ms"] = bench_rounds::Median(times[0].wall) / kTurn;
+    state.counters["threads_ms"] = bench_rounds::Median(times[1].wall) / kTurn;
+    state.counters["walk_ms"] = walked > 0 ? walk / walked : 0;
+    state.counters["threads"] = threads;
+    for (const int shown : {0, SceneFrame::kFrames - 1})
+        for (const int n : {1, threads}) {
+            SR_BandPool::Instance().SetThreads(n);
+            render.renderer.Render(shown, nullptr, nullptr);
+            state.counters[std::string(shown == 0 ? "digest_first" : "digest_last") + (n == 1 ? "_1" : "_n")] =
+                FrameDigest(*render.canvas.GetImage());
+        }
+    SR_BandPool::Instance().SetThreads(0);
+}
+BENCHMARK(BM_Scene_Frame_20_Layers_Threads_Rounds)
+    ->ArgNames({"threads", "rounds"})
+    ->Args({8, 12})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
 {
