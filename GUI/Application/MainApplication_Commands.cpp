@@ -9,6 +9,7 @@
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Views/CCanvasView.h"
 #include "GUI/WebMessage/UP_CheckUpdates.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_WebMessageWidget.h"
@@ -130,9 +131,19 @@ void MainApplication::OnFileClose()
 
 void MainApplication::OnQuit()
 {
-    if (m_quitting || CommandModalOrPopupActive())
+    if (m_quitting)
         return;
+    // The views paint again (behind a question to save, or on after a
+    // Quit that does not happen); those still on their software hosts stay
+    // there: loading the OpenGL driver now would only hold the quit up.
+    CCanvasView::HoldPaints(false);
+    if (CommandModalOrPopupActive()) {
+        CCanvasView::HoldOpenGL(false);
+        return;
+    }
+    CCanvasView::HoldOpenGL(true);
     if (!CloseWorkingDoc(true)) {
+        CCanvasView::HoldOpenGL(false);
         m_quitFromDesktop = false;
         return;
     }
@@ -168,7 +179,11 @@ void MainApplication::OnQuit()
 
 void MainApplication::OnQuitWithDelay()
 {
-    PostSlot("OnQuit()");
+    // From the moment it is asked for: the views' switch to OpenGL, and
+    // the first paints it asks for, would otherwise come first.
+    CCanvasView::HoldOpenGL(true);
+    CCanvasView::HoldPaints(true);
+    PostSlotFirst("OnQuit()");
 }
 
 void MainApplication::OnLastWindowClosed()
