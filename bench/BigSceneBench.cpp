@@ -319,7 +319,9 @@ void BM_BigScene_Play(benchmark::State& state)
         state.counters["window_w"] = main->width();
         state.counters["window_h"] = main->height();
     }
-    state.counters["software_frames"] = preferences->CameraViewInSoftware() ? 1 : 0;
+    // The way the view drew the last frame of the pass, and start-up's choice.
+    state.counters["software_frames"] = open.view->DrewInSoftware() ? 1 : 0;
+    state.counters["probe_chose_software"] = preferences->CameraViewInSoftware() ? 1 : 0;
     state.counters["probe_opengl_ms"] = preferences->measuredOpenGLFrameMs;
     state.counters["probe_software_ms"] = preferences->measuredSoftwareFrameMs;
 }
