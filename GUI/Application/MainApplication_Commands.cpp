@@ -23,6 +23,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -142,7 +143,14 @@ void MainApplication::OnQuit()
         return;
     }
     CCanvasView::HoldOpenGL(true);
-    if (!CloseWorkingDoc(true)) {
+    bool closed = false;
+    {
+        // The windows and panels closing with the project keep their
+        // settings in one write a group, the files side by side.
+        const UserSettings::WriteBatch batch;
+        closed = CloseWorkingDoc(true);
+    }
+    if (!closed) {
         CCanvasView::HoldOpenGL(false);
         m_quitFromDesktop = false;
         return;
