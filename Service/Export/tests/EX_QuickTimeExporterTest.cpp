@@ -496,6 +496,41 @@ TEST_F(MovieExportTest, a_cancelled_export_leaves_no_file_and_a_failed_one_keeps
     EXPECT_EQ(file.readAll(), QByteArray("the old movie"));
 }
 
+// However an export ends, it lets go of its component and its frame
+// sources (their rendered frames and caches) at once rather than when the
+// exporter goes: nothing of it is left to write with, so a second export
+// without a new preparation does nothing and says so by its result.
+TEST_F(MovieExportTest, an_export_lets_go_of_its_component_and_frame_sources_however_it_ends)
+{
+    const struct
+    {
+        const char* name;
+        bool cancel;
+        bool fault;
+        bool written;
+    } cases[] = {{"written", false, false, true}, {"cancelled", true, false, false}, {"failed", false, true, false}};
+    for (auto const& c : cases) {
+        const QString movie = temp.file(QStringLiteral("%1.mov").arg(QLatin1String(c.name)));
+        CancellingProgress cancel(5);
+        if (c.fault)
+            PLF_Durable::SetFaultForTesting(
+                [](PLF_Durable::Step step, const std::string&) { return step == PLF_Durable::Step::Rename ? EIO : 0; });
+        EXPECT_EQ(Export(movie, 0, EX_ExporterBase::eDefaultVideo, c.cancel ? &cancel : nullptr), c.written) << c.name;
+        PLF_Durable::SetFaultForTesting(nullptr);
+        PLMV_AtomContainer settings;
+        EXPECT_FALSE(exporter.GetComponentSettings(settings)) << c.name << ": the component is gone";
+        QFile written(movie);
+        const QByteArray before = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        written.close();
+        EXPECT_FALSE(exporter.DoExport(nullptr, &text, 0, EX_ExporterBase::eDefaultVideo)) << c.name;
+        EXPECT_EQ(QFileInfo::exists(movie), c.written) << c.name;
+        if (c.written) {
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), before) << "the movie is left as it was";
+        }
+    }
+}
+
 TEST_F(MovieExportTest, a_panning_video_runs_at_24_frames_a_second_for_its_timing)
 {
     // Two pictures resting 0 s and 1 s: 79 + 79 rest frames and one slide.
