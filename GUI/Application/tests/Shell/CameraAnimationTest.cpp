@@ -55,6 +55,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/SP_Utils.h"
+#include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -560,7 +561,8 @@ TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_
 
 namespace camera_animation_shell {
 
-// The frames at which the timeline's row of the level shows a key symbol.
+// The frames at which the timeline's row of the level shows a key symbol
+// (the track's symbols count from the start of its bar).
 std::vector<int> TimelineKeys(AS_DopeSheetLevelObj* level, int frames)
 {
     std::vector<int> keys;
@@ -575,7 +577,7 @@ std::vector<int> TimelineKeys(AS_DopeSheetLevelObj* level, int frames)
             if (symbol
                 && (symbol->GetMotion() == TL_PegSymbol::eKeyFrame || symbol->GetRotation() == TL_PegSymbol::eKeyFrame
                     || symbol->GetScale() == TL_PegSymbol::eKeyFrame))
-                keys.push_back(f);
+                keys.push_back(layer->GetTrack().GetStartFrame() + f);
         }
     }
     return keys;
@@ -691,9 +693,8 @@ TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_pr
     undo->Undo();
     EXPECT_EQ(CurveKeys(element->GetPegRotationAngle(), element->GetFirstKeyframe()), (std::vector<int>{0, 11}));
 
-    // A new peg holds the keys at both ends of its 20 frames that a new peg
-    // is made with: the timeline shows them, and Remove Keyframe takes the
-    // one at frame 20 away in one step.
+    // A new peg holds no key the user did not set: the timeline shows none.
+    // Insert Keyframe at frame 20 makes the one there, in one step.
     {
         ShellBoxes boxes;
         Trigger("addPegElement");
@@ -701,16 +702,175 @@ TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_pr
     auto* pegLevel = SceneTests::LevelNamed(*scene, "Peg");
     ASSERT_NE(pegLevel, nullptr);
     auto* peg = dynamic_cast<AS_PegLevelBase*>(pegLevel);
-    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
-    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0, 19}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{}));
+    EXPECT_EQ(CurveKeys(peg->GetPegRotationAngle(), peg->GetFirstKeyframe()), (std::vector<int>{}));
     goTo(pegLevel, 19);
     const std::size_t before = undo->GetUndoCount();
-    Trigger("removeKeyframe");
+    Trigger("insertKeyframe");
     ASSERT_EQ(undo->GetUndoCount(), before + 1);
-    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0}));
-    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{19}));
+    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{19}));
+    // Remove Keyframe takes it away again, in one step.
+    Trigger("removeKeyframe");
+    ASSERT_EQ(undo->GetUndoCount(), before + 2);
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{}));
     undo->Undo();
-    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{19}));
+    undo->Undo();
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{}));
+}
+
+TEST_F(CameraAnimationShellTest, the_camera_dragged_at_frame_24_is_keyed_there_and_reached_from_its_rest_in_both_views)
+{
+    // An L of ink at the top left of a drawing shown over 30 frames: the
+    // picture shows how far the camera went at each frame.
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 30), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-500, 300)),
+                                GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-900, 500))},
+                               60.0f));
+    AS_CameraLevelObj* lens = scene->GetCurrentCamera();
+    ASSERT_NE(lens, nullptr);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_DopeSheetLevelObj* rigLevel = order->GetParent(lens);
+    auto* rig = dynamic_cast<AS_PegLevelBase*>(rigLevel);
+    ASSERT_NE(rig, nullptr);
+    // The new scene's camera peg spans frames from its rest at frame 1,
+    // with no other key.
+    EXPECT_EQ(rig->GetFirstKeyframe(), 0);
+    EXPECT_GE(rig->GetKeyframeDuration(), 1);
+    EXPECT_EQ(PathKeys(*rig), (std::vector<int>{0}));
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    auto choose = [&](AS_DopeSheetLevelObj* level, int frame) {
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
+    auto focus = [](QWidget* view) {
+        QApplication::setActiveWindow(view->window());
+        view->setFocus(Qt::MouseFocusReason);
+        shell_view::Mouse(view, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    };
+    // Where the ink is at frames 1, 12 and 24: in the camera view, and in
+    // the software frame an export draws, each as a share of its width.
+    const int frames[] = {0, 11, 23};
+    struct Columns
+    {
+        double view[3];
+        double exported[3];
+    };
+    auto columns = [&](AS_DopeSheetLevelObj* chosen) {
+        Columns c{};
+        for (int i = 0; i < 3; ++i) {
+            choose(chosen, frames[i]);
+            const QImage shown = Shown();
+            const QImage image = Render(frames[i]).image;
+            Dump(shown, (std::string("camera-drag-view-") + std::to_string(frames[i])).c_str());
+            c.view[i] = InkColumn(shown) / shown.width();
+            c.exported[i] = InkColumn(image) / image.width();
+        }
+        return c;
+    };
+    focus(widget);
+    const Columns rest = columns(lens);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GT(rest.view[i], 0.0);
+        EXPECT_NEAR(rest.view[i], rest.view[0], 1e-9) << "at rest the camera is still";
+        EXPECT_NEAR(rest.exported[i], rest.view[i], 0.02) << "the view shows what an export draws";
+    }
+
+    // Tools > Transform at frame 24, a drag of the camera: one step, a key
+    // at frame 24, the frames before reached from the rest.
+    auto expectReachedFromRest = [&](const char* where, Columns const& rest) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(PathKeys(*rig), (std::vector<int>{0, 23}));
+        EXPECT_EQ(TimelineKeys(rigLevel, 30), (std::vector<int>{0, 23}));
+        EXPECT_EQ(lens->GetPositionEW(), 0.0) << "the camera itself stays on its peg";
+        const double at24 = rig->GetPegMotionPathValueAt(23).x;
+        EXPECT_NEAR(rig->GetPegMotionPathValueAt(0).x, 0.0, 1e-3);
+        EXPECT_GT(at24, 50.0);
+        EXPECT_NEAR(rig->GetPegMotionPathValueAt(11).x, at24 * 11.0 / 23.0, at24 * 0.1) << "half way at frame 12";
+        const Columns keyed = columns(lens);
+        for (int k = 0; k < 2; ++k) {
+            const double* c = k == 0 ? keyed.view : keyed.exported;
+            const double* r = k == 0 ? rest.view : rest.exported;
+            SCOPED_TRACE(k == 0 ? "camera view" : "software frame");
+            EXPECT_NEAR(c[0], r[0], 0.002) << "frame 1 as at rest";
+            EXPECT_LT(c[1], r[1] - 0.005) << "frame 12 on the way";
+            EXPECT_LT(c[2], c[1] - 0.005) << "frame 24 furthest: the picture moves against the camera";
+            // The camera moves at an even pace from its rest to frame 24.
+            EXPECT_NEAR((r[1] - c[1]) / (r[2] - c[2]), 11.0 / 23.0, 0.1) << "half way at frame 12";
+        }
+    };
+    const QPoint empty(widget->width() * 3 / 4, widget->height() * 3 / 4);
+    choose(lens, 23);
+    Trigger("sceneTransformTool");
+    std::size_t steps = undo->GetUndoCount();
+    Drag(empty, empty + QPoint(40, 0), 8);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+    expectReachedFromRest("dragged in the camera view", rest);
+    undo->Undo();
+    EXPECT_EQ(PathKeys(*rig), (std::vector<int>{0}));
+    const Columns undone = columns(lens);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(undone.view[i], rest.view[i], 1e-9) << "undone, frame " << frames[i] + 1 << " is at rest again";
+
+    // The same drag of the cone's apex in the top view.
+    auto* top = dynamic_cast<CSceneView*>(App()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(top, nullptr);
+    QWidget* above = top->GetCanvasWidget();
+    OnScreen(*top);
+    shell_view::Shown(above);
+    // The camera view at rest again, beside the top view.
+    const Columns restBesideTop = columns(lens);
+    focus(above);
+    choose(lens, 23);
+    Trigger("sceneTransformTool");
+    const QPoint apex = WherePicksCamera(*top, *above);
+    ASSERT_GE(apex.x(), 0) << "the camera's cone is drawn in the top view";
+    steps = undo->GetUndoCount();
+    shell_view::Mouse(above, QEvent::MouseButtonPress, apex, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        shell_view::Mouse(above, QEvent::MouseMove, apex + QPoint(5 * step, 0), Qt::LeftButton);
+    shell_view::Mouse(above, QEvent::MouseButtonRelease, apex + QPoint(40, 0), Qt::NoButton);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+    focus(widget);
+    expectReachedFromRest("dragged in the top view", restBesideTop);
+
+    // Extend Duration... on the camera's peg row: the span grows to the
+    // frames typed, the keys stay where they are; one undo takes it back.
+    choose(rigLevel, 0);
+    App()->Timeline()->GetLayerList()->MarkForUpdate(true);
+    App()->Timeline()->GetLayerList()->Update(true);
+    GUT_Action* extend = App()->GetAccelerators().GetAction(QStringLiteral("extendPegDuration"));
+    ASSERT_NE(extend, nullptr);
+    extend->validateAction();
+    ASSERT_TRUE(extend->GetQAction()->isEnabled()) << "Extend Duration... is there for the camera's peg";
+    const int span = rig->GetKeyframeDuration();
+    CvnAnswerNextModal([](QWidget* modal) {
+        auto* field = modal->findChild<QLineEdit*>("value");
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, "48");
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    steps = undo->GetUndoCount();
+    const C3DPoint dragged = rig->GetPegMotionPathValueAt(23);
+    Trigger("extendPegDuration");
+    EXPECT_EQ(rig->GetKeyframeDuration(), 48);
+    const std::vector<int> extended = PathKeys(*rig);
+    EXPECT_EQ(std::vector<int>(extended.begin(), extended.begin() + std::min<std::size_t>(2, extended.size())),
+              (std::vector<int>{0, 23}))
+        << "the keys set stay where they are";
+    for (int f : {30, 47})
+        EXPECT_NEAR(rig->GetPegMotionPathValueAt(f).x, dragged.x, 1e-3) << "the frames added hold the camera there";
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    undo->Undo();
+    EXPECT_EQ(rig->GetKeyframeDuration(), span);
 }
 
 TEST_F(CameraAnimationShellTest, a_value_typed_on_a_peg_with_one_key_is_keyed_at_the_frame)
