@@ -449,8 +449,9 @@ double InkColumn(QImage const& image)
 
 TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_and_the_top_view_and_undone)
 {
-    // A blue mark at the top left of the drawing, so that the picture shows
-    // which way the camera went.
+    // A blue mark at the top left of the drawing, shown over ten frames, so
+    // that the picture shows which way the camera went.
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 10), nullptr);
     ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
     ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
                                {GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-500, 300)),
@@ -524,7 +525,10 @@ TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_
         const double keyed = rig->GetPegMotionPathValueAt(6).x;
         EXPECT_GT(keyed, 50.0);
         EXPECT_LT(keyed, 1000.0);
-        EXPECT_LT(InkColumn(Shown()), column - 5.0);
+        // Seen with the camera chosen: the peg's path drawn over the
+        // picture when the peg is chosen is not the drawing.
+        choose(lens, 6);
+        EXPECT_LT(InkColumn(Shown()), column - 5.0) << "the picture moves the other way at frame 7";
         undo->Undo();
         EXPECT_NEAR(rig->GetPegMotionPathValueAt(6).x, 0.0, 1e-3);
     }
