@@ -28,6 +28,7 @@
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_EffectLevel.h"
@@ -56,6 +57,10 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/SP_Utils.h"
 #include "TestSupport/CvnModal.h"
+#include "Service/Scene/AS_SceneTransition.h"
+#include "TestSupport/Movies/MovieTestSupport.h"
+#include "GUI/MediaDialogs/MMX_Movie.h"
+#include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -875,6 +880,113 @@ TEST_F(CameraAnimationShellTest, the_camera_dragged_at_frame_24_is_keyed_there_a
     ASSERT_EQ(undo->GetUndoCount(), steps + 1);
     undo->Undo();
     EXPECT_EQ(rig->GetKeyframeDuration(), span);
+}
+
+namespace camera_animation_shell {
+
+// Where the ink lies across the picture: its left and right edges as
+// shares of the width; {-1, -1} without ink.
+std::pair<double, double> InkSpan(QImage const& image)
+{
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Ink(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    if (right < 0)
+        return {-1.0, -1.0};
+    return {double(left) / image.width(), double(right + 1) / image.width()};
+}
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraAnimationShellTest, play_scene_and_the_storyline_player_draw_the_second_scene_as_the_camera_view_shows_it)
+{
+    // Scene-1 with a mark at the left, Scene-2 (made from the Storyline
+    // window) with a wide bar at the right, a Wipe between them.
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 12), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-1500, 300), GR_Point2d(-900, 300))}, 80.0f));
+    CDopeSheetObj* first = scene;
+    Trigger("TransitionManagerWindowShowHide");
+    QCoreApplication::processEvents();
+    const std::size_t scenes = set->GetDopeSheetCount();
+    Trigger("ndNewscene");
+    ASSERT_EQ(set->GetDopeSheetCount(), scenes + 1) << "the Storyline's New Scene adds one";
+    CDopeSheetObj* second = set->GetDopeSheetAt(scenes);
+    ASSERT_NE(second, nullptr);
+    AS_SceneTransition::Data wipe = first->GetTransition().GetData();
+    wipe.m_type = AS_SceneTransition::eWipe;
+    first->GetTransition().SetData(wipe);
+    set->SetCurrentDopeSheet(second);
+    QCoreApplication::processEvents();
+    Attach();
+    ASSERT_EQ(scene, second);
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 12), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-200, -600), GR_Point2d(1800, -200)),
+                                GR_Segment2d(GR_Point2d(-200, -600), GR_Point2d(-200, 400))},
+                               80.0f));
+    // A frame after the wipe into Scene-2 is over.
+    const int frame = std::max(wipe.m_thisDuration, wipe.m_thatDuration) + 2;
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(frame);
+    const QImage viewed = Shown();
+    Dump(viewed, "scene-2-camera-view");
+    const std::pair<double, double> expected = InkSpan(viewed);
+    ASSERT_GT(expected.second - expected.first, 0.2) << "the bar shows across the Camera View";
+    const std::pair<double, double> software = InkSpan(Render(frame).image);
+    EXPECT_NEAR(software.first, expected.first, 0.02) << "the software frame as the view shows it";
+    EXPECT_NEAR(software.second, expected.second, 0.02);
+
+    // Play > Play Scene, and Play > Play Movie over both scenes: the movie
+    // played, decoded by ffmpeg, shows the bar where the Camera View shows
+    // it (at the scene's frame, and at the movie's last frame, Scene-2's).
+    if (MovieTests::ToolsPresent()) {
+        auto played = [](const char* action, int index) {
+            QImage picture;
+            MMX_QuickTimePlaybackDlg::SetRunner([&picture, index](MMX_QuickTimePlaybackDlg& player) {
+                const QString movie = player.Movie().GetFilePath().ToQString();
+                const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+                const MovieTests::Stream* video = probe.Of("video");
+                ASSERT_NE(video, nullptr) << movie.toStdString();
+                const std::vector<QImage> frames = MovieTests::DecodeFrames(movie, video->width, video->height);
+                ASSERT_GT(int(frames.size()), index);
+                picture = frames[index < 0 ? frames.size() - 1 : std::size_t(index)];
+            });
+            Trigger(action);
+            MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
+            return picture;
+        };
+        for (auto [action, index] : {std::pair("dmPlaySceneAll", frame), std::pair("playMovie", -1)}) {
+            SCOPED_TRACE(action);
+            const QImage picture = played(action, index);
+            ASSERT_FALSE(picture.isNull()) << "a movie was played";
+            Dump(picture, (std::string("scene-2-") + action).c_str());
+            const std::pair<double, double> span = InkSpan(picture);
+            EXPECT_NEAR(span.first, expected.first, 0.02) << "Scene-2 drawn at the Camera View's size";
+            EXPECT_NEAR(span.second, expected.second, 0.02);
+        }
+    }
+
+    // The Storyline's player over the whole project: a frame of Scene-2
+    // after the wipe, in the Camera View, is the Camera View's own picture.
+    const int global = set->getDopesheetGlobalStartFrame(second, nullptr) + frame;
+    AS_CellIteratorObserverData advanced(AS_CellIteratorObserverData::ePlaybackFrameAdvanced);
+    advanced.flag = 1;
+    advanced.extra = global;
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, advanced);
+    ASSERT_TRUE(camera->GetSceneObject()->IsTransitionMode());
+    const QImage storyline = shell_view::Shown(widget);
+    Dump(storyline, "scene-2-storyline");
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
+    const std::pair<double, double> story = InkSpan(storyline);
+    EXPECT_NEAR(story.first, expected.first, 0.02) << "the storyline player draws Scene-2 at the Camera View's size";
+    EXPECT_NEAR(story.second, expected.second, 0.02);
 }
 
 TEST_F(CameraAnimationShellTest, a_value_typed_on_a_peg_with_one_key_is_keyed_at_the_frame)
