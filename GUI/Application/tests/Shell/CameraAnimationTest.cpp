@@ -217,6 +217,23 @@ protected:
         }
         return shown;
     }
+    // A row of the timeline clicked: the level selected and current at the
+    // frame.
+    void Choose(AS_DopeSheetLevelObj* level, int frame) const
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                         level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
+    // The view clicked into first, as the scene tools want their view.
+    static void FocusView(QWidget* view)
+    {
+        QApplication::setActiveWindow(view->window());
+        view->setFocus(Qt::MouseFocusReason);
+        shell_view::Mouse(view, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    }
     QPoint Device(float x, float y) const
     {
         VS_Vector d;
@@ -470,18 +487,8 @@ TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_
     ASSERT_NE(rig, nullptr) << "the new scene's camera hangs from its peg";
     UT_UndoRedoManager* undo = set->GetUndoRedoManager();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    // A row of the timeline clicked: the level selected and current.
-    auto choose = [&](AS_DopeSheetLevelObj* level, int frame) {
-        cells.SetSelection(level);
-        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
-        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-    };
-    // The view clicked into first, as the scene tools want their view.
-    auto focus = [](QWidget* view) {
-        QApplication::setActiveWindow(view->window());
-        view->setFocus(Qt::MouseFocusReason);
-        shell_view::Mouse(view, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
-    };
+    auto choose = [this](AS_DopeSheetLevelObj* level, int frame) { Choose(level, frame); };
+    auto focus = &FocusView;
     const QPoint empty(widget->width() * 3 / 4, widget->height() * 3 / 4);
 
     // Static Transform with the camera chosen: a drag anywhere the picture
@@ -751,17 +758,8 @@ TEST_F(CameraAnimationShellTest, the_camera_dragged_at_frame_24_is_keyed_there_a
     EXPECT_GE(rig->GetKeyframeDuration(), 1);
     EXPECT_EQ(PathKeys(*rig), (std::vector<int>{0}));
     UT_UndoRedoManager* undo = set->GetUndoRedoManager();
-    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    auto choose = [&](AS_DopeSheetLevelObj* level, int frame) {
-        cells.SetSelection(level);
-        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
-        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-    };
-    auto focus = [](QWidget* view) {
-        QApplication::setActiveWindow(view->window());
-        view->setFocus(Qt::MouseFocusReason);
-        shell_view::Mouse(view, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
-    };
+    auto choose = [this](AS_DopeSheetLevelObj* level, int frame) { Choose(level, frame); };
+    auto focus = &FocusView;
     // Where the ink is at frames 1, 12 and 24: in the camera view, and in
     // the software frame an export draws, each as a share of its width.
     const int frames[] = {0, 11, 23};
