@@ -898,6 +898,13 @@ std::pair<double, double> InkSpan(QImage const& image)
     return {double(left) / image.width(), double(right + 1) / image.width()};
 }
 
+// Where the ink lies down the picture: its top and bottom edges as shares
+// of the height; {-1, -1} without ink.
+std::pair<double, double> InkRows(QImage const& image)
+{
+    return InkSpan(image.transformed(QTransform(0, 1, 1, 0, 0, 0)));
+}
+
 } // namespace camera_animation_shell
 
 TEST_F(CameraAnimationShellTest, play_scene_and_the_storyline_player_draw_the_second_scene_as_the_camera_view_shows_it)
@@ -971,20 +978,42 @@ TEST_F(CameraAnimationShellTest, play_scene_and_the_storyline_player_draw_the_se
     }
 
     // The Storyline's player over the whole project: a frame of Scene-2
-    // after the wipe, in the Camera View, is the Camera View's own picture.
+    // after the wipe, in the Camera View, is the Camera View's own picture,
+    // in the view's shape and in one much wider than the camera frame.
     const int global = set->getDopesheetGlobalStartFrame(second, nullptr) + frame;
-    AS_CellIteratorObserverData advanced(AS_CellIteratorObserverData::ePlaybackFrameAdvanced);
-    advanced.flag = 1;
-    advanced.extra = global;
-    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, advanced);
-    ASSERT_TRUE(camera->GetSceneObject()->IsTransitionMode());
-    const QImage storyline = shell_view::Shown(widget);
-    Dump(storyline, "scene-2-storyline");
-    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
-        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
-    const std::pair<double, double> story = InkSpan(storyline);
-    EXPECT_NEAR(story.first, expected.first, 0.02) << "the storyline player draws Scene-2 at the Camera View's size";
-    EXPECT_NEAR(story.second, expected.second, 0.02);
+    const QSize shape = widget->size();
+    for (const QSize size : {shape, QSize(shape.width() * 2, shape.height() * 3 / 4)}) {
+        SCOPED_TRACE(size.width());
+        widget->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(widget->size(), size);
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(frame);
+        const QImage framed = Shown();
+        const std::pair<double, double> across = InkSpan(framed);
+        const std::pair<double, double> down = InkRows(framed);
+        ASSERT_GT(across.second - across.first, 0.1) << "the bar shows across the Camera View";
+        AS_CellIteratorObserverData advanced(AS_CellIteratorObserverData::ePlaybackFrameAdvanced);
+        advanced.flag = 1;
+        advanced.extra = global;
+        AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, advanced);
+        ASSERT_TRUE(camera->GetSceneObject()->IsTransitionMode());
+        const QImage storyline = shell_view::Shown(widget);
+        Dump(storyline, (std::string("scene-2-storyline-") + std::to_string(size.width())).c_str());
+        AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+            nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
+        const std::pair<double, double> story = InkSpan(storyline);
+        const std::pair<double, double> storyDown = InkRows(storyline);
+        EXPECT_NEAR(story.first, across.first, 0.02) << "the storyline player draws Scene-2 at the Camera View's size";
+        EXPECT_NEAR(story.second, across.second, 0.02);
+        EXPECT_NEAR(storyDown.first, down.first, 0.02) << "and in its proportions";
+        EXPECT_NEAR(storyDown.second, down.second, 0.02);
+        // Outside the camera frame the player shows black.
+        const QRgb corner = storyline.pixel(1, storyline.height() / 2);
+        if (size != shape) {
+            EXPECT_LT(qRed(corner) + qGreen(corner) + qBlue(corner), 60) << "the window beside the frame is black";
+        }
+    }
+    widget->resize(shape);
 }
 
 TEST_F(CameraAnimationShellTest, a_value_typed_on_a_peg_with_one_key_is_keyed_at_the_frame)
