@@ -422,6 +422,8 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
         }
     }
     log.Release();
+    // The title's unsaved-changes mark follows what the save did.
+    CVNDocumentHost::Get().SetupMainWindowTitle();
     return ok;
 }
 

@@ -13,6 +13,7 @@
 #include <list>
 
 class CAnimationSetObj;
+class DD_DragObject;
 class GUT_CmdUI;
 class QSplitter;
 class QV_QuorvaneTemplate;
@@ -98,6 +99,10 @@ public slots:
     void OnUpdateRecordSoundTemplate(GUT_CmdUI* cmdUI);
     void ExportTemplate();
     void UpdateExportTemplate(GUT_CmdUI* cmdUI);
+    // New Template from Selection with cells chosen in the exposure sheet:
+    // the cells (their drawings and timing) as a new template of the
+    // library that takes templates, as a drop of them on its list makes.
+    void ExportTemplateFromCells(DD_DragObject& cells);
     void OnLibraryPlayStopButtonPressed();
     void OnUpdateLibraryPlayStopButtonPressed(GUT_CmdUI* cmdUI);
 

@@ -12,11 +12,13 @@
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/GUT_DockWidget.h"
 #include "GUI/Windows/GUT_ToolBar.h"
+#include "GUI/Windows/QUI_Window.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QDataStream>
 #include <QDebug>
 #include <QFrame>
@@ -205,6 +207,39 @@ bool QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
     return false;
 }
 
+std::vector<QRect> QUI_LayoutManagerMacImpl::PanelTitles() const
+{
+    std::vector<QRect> titles;
+    QMainWindow* mainWindow = MainWindow();
+    if (!mainWindow)
+        return titles;
+    const QRect inside(QPoint(0, 0), mainWindow->size());
+    for (const QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QWidget* title = dock->titleBarWidget();
+        if (!dock->isVisible() || dock->isFloating() || !inside.intersects(dock->geometry()) || !title
+            || !title->isVisible())
+            continue;
+        titles.emplace_back(title->mapToGlobal(QPoint(0, 0)), title->size());
+    }
+    return titles;
+}
+
+QRect QUI_LayoutManagerMacImpl::ToolWindowArea() const
+{
+    QMainWindow* mainWindow = MainWindow();
+    QWidget* central = mainWindow ? mainWindow->centralWidget() : nullptr;
+    if (!central || !central->isVisible())
+        return QRect();
+    const QWidget* best = nullptr;
+    for (const QWidget* child : central->findChildren<QWidget*>())
+        if (child->isVisible() && child->property(QUI_Window::kToolWindowArea).toBool()
+            && (!best || child->width() * child->height() > best->width() * best->height()))
+            best = child;
+    if (!best)
+        best = central;
+    return QRect(best->mapToGlobal(QPoint(0, 0)), best->size());
+}
+
 void QUI_LayoutManagerMacImpl::KeepPalettesClear()
 {
     QMainWindow* mainWindow = MainWindow();
@@ -214,14 +249,30 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
     // tool bars, which a palette must not cover.
     if (QLayout* layout = mainWindow->layout())
         layout->activate();
-    const QWidget* central = mainWindow->centralWidget();
+    QWidget* central = mainWindow->centralWidget();
+    if (central != m_watchedCentral) {
+        if (m_watchedCentral)
+            m_watchedCentral->removeEventFilter(this);
+        m_watchedCentral = central;
+        if (central)
+            central->installEventFilter(this);
+    }
     const QRect frame = mainWindow->frameGeometry();
     const int barsBottom = central && central->isVisible() ? central->mapToGlobal(QPoint(0, 0)).y()
                                                            : mainWindow->mapToGlobal(QPoint(0, 0)).y();
     const QRect bars(frame.left(), frame.top(), frame.width(), std::max(0, barsBottom - frame.top()));
     constexpr int kGap = 4;
+    const QRect content = ToolWindowArea().adjusted(kGap, kGap, -kGap, -kGap);
+    const std::vector<UI_CarbonFloatingToolBar*> palettes{m_drawing.get(), m_animation.get(), m_bone.get(),
+                                                          m_effects.get()};
+    // The palettes over the main window share its canvas's height.
+    int over = 0;
+    for (UI_CarbonFloatingToolBar* palette : palettes)
+        if (QWidget* window = palette ? palette->Window() : nullptr; window && window->isVisible()
+                                                                    && window->frameGeometry().intersects(frame))
+            ++over;
     std::vector<QRect> placed;
-    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+    for (UI_CarbonFloatingToolBar* palette : palettes) {
         QWidget* window = palette ? palette->Window() : nullptr;
         if (!window || !window->isVisible())
             continue;
@@ -235,8 +286,52 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
         QRect rect = window->geometry().marginsAdded(decoration);
         if (area.isValid() && rect.top() < area.top())
             rect.moveTop(area.top());
-        // Beside the main window a palette may run the screen's height;
-        // over it, it starts below the bars.
+        // Over the main window a palette lies on its canvas: the panels
+        // around it and their titles stay in sight.
+        const bool onCanvas = rect.intersects(frame) && content.isValid() && !content.isEmpty();
+        if (onCanvas) {
+            const int share = (content.height() - (over - 1) * kGap) / std::max(1, over);
+            palette->FitHeight(share - decoration.top() - decoration.bottom());
+            rect.setSize(window->size().grownBy(decoration));
+            const auto inside = [&content](QRect r) {
+                r.moveLeft(std::max(content.left(), std::min(r.left(), content.right() + 1 - r.width())));
+                r.moveTop(std::max(content.top(), std::min(r.top(), content.bottom() + 1 - r.height())));
+                return r;
+            };
+            rect = inside(rect);
+            // Where it meets one placed before: the first place beside or
+            // under one of them that the canvas holds and nothing covers.
+            const auto free = [&placed](const QRect& r) {
+                return std::none_of(placed.begin(), placed.end(), [&r](const QRect& o) { return o.intersects(r); });
+            };
+            // Wider than the canvas (a small screen, a panel beside it): side by
+            // side as they fit, each as narrow as the canvas's height lets it.
+            if (rect.width() > content.width() && over > 1) {
+                palette->FitHeight(content.height() - decoration.top() - decoration.bottom());
+                rect = inside(QRect(rect.topLeft(), window->size().grownBy(decoration)));
+            }
+            if (!free(rect))
+                for (const QRect& other : placed) {
+                    QRect right = rect, below = rect;
+                    right.moveTopLeft(QPoint(other.right() + 1 + kGap, other.top()));
+                    below.moveTopLeft(QPoint(other.left(), other.bottom() + 1 + kGap));
+                    if (const QRect* fits = content.contains(below) && free(below)   ? &below
+                                            : content.contains(right) && free(right) ? &right
+                                                                                     : nullptr) {
+                        rect = *fits;
+                        break;
+                    }
+                }
+            // What still reaches past the canvas keeps off the panels' titles.
+            for (const QRect& title : PanelTitles())
+                if (rect.intersects(title) && title.bottom() + 1 + kGap + rect.height() <= area.bottom() + 1)
+                    rect.moveTop(title.bottom() + 1 + kGap);
+            placed.push_back(rect);
+            window->move(rect.topLeft());
+            continue;
+        }
+        // Beside the main window a palette may run the screen's height; over
+        // it, it starts below the bars.
         const QRect reach(rect.left(), rect.top(), rect.width(), area.isValid() ? area.bottom() - rect.top() : 0);
         if (reach.intersects(bars))
             rect.moveTop(std::max(rect.top(), bars.bottom() + 1 + kGap));
@@ -282,6 +377,9 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
     // A main window maximised, restored or resized may now lie under a
     // palette: the palettes move clear once it has settled.
     if (watched == MainWindow() && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize))
+        KeepPalettesClearSoon();
+    // A panel shown or closed moves the canvas the palettes keep to.
+    if (watched == m_watchedCentral && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         KeepPalettesClearSoon();
     return QUI_LayoutManagerInterface::eventFilter(watched, event);
 }
@@ -366,6 +464,9 @@ void QUI_LayoutManagerMacImpl::DeleteToolBars()
     m_effects.reset();
     if (mainWindow)
         mainWindow->removeEventFilter(this);
+    if (m_watchedCentral)
+        m_watchedCentral->removeEventFilter(this);
+    m_watchedCentral = nullptr;
 }
 
 QUI_LayoutManagerMacImpl::WidgetList& QUI_LayoutManagerMacImpl::HiddenTools()

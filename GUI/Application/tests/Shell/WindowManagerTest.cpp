@@ -15,8 +15,10 @@
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Application/tests/Shell/ShellLibrary.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellWindowManager.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerInterf.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
@@ -26,7 +28,6 @@
 #include "GUI/Windows/GUT_MainWindowTabBar.h"
 #include "GUI/Windows/QUI_Layout.h"
 #include "GUI/Windows/QUI_Window.h"
-#include "TestSupport/CvnProgramOutput.h"
 
 #include <QDockWidget>
 #include <QFileDialog>
@@ -40,6 +41,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -48,31 +50,8 @@
 
 namespace window_manager_shell {
 
-// A program's standard output, run to its end.
-QString Output(const QString& program, const QStringList& arguments)
-{
-    return CvnProgramOutput(program, arguments);
-}
-
-// The window ids an X property of the root or of a window lists, in order.
-std::vector<WId> WindowIds(const QString& property, WId window = 0)
-{
-    QStringList arguments;
-    arguments << (window ? QStringList{QStringLiteral("-id"), QString::number(window)} : QStringList{"-root"})
-              << property;
-    const QString text = Output(QStringLiteral("xprop"), arguments);
-    std::vector<WId> ids;
-    const int hash = text.indexOf(QLatin1Char('#'));
-    if (hash < 0)
-        return ids;
-    for (const QString& part : text.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const WId id = part.trimmed().toULongLong(&ok, 16);
-        if (ok)
-            ids.push_back(id);
-    }
-    return ids;
-}
+using shell_x11::Output;
+using shell_x11::WindowIds;
 
 // Where in the window manager's stacking a window lies (-1: not listed).
 int StackingIndex(WId window)
@@ -137,26 +116,10 @@ class WindowManager : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_ready = false;
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        for (const char* tool : {"openbox", "xdotool", "xprop", "xwininfo", "xmessage"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                return;
-        s_windowManager = new QProcess;
-        s_windowManager->start(QStringLiteral("openbox"), QStringList{});
-        s_ready = s_windowManager->waitForStarted(5000)
-                  && RunUntil([] { return !WindowIds(QStringLiteral("_NET_SUPPORTING_WM_CHECK")).empty(); }, 10000);
+        s_windowManager = shell_x11::StartWindowManager({"openbox", "xdotool", "xprop", "xwininfo", "xmessage"});
+        s_ready = s_windowManager != nullptr;
     }
-    static void TearDownTestSuite()
-    {
-        if (s_windowManager) {
-            s_windowManager->terminate();
-            s_windowManager->waitForFinished(5000);
-        }
-        delete s_windowManager;
-        s_windowManager = nullptr;
-    }
+    static void TearDownTestSuite() { shell_x11::StopWindowManager(s_windowManager); }
     void SetUp() override
     {
         if (!s_ready)
@@ -195,7 +158,7 @@ protected:
     QStringList SizeWarnings() const { return warnings.filter(QStringLiteral("size"), Qt::CaseInsensitive); }
 
     static inline bool s_ready = false;
-    static inline QProcess* s_windowManager = nullptr;
+    static inline std::unique_ptr<QProcess> s_windowManager;
     QMainWindow* window = nullptr;
     QStringList warnings;
     ShellBoxes boxes;
