@@ -1,9 +1,11 @@
-// The main of every replay program: runs a harness over the files of the
-// folders it is given (its seeds and the inputs that once crashed it), so
-// that every build, with any compiler, keeps a fixed fault fixed. With
+// The main of every replay program: runs a harness over the empty input (the
+// fuzzer's first) and the files of the folders it is given (its seeds and
+// the inputs that once crashed it), so that every build, with any compiler,
+// keeps a fixed fault fixed. With
 // --write-seeds it has the harness write its seed corpus instead.
 
 #include "fuzz/FuzzSupport.h"
+#include "TestSupport/CvnTestAccount.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,42 +24,11 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder) __attribute__((weak));
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// What the harnesses write (caches, runtime files) goes to a folder of the
-// replay's own, removed when it ends.
-class Scratch
-{
-public:
-    Scratch()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/cvn-fuzz-replay-XXXXXX";
-        if (!mkdtemp(templ.data()))
-            return;
-        m_root = templ;
-        for (const char* name : {"tmp", "runtime"})
-            mkdir((m_root + "/" + name).c_str(), 0700);
-        setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
-        if (!std::getenv("XDG_RUNTIME_DIR"))
-            setenv("XDG_RUNTIME_DIR", (m_root + "/runtime").c_str(), 1);
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        if (!m_root.empty())
-            fs::remove_all(m_root, ec);
-    }
-
-private:
-    std::string m_root;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    const Scratch scratch;
+    // What the harnesses write (caches, settings, runtime files) goes to an
+    // account of the replay's own, removed when it ends.
+    CvnEnterOwnAccount(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0) {
         if (!CvnFuzzWriteSeeds) {
             std::fprintf(stderr, "this harness writes no seeds\n");
@@ -74,6 +45,22 @@ int main(int argc, char** argv)
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     int replayed = 0;
+    const auto replay = [&replayed](const char* name, const std::string& bytes) {
+        try {
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: escaped exception: %s\n", name, e.what());
+            return false;
+        } catch (...) {
+            std::fprintf(stderr, "%s: escaped exception\n", name);
+            return false;
+        }
+        ++replayed;
+        return true;
+    };
+    // The fuzzer's first input, whatever the seeds.
+    if (!replay("the empty input", std::string()))
+        return 1;
     for (int a = 1; a < argc; ++a) {
         std::error_code ec;
         std::vector<fs::path> files;
@@ -85,20 +72,11 @@ int main(int argc, char** argv)
             return 1;
         }
         std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            const std::string bytes = CvnFuzz::ReadFile(file.string());
-            try {
-                LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s: escaped exception: %s\n", file.c_str(), e.what());
+        for (const fs::path& file : files)
+            if (!replay(file.c_str(), CvnFuzz::ReadFile(file.string())))
                 return 1;
-            } catch (...) {
-                std::fprintf(stderr, "%s: escaped exception\n", file.c_str());
-                return 1;
-            }
-            ++replayed;
-        }
     }
     std::printf("replayed %d inputs\n", replayed);
-    return replayed > 0 ? 0 : 1;
+    // The empty input alone means the seeds are missing.
+    return replayed > 1 ? 0 : 1;
 }
