@@ -10,6 +10,8 @@
 #include "GUI/TabletProjects/ICG_LoadDlg.h"
 #include "GUI/Templates/QV_LeftTreeCtrl.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
+#include "GUI/Widgets/UI_MultipleListView.h"
+#include "GUI/Widgets/IconView.h"
 #include "Nimbrel/IC.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
@@ -19,6 +21,8 @@
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -155,4 +159,58 @@ TEST_F(ShellProjectTest, home_says_what_cloud_mode_does_and_its_open_shows_the_c
     EXPECT_TRUE(dashboardShown) << "Open in cloud mode shows the cloud library";
     // The mode is the dialog's: the next story starts local.
     App()->GetHomeDialog()->OnActivateOnICloud(false);
+}
+
+namespace menu_promises_shell {
+
+// Share of the pixels of two pictures, brought to one size, that differ.
+double Unlike(QImage a, QImage b)
+{
+    b = b.scaled(a.size()).convertToFormat(QImage::Format_RGB32);
+    a = a.convertToFormat(QImage::Format_RGB32);
+    long count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            count += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60;
+        }
+    return double(count) / double(a.width() * a.height());
+}
+
+} // namespace menu_promises_shell
+
+TEST_F(ShellProjectTest, a_new_templates_large_icon_is_drawn_from_its_picture)
+{
+    ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+    shell_library::ProgramToolsProject project;
+    set = project.Set();
+    QV_Frame* frame = ProjectLibraryPanel(set);
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    // The user's global library, as a new user finds it.
+    QV_CatalogRootNode* global = QV_TemplateMgr::GetInstance()->GetRoot(false);
+    ASSERT_NE(global, nullptr);
+    frame->GetTree()->SelectNode(global, false);
+    const std::size_t before = global->GetChildren().size();
+    auto* app = dynamic_cast<MainApplication*>(QCoreApplication::instance());
+    ASSERT_NE(shell_library::SelectedCross(set, app->GetDrawingToolManager()), nullptr);
+    Trigger("exportTemplate");
+    ASSERT_EQ(global->GetChildren().size(), before + 1);
+    QV_RightListCtrl* list = frame->GetItemList();
+    Trigger("qvRightViewLargeIcon");
+    ASSERT_EQ(list->mode(), UI_MultipleListView::LargeIconMode);
+    ASSERT_TRUE(RunUntil([&] { return !list->IsGeneratingThumbnails(); }, 5000));
+    ASSERT_NE(list->GetRow(int(before)), nullptr);
+    const QImage shown = list->GetRow(before)->GetIconItem()->icon().pixmap(80, 80).toImage();
+    const QImage error(CVN_SOURCE_ROOT "/Resources/icons/TemplateBrowserLib/large_error.png");
+    ASSERT_FALSE(error.isNull());
+    EXPECT_GT(menu_promises_shell::Unlike(shown, error), 0.2) << "not the picture of a missing picture";
+    // The cross's strokes, dark on the light background.
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20) << "the strokes show";
+    Trigger("qvRightViewList");
+    Trigger("editUndo");
 }
