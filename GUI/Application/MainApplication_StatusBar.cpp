@@ -4,7 +4,6 @@
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
-#include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -12,7 +11,6 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -240,10 +238,13 @@ void MainApplication::ShowHide(QWidget* widget)
 
 void MainApplication::OnLanguageEnglish()
 {
-    // Nothing to change: English is what the program shows. The toggle
-    // unchecked by the click is checked again by its state.
-    if (GUT_Action* action = GetAccelerators().GetAction(QStringLiteral("languageEnglish")))
-        action->GetQAction()->setChecked(true);
+    // Nothing to change: English is what the program shows, which the
+    // status bar says. The menu's choices keep it checked.
+    if (m_statusBar)
+        m_statusBar->showMessage(
+            QCoreApplication::translate("MainApplication",
+                                        "The program is in English, the one language this copy ships."),
+            8000);
 }
 
 void MainApplication::OnUpdateLanguageEnglish(GUT_CmdUI* cmdUI)

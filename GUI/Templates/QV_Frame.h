@@ -111,6 +111,9 @@ protected:
 
 private:
     void SetUpButtons();
+    // The library a new template goes to, shown and chosen in the tree;
+    // null, the user told why, when none takes it or it is full.
+    QV_CatalogRootNode* LibraryForNewTemplate();
     // The hidden catalogue of the one library name in the list.
     void ShowSingleCatalogue();
     void InsertItem_priv(const QV_ItemElem& entry);

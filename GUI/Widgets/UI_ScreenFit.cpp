@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -189,17 +190,30 @@ void UI_FitToScreen(QWidget* window)
         window->move(placed.topLeft());
 }
 
+namespace {
+
+QPointer<UI_ScreenFit>& Installed()
+{
+    static QPointer<UI_ScreenFit> installed;
+    return installed;
+}
+
+} // namespace
+
 void UI_ScreenFit::Install()
 {
-    static UI_ScreenFit* const filter = [] {
-        auto* made = new UI_ScreenFit;
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            made->setParent(application);
-            application->installEventFilter(made);
-        }
-        return made;
-    }();
-    (void)filter;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (Installed() || !application)
+        return;
+    auto* made = new UI_ScreenFit;
+    made->setParent(application);
+    application->installEventFilter(made);
+    Installed() = made;
+}
+
+bool UI_ScreenFit::IsInstalled()
+{
+    return !Installed().isNull();
 }
 
 bool UI_ScreenFit::eventFilter(QObject* watched, QEvent* event)

@@ -32,6 +32,7 @@ class UI_ScreenFit : public QObject
 
 public:
     static void Install();
+    static bool IsInstalled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

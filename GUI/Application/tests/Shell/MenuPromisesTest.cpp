@@ -161,23 +161,6 @@ TEST_F(ShellProjectTest, home_says_what_cloud_mode_does_and_its_open_shows_the_c
     App()->GetHomeDialog()->OnActivateOnICloud(false);
 }
 
-namespace menu_promises_shell {
-
-// Share of the pixels of two pictures, brought to one size, that differ.
-double Unlike(QImage a, QImage b)
-{
-    b = b.scaled(a.size()).convertToFormat(QImage::Format_RGB32);
-    a = a.convertToFormat(QImage::Format_RGB32);
-    long count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60;
-        }
-    return double(count) / double(a.width() * a.height());
-}
-
-} // namespace menu_promises_shell
 
 TEST_F(ShellProjectTest, a_new_templates_large_icon_is_drawn_from_its_picture)
 {
@@ -204,7 +187,7 @@ TEST_F(ShellProjectTest, a_new_templates_large_icon_is_drawn_from_its_picture)
     const QImage shown = list->GetRow(before)->GetIconItem()->icon().pixmap(80, 80).toImage();
     const QImage error(CVN_SOURCE_ROOT "/Resources/icons/TemplateBrowserLib/large_error.png");
     ASSERT_FALSE(error.isNull());
-    EXPECT_GT(menu_promises_shell::Unlike(shown, error), 0.2) << "not the picture of a missing picture";
+    EXPECT_GT(ShellDiffering(shown, error.scaled(shown.size())), 0.2) << "not the picture of a missing picture";
     // The cross's strokes, dark on the light background.
     int dark = 0;
     for (int y = 0; y < shown.height(); ++y)

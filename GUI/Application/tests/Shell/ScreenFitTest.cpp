@@ -37,23 +37,6 @@
 
 namespace screen_fit_shell {
 
-// Share of the pixels of two pictures of one size that differ visibly.
-double Unlike(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 1.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    long count = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 48)
-                ++count;
-        }
-    return double(count) / double(x.width() * x.height());
-}
 
 // Whether the widget lies in a scroll area below the window: it may be
 // scrolled out of sight.
@@ -89,7 +72,7 @@ bool ShownAsPainted(QWidget* widget)
 {
     const QRect rect = GlobalRect(widget);
     const QImage shown = widget->screen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
-    return Unlike(shown, widget->grab().toImage()) < 0.1;
+    return ShellDiffering(shown, widget->grab().toImage()) < 0.1;
 }
 
 // The window once the window manager has framed and shown it.

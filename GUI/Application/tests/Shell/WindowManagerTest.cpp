@@ -63,23 +63,6 @@ int StackingIndex(WId window)
     return -1;
 }
 
-// Share of the pixels of two pictures of one size that differ visibly.
-double Differing(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 1.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    long count = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 48)
-                ++count;
-        }
-    return double(count) / double(x.width() * x.height());
-}
 
 // The screen's pixels of a part of a widget (the whole of it without a
 // part), against the widget's own picture of that part. The views' OpenGL
@@ -91,7 +74,7 @@ double ScreenAgainstWidget(QWidget* widget, QRect part = QRect())
     QScreen* screen = widget->screen();
     const QPoint corner = widget->mapToGlobal(part.topLeft());
     const QImage shown = screen->grabWindow(0, corner.x(), corner.y(), part.width(), part.height()).toImage();
-    return Differing(shown, widget->grab(part).toImage());
+    return ShellDiffering(shown, widget->grab(part).toImage());
 }
 
 // The real pointer of the display.
