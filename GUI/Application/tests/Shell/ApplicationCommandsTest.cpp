@@ -75,6 +75,7 @@ protected:
         drawing = App()->GetDrawingToolManager();
         scene = App()->GetCameraEnvironment()->GetScenePlanningToolManager().get();
         ASSERT_TRUE(drawing && scene);
+        onionSkinWasOn = App()->IsOnionSkinOn();
     }
     void TearDown() override
     {
@@ -84,6 +85,9 @@ protected:
                 ToolTests::ReleaseOn(*current, 5, 5);
             SetTyping(*current, false);
         }
+        // The onion skin as the stories after these expect it.
+        if (App()->GetWorkingDocument() && App()->IsOnionSkinOn() != onionSkinWasOn)
+            App()->OnTurnOnOffOnion();
         UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eGrabberTool);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eGrabberTool] = true;
         App()->CloseWorkingDoc(false);
@@ -92,6 +96,7 @@ protected:
     }
     DT_DrawingToolManager* drawing = nullptr;
     SP_ScenePlanningToolManager* scene = nullptr;
+    bool onionSkinWasOn = false;
 };
 
 } // namespace
