@@ -8,7 +8,6 @@
 #include "GUI/Widgets/UI_CocoToolBar.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
-#include "GUI/Windows/QUI_Window.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
@@ -362,8 +361,6 @@ void CScrollDrawView::SetEditorEnvironment(CVNEditorEnvironment* environment)
     if (QWidget* widget = canvas ? canvas->GetCanvasWidget() : nullptr) {
         widget->setParent(m_central);
         m_layout->addWidget(widget, 0, 0);
-        // Tool windows over the main window keep to the canvas.
-        widget->setProperty(QUI_Window::kToolWindowArea, true);
         widget->show();
         widget->setFocus(Qt::OtherFocusReason);
     }

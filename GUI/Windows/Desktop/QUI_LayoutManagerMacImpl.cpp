@@ -263,14 +263,13 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
     const QRect bars(frame.left(), frame.top(), frame.width(), std::max(0, barsBottom - frame.top()));
     constexpr int kGap = 4;
     const QRect content = ToolWindowArea().adjusted(kGap, kGap, -kGap, -kGap);
+    // What of the main window a palette may cover when its canvas is full:
+    // below the bars, on the screen.
+    QRect room(frame.left(), bars.bottom() + 1 + kGap, frame.width(), frame.bottom() - bars.bottom() - kGap);
+    if (const QScreen* screen = mainWindow->screen())
+        room &= screen->availableGeometry();
     const std::vector<UI_CarbonFloatingToolBar*> palettes{m_drawing.get(), m_animation.get(), m_bone.get(),
                                                           m_effects.get()};
-    // The palettes over the main window share its canvas's height.
-    int over = 0;
-    for (UI_CarbonFloatingToolBar* palette : palettes)
-        if (QWidget* window = palette ? palette->Window() : nullptr; window && window->isVisible()
-                                                                    && window->frameGeometry().intersects(frame))
-            ++over;
     std::vector<QRect> placed;
     for (UI_CarbonFloatingToolBar* palette : palettes) {
         QWidget* window = palette ? palette->Window() : nullptr;
@@ -288,46 +287,10 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
             rect.moveTop(area.top());
         // Over the main window a palette lies on its canvas: the panels
         // around it and their titles stay in sight.
-        const bool onCanvas = rect.intersects(frame) && content.isValid() && !content.isEmpty();
-        if (onCanvas) {
-            const int share = (content.height() - (over - 1) * kGap) / std::max(1, over);
-            palette->FitHeight(share - decoration.top() - decoration.bottom());
-            rect.setSize(window->size().grownBy(decoration));
-            const auto inside = [&content](QRect r) {
-                r.moveLeft(std::max(content.left(), std::min(r.left(), content.right() + 1 - r.width())));
-                r.moveTop(std::max(content.top(), std::min(r.top(), content.bottom() + 1 - r.height())));
-                return r;
-            };
-            rect = inside(rect);
-            // Where it meets one placed before: the first place beside or
-            // under one of them that the canvas holds and nothing covers.
-            const auto free = [&placed](const QRect& r) {
-                return std::none_of(placed.begin(), placed.end(), [&r](const QRect& o) { return o.intersects(r); });
-            };
-            // Wider than the canvas (a small screen, a panel beside it): side by
-            // side as they fit, each as narrow as the canvas's height lets it.
-            if (rect.width() > content.width() && over > 1) {
-                palette->FitHeight(content.height() - decoration.top() - decoration.bottom());
-                rect = inside(QRect(rect.topLeft(), window->size().grownBy(decoration)));
-            }
-            if (!free(rect))
-                for (const QRect& other : placed) {
-                    QRect right = rect, below = rect;
-                    right.moveTopLeft(QPoint(other.right() + 1 + kGap, other.top()));
-                    below.moveTopLeft(QPoint(other.left(), other.bottom() + 1 + kGap));
-                    if (const QRect* fits = content.contains(below) && free(below)   ? &below
-                                            : content.contains(right) && free(right) ? &right
-                                                                                     : nullptr) {
-                        rect = *fits;
-                        break;
-                    }
-                }
-            // What still reaches past the canvas keeps off the panels' titles.
-            for (const QRect& title : PanelTitles())
-                if (rect.intersects(title) && title.bottom() + 1 + kGap + rect.height() <= area.bottom() + 1)
-                    rect.moveTop(title.bottom() + 1 + kGap);
-            placed.push_back(rect);
-            window->move(rect.topLeft());
+        const bool canvas = content.isValid() && !content.isEmpty();
+        if (canvas && rect.intersects(frame)) {
+            placed.push_back(PlaceOnCanvas(*palette, decoration, rect, content, room, placed));
+            window->move(placed.back().topLeft());
             continue;
         }
         // Beside the main window a palette may run the screen's height; over
@@ -367,9 +330,77 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
             if (rect.left() < area.left())
                 rect.moveLeft(area.left());
         }
+        // No room beside the main window: over it, on its canvas.
+        if (canvas && rect.intersects(frame))
+            rect = PlaceOnCanvas(*palette, decoration, rect, content, room, placed);
         placed.push_back(rect);
         window->move(rect.topLeft());
     }
+}
+
+QRect QUI_LayoutManagerMacImpl::PlaceOnCanvas(UI_CarbonFloatingToolBar& palette, const QMargins& decoration,
+                                              const QRect& from, const QRect& content, const QRect& room,
+                                              const std::vector<QRect>& placed) const
+{
+    QWidget* window = palette.Window();
+    constexpr int kGap = 4;
+    constexpr int kCell = UI_CarbonFloatingToolBar::kCellSize;
+    const auto free = [&placed](const QRect& r) {
+        return std::none_of(placed.begin(), placed.end(), [&r](const QRect& o) { return o.intersects(r); });
+    };
+    const std::vector<QRect> titles = PanelTitles();
+    const auto clearOfTitles = [&titles](const QRect& r) {
+        return std::none_of(titles.begin(), titles.end(), [&r](const QRect& t) { return t.intersects(r); });
+    };
+    const auto within = [](const QRect& bounds, QRect r) {
+        r.moveLeft(std::max(bounds.left(), std::min(r.left(), bounds.right() + 1 - r.width())));
+        r.moveTop(std::max(bounds.top(), std::min(r.top(), bounds.bottom() + 1 - r.height())));
+        return r;
+    };
+    // Where it was, the canvas's corner, then beside or under each placed.
+    const auto places = [&](QSize size) {
+        std::vector<QRect> at{within(content, QRect(from.topLeft(), size)), QRect(content.topLeft(), size)};
+        for (const QRect& o : placed)
+            for (const QPoint corner : {QPoint(o.right() + 1 + kGap, o.top()), QPoint(o.left(), o.bottom() + 1 + kGap),
+                                        QPoint(content.left(), o.bottom() + 1 + kGap),
+                                        QPoint(o.right() + 1 + kGap, content.top())})
+                at.emplace_back(corner, size);
+        return at;
+    };
+    const int buttons = std::max(1, int(palette.Buttons().size()));
+    // A tall palette (the drawing tools) stands on the canvas's height,
+    // the others lie in a row; a shape that does not fit on the canvas beside
+    // the others gives way to the next: more rows, then fewer.
+    const int tall = std::clamp((content.height() - decoration.top() - decoration.bottom()) / kCell, 1, buttons);
+    const int first = buttons > 2 * tall ? tall : 1;
+    std::vector<int> rows;
+    for (int r = first; r <= buttons; ++r)
+        rows.push_back(r);
+    for (int r = first - 1; r >= 1; --r)
+        rows.push_back(r);
+    for (const int r : rows) {
+        palette.FitHeight(r * kCell);
+        const QSize size = window->size().grownBy(decoration);
+        if (size.width() > content.width() || size.height() > content.height())
+            continue;
+        for (const QRect& r2 : places(size))
+            if (content.contains(r2) && free(r2))
+                return r2;
+    }
+    // The canvas cannot hold it beside the others: elsewhere over the main
+    // window, clear of them and of the panels' titles; at worst on the
+    // canvas over another palette.
+    palette.FitHeight(first * kCell);
+    const QSize size = window->size().grownBy(decoration);
+    std::vector<QRect> wider = places(size);
+    for (const QRect& t : titles)
+        wider.emplace_back(QPoint(t.left(), t.bottom() + 1 + kGap), size);
+    wider.emplace_back(QPoint(room.left(), room.bottom() + 1 - size.height()), size);
+    wider.emplace_back(QPoint(room.right() + 1 - size.width(), room.bottom() + 1 - size.height()), size);
+    for (const QRect& r2 : wider)
+        if (room.contains(r2) && free(r2) && clearOfTitles(r2))
+            return r2;
+    return within(content, QRect(from.topLeft(), size));
 }
 
 bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)

@@ -72,6 +72,11 @@ public:
     QRect ToolWindowArea() const;
     // On the screen, the title bars of the panels docked in sight.
     std::vector<QRect> PanelTitles() const;
+    // Where on the canvas (`content`) the palette, framed by `decoration`,
+    // lies clear of those `placed` before it, shaped to fit; failing that,
+    // where in `room` it covers neither them nor a panel's title.
+    QRect PlaceOnCanvas(UI_CarbonFloatingToolBar& palette, const QMargins& decoration, const QRect& from,
+                        const QRect& content, const QRect& room, const std::vector<QRect>& placed) const;
     // The same once the window manager has placed the windows.
     void KeepPalettesClearSoon();
     // Shows the palette that holds the action, when it is hidden: a tool

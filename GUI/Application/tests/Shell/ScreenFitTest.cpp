@@ -340,12 +340,14 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
     for (QToolButton* button : dock->findChildren<QToolButton*>()) {
         if (!button->isVisible() || button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly)
             continue;
-        if (button->width() < button->sizeHint().width())
+        if (button->width() < button->sizeHint().width()) {
             EXPECT_EQ(button->toolTip(), button->text()) << "elided \"" << button->text().toStdString() << "\"";
+        }
     }
     // The screen shows the panel's title and the palettes as they paint.
-    if (QWidget* title = dock->titleBarWidget())
+    if (QWidget* title = dock->titleBarWidget()) {
         EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 3000));
+    }
     Trigger((camera->objectName() + QStringLiteral("ShowHide")).toLatin1().constData());
     if (!animationShown)
         manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eAnimationToolsItem);
@@ -417,6 +419,72 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
     }
     window->windowHandle()->removeEventFilter(&seen);
     // Still docked, its title painted where it is.
-    if (QWidget* title = upper->titleBarWidget())
+    if (QWidget* title = upper->titleBarWidget()) {
         EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 3000));
+    }
+}
+
+TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_bar_the_panels_and_one_another)
+{
+    using namespace screen_fit_shell;
+    window->showMaximized();
+    ASSERT_TRUE(RunUntil([&] { return window->isMaximized(); }, 5000));
+    Settle();
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(manager, nullptr);
+    const struct
+    {
+        int item;
+        UI_CarbonFloatingToolBar* palette;
+    } bars[] = {{QUI_LayoutManagerMacImpl::eDrawingToolsItem, manager->DrawingPalette()},
+                {QUI_LayoutManagerMacImpl::eAnimationToolsItem, manager->AnimationPalette()},
+                {QUI_LayoutManagerMacImpl::eBoneToolsItem, manager->BonePalette()},
+                {QUI_LayoutManagerMacImpl::eEffectsItem, manager->EffectsPalette()}};
+    std::vector<int> opened;
+    for (const auto& bar : bars) {
+        ASSERT_NE(bar.palette, nullptr);
+        if (!bar.palette->IsVisible()) {
+            manager->OnMenuWindowActivated(bar.item);
+            opened.push_back(bar.item);
+        }
+    }
+    ASSERT_TRUE(RunUntil([] { return PalettesShown().size() == 4; }, 5000));
+    for (QWidget* palette : PalettesShown())
+        ASSERT_TRUE(Framed(palette)) << palette->windowTitle().toStdString();
+    const auto clear = [&] {
+        const std::vector<QWidget*> shown = PalettesShown();
+        for (QWidget* palette : shown) {
+            if (!CoveredBy(window, palette).isEmpty())
+                return false;
+            for (QWidget* other : shown)
+                if (other != palette && other->frameGeometry().intersects(palette->frameGeometry()))
+                    return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(RunUntil(clear, 5000));
+    const QRect area = FreeArea(window);
+    const std::vector<QWidget*> shown = PalettesShown();
+    for (QWidget* palette : shown) {
+        SCOPED_TRACE(palette->windowTitle().toStdString());
+        const QStringList covered = CoveredBy(window, palette);
+        EXPECT_TRUE(covered.isEmpty()) << "at " << Describe(palette->frameGeometry()).toStdString() << " over "
+                                       << covered.join(", ").toStdString();
+        EXPECT_TRUE(area.contains(palette->frameGeometry())) << Describe(palette->frameGeometry()).toStdString();
+        for (QWidget* other : shown) {
+            if (other != palette) {
+                EXPECT_FALSE(other->frameGeometry().intersects(palette->frameGeometry()))
+                    << "over " << other->windowTitle().toStdString();
+            }
+        }
+        EXPECT_TRUE(RunUntil([palette] { return ShownAsPainted(palette); }, 3000)) << "covered";
+    }
+    // The main tool bar is on the screen as it paints itself.
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (bar->parentWidget() == window && bar->isVisible() && !bar->isFloating()) {
+            EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 3000)) << bar->objectName().toStdString();
+        }
+    }
+    for (const int item : opened)
+        manager->OnMenuWindowActivated(item);
 }
