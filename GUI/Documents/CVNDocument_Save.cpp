@@ -502,8 +502,6 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                                           "names the files, so they show again once they are back."),
                                    int(missing.size()), FileList(missing)));
     log.Release();
-    // The title's unsaved-changes mark follows what the save did.
-    CVNDocumentHost::Get().SetupMainWindowTitle();
     if (!ok && std::exchange(m_changedAnswer, -1) == 2)
         return saveAs();
     return ok;

@@ -1021,7 +1021,9 @@ TEST_F(OpenProjectsTest, in_cloud_mode_the_home_dialog_saves_the_project_into_th
     const QString shared = temp.file("Shared");
     ShellSharedFolders folders(shared, temp.file("Tablet"));
     App()->OnFileNewIndirect();
-    CVNDocument* document = App()->GetWorkingDocument();
+    // Watched, not compared by address: the new project may be made where
+    // the closed one was.
+    const QPointer<CVNDocument> document(App()->GetWorkingDocument());
     ASSERT_NE(document, nullptr);
     QString startedIn;
     GUT_FileDialog::SetSaveAsScript([&](const PL_FileSpec&, const UT_String&, const UT_String&) {
@@ -1066,7 +1068,7 @@ TEST_F(OpenProjectsTest, in_cloud_mode_the_home_dialog_saves_the_project_into_th
     AtHome([&](QDialog* dialog) { HomeButton(dialog, "fileNew")->click(); });
     EXPECT_TRUE(App()->IsCloudOnStartup());
     ASSERT_NE(App()->GetWorkingDocument(), nullptr);
-    EXPECT_NE(App()->GetWorkingDocument(), document);
+    EXPECT_TRUE(document.isNull()) << "the saved project was not closed";
     EXPECT_FALSE(App()->GetWorkingDocument()->IsCloudStorageEnabled());
     App()->SetCloudOnStartup(false);
     App()->SetCloudActivationPending(false);
