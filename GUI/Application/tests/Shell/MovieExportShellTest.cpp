@@ -62,6 +62,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <set>
 #include <cstdint>
@@ -512,6 +514,55 @@ TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after
     EXPECT_EQ(boxes.shown.back().text, UT_String("Your animation has been uploaded to your YouTube account."));
     delete App()->GetPendingWebExporter();
     App()->SetPendingWebExporter(nullptr);
+    PLC_Credentials::Install(nullptr);
+}
+
+TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_without_a_network_says_the_site_cannot_be_reached)
+{
+    set->SettingsChanged(8, kWidth, kHeight);
+    ShellBoxes boxes;
+    PLC_Credentials::MemoryStore store;
+    PLC_Credentials::Install(&store);
+    // Nothing listens on port 1 of this machine, as with no network.
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})
+        preferences->StoreUserPref(UT_String("Web"), UT_String(key), UT_String("http://127.0.0.1:1"));
+    int logins = 0;
+    std::function<void(QWidget*)> fill = [&](QWidget* modal) {
+        ++logins;
+        if (logins > 1) {
+            emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedCancel();
+            return;
+        }
+        modal->findChild<QLineEdit*>("username")->setText("me@example.org");
+        modal->findChild<QLineEdit*>("password")->setText("pw");
+        modal->findChild<QLineEdit*>("title")->setText("Walk");
+        modal->findChild<QTextEdit*>("description")->setPlainText("A walk");
+        modal->findChild<QCheckBox*>("rememberLogin")->setChecked(false);
+        CvnAnswerNextModalOf("YouTubeAuthentication", fill);
+        emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedOK();
+    };
+    CvnAnswerNextModalOf("YouTubeAuthentication", fill);
+    choice.path = temp.file("offline.mov");
+    choice.format = QStringLiteral("YouTube");
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_TRUE(CvnWaitUntil([&] { return logins == 2; }, 20000));
+    QStringList said;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        said << box.text.ToQString();
+    EXPECT_TRUE(said.contains("The video site 127.0.0.1 could not be reached: there is no network connection, or "
+                              "the site gave no answer. Nothing can be uploaded until it answers; try again once the "
+                              "network is back."))
+        << said.join(" | ").toStdString();
+    for (const QString& text : said)
+        EXPECT_FALSE(text.contains("[E1244]")) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(choice.path)) << "the exported movie stays";
+    delete App()->GetPendingWebExporter();
+    App()->SetPendingWebExporter(nullptr);
+    for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})
+        preferences->DeleteUserPref(UT_String("Web"), UT_String(key));
     PLC_Credentials::Install(nullptr);
 }
 
