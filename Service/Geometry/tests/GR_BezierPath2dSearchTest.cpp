@@ -585,6 +585,53 @@ TEST(GR_BezierPath2d_Search, pruned_recursion_finds_what_a_pairwise_scan_finds)
     }
 }
 
+// Long paths answer box questions from boxes kept for blocks of their
+// points: runs that start or end inside a block, span several or borrow
+// knots of the other path must find what the pairwise scan finds.
+TEST(GR_BezierPath2d_Search, long_paths_cross_where_a_pairwise_scan_finds)
+{
+    struct Case
+    {
+        const char* name;
+        int aSegments, bSegments;
+        bool sharedKnots;
+    };
+    const Case cases[] = {
+        {"shorter_than_a_block", 15, 14, false}, {"one_block", 16, 16, false},
+        {"a_block_and_one", 17, 33, false},      {"many_blocks", 100, 47, false},
+        {"odd_lengths", 31, 97, false},          {"knots_shared_between_paths", 64, 49, true},
+    };
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> coord(0.0, 1000.0);
+    for (const Case& c : cases) {
+        std::vector<P> a, b;
+        for (int i = 0; i <= c.aSegments; ++i)
+            a.push_back(P(coord(rng), coord(rng)));
+        for (int i = 0; i <= c.bSegments; ++i)
+            b.push_back(c.sharedKnots && i % 3 == 1 ? a[std::size_t(i * 5 % c.aSegments) + 1] : P(coord(rng), coord(rng)));
+        const Path pa = Polyline(a), pb = Polyline(b);
+        int pairwise = 0;
+        for (unsigned i = 0; i < pa.GetSegmentCount(); ++i)
+            for (unsigned j = 0; j < pb.GetSegmentCount(); ++j) {
+                I r1, r2;
+                pairwise += GR_Segment2d(pa.GetPoint(i), pa.GetPoint(i + 1))
+                                .GetIntersection(GR_Segment2d(pb.GetPoint(j), pb.GetPoint(j + 1)), r1, r2);
+            }
+        std::vector<I> out;
+        EXPECT_EQ(pa.GetIntersections(pb, true, out), pairwise) << c.name;
+        int selfPairs = 0;
+        for (unsigned i = 0; i < pa.GetSegmentCount(); ++i)
+            for (unsigned j = i + 1; j < pa.GetSegmentCount(); ++j) {
+                I r1, r2;
+                const int startMode = j == i + 1 ? GR_Constants::kOpen : GR_Constants::kClosed;
+                selfPairs += GR_Segment2d(pa.GetPoint(i), pa.GetPoint(i + 1))
+                                 .GetIntersection(GR_Segment2d(pa.GetPoint(j), pa.GetPoint(j + 1), startMode), r1, r2);
+            }
+        out.clear();
+        EXPECT_EQ(pa.GetIntersections(true, out), selfPairs) << c.name;
+    }
+}
+
 TEST(GR_BezierPath2d_Search, containment_agrees_with_a_plain_polygon_test)
 {
     std::mt19937 rng(11);
