@@ -547,6 +547,41 @@ TEST(GR_BezierPath2d_Search, non_finite_geometry_never_enters_a_path_or_a_search
     EXPECT_EQ(appended.GetPointCount(), n);
 }
 
+// A transform may carry a point past the range of a float, where it is
+// stored infinite; the finite check must find it wherever it lies, before,
+// in or after a whole block of points.
+TEST(GR_BezierPath2d_Search, a_point_moved_past_the_range_of_a_float_makes_the_path_infinite_wherever_it_lies)
+{
+    struct Case
+    {
+        const char* name;
+        int points, at;
+        bool onX;
+    };
+    const Case cases[] = {
+        {"first_of_two", 2, 0, true},          {"last_of_two", 2, 1, false},
+        {"end_of_a_block", 64, 63, true},      {"after_a_block", 65, 64, false},
+        {"second_block", 130, 100, true},      {"last_after_two_blocks", 130, 129, false},
+        {"inside_the_first_block", 200, 5, false}, {"end_of_a_short_block", 40, 31, true},
+        {"start_of_a_short_block", 70, 32, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<P> pts;
+        for (int i = 0; i < c.points; ++i)
+            pts.push_back(P(i, i % 7 + 1));
+        const Path path = Polyline(pts);
+        EXPECT_TRUE(path.IsFinite()) << c.name;
+        for (const double big : {1.0e36, 1.0e40}) {
+            const Path moved = path.Transformed([&](const P& p) {
+                if (int(p.x) != c.at)
+                    return p;
+                return c.onX ? P(big, p.y) : P(p.x, -big * p.y);
+            });
+            EXPECT_EQ(moved.IsFinite(), big < 1.0e38) << c.name << " " << big;
+        }
+    }
+}
+
 TEST(GR_BezierPath2d_Search, pruned_recursion_finds_what_a_pairwise_scan_finds)
 {
     std::mt19937 rng(7);
