@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -484,6 +491,62 @@ struct RayReach
     {}
     double loX, hiX, loY, hiY;
 };
+
+// Whether the points of a block all lie on one side of a ray's reach, four
+// coordinates to a vector. The reach is rounded out to floats first so
+// that a float compares with it as with the double.
+class ClearBlocks
+{
+public:
+    static constexpr unsigned kPoints = 16;
+    ClearBlocks(const std::vector<GR_BezierPath2d::Point>& points, const RayReach& r)
+        : m_points(points)
+    {
+#if defined(__SSE2__)
+        const float loX = Above(r.loX), loY = Above(r.loY), hiX = Below(r.hiX), hiY = Below(r.hiY);
+        m_lo = _mm_setr_ps(loX, loY, loX, loY);
+        m_hi = _mm_setr_ps(hiX, hiY, hiX, hiY);
+#endif
+    }
+    // Points first to first + kPoints - 1.
+    bool Clear(unsigned first) const
+    {
+#if defined(__SSE2__)
+        if (std::size_t(first) + kPoints > m_points.size())
+            return false;
+        const float* p = &m_points[first].x;
+        __m128 below = _mm_castsi128_ps(_mm_set1_epi32(-1)), above = below;
+        for (unsigned k = 0; k < kPoints * 2; k += 4) {
+            const __m128 v = _mm_loadu_ps(p + k);
+            below = _mm_and_ps(below, _mm_cmplt_ps(v, m_lo));
+            above = _mm_and_ps(above, _mm_cmpgt_ps(v, m_hi));
+        }
+        // Lanes x, y, x, y: a side holds for all when both its lanes do.
+        const int b = _mm_movemask_ps(below), a = _mm_movemask_ps(above);
+        return (b & 5) == 5 || (b & 10) == 10 || (a & 5) == 5 || (a & 10) == 10;
+#else
+        (void)first;
+        return false;
+#endif
+    }
+
+private:
+    // The least float not below v, and the greatest not above it.
+    static float Above(double v)
+    {
+        const float f = float(v);
+        return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+    }
+    static float Below(double v)
+    {
+        const float f = float(v);
+        return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+    }
+    const std::vector<GR_BezierPath2d::Point>& m_points;
+#if defined(__SSE2__)
+    __m128 m_lo, m_hi;
+#endif
+};
 } // namespace
 
 bool GR_BezierPath2d::IsClearOfRay(const GR_Box2d& controlBox, const GR_Segment2d& ray)
@@ -528,8 +591,20 @@ int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& t
         }
         return sum;
     }
+    const ClearBlocks blocks(m_points, reach);
     for (unsigned i = 0; i < segments; ++i) {
-        const unsigned first = GetKnot(i), last = GetKnot(i + 1);
+        const unsigned first = GetKnot(i);
+        if (blocks.Clear(first)) {
+            // Every segment that ends inside the block shares its side.
+            const unsigned end = first + ClearBlocks::kPoints;
+            while (i + 1 < segments && GetKnot(i + 2) < end)
+                ++i;
+            if (GetKnot(i + 1) < end) {
+                startSides = sides(GetKnot(i + 1));
+                continue;
+            }
+        }
+        const unsigned last = GetKnot(i + 1);
         unsigned shared = startSides;
         unsigned endSides = startSides;
         for (unsigned k = first + 1; k <= last; ++k) {

@@ -140,6 +140,103 @@ TEST(GR_BezierPath2d_Search, directed_crossings_pass_over_only_segments_clear_of
     EXPECT_GT(crossed, 100);
 }
 
+// Long paths pass over whole blocks of points that lie on one side of the
+// ray: the same sum, touch and first crossing as every segment counted
+// alone, with rays on the lattice, a grid step off it and between.
+TEST(GR_BezierPath2d_Search, long_paths_pass_over_blocks_clear_of_the_ray)
+{
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> lattice(0, 16), count(12, 90), kind(0, 4), wander(-2, 2);
+    int crossed = 0;
+    for (int round = 0; round < 400; ++round) {
+        // A walk, so that runs of points stay on one side of the ray.
+        P at(lattice(rng), lattice(rng));
+        std::vector<Path::Point> points{Path::Point(at)};
+        std::vector<uint16_t> knots{0};
+        for (int i = 0, n = count(rng); i < n; ++i) {
+            const int degree = 1 + kind(rng) % 3;
+            for (int k = 0; k < degree; ++k) {
+                at = P(std::clamp(at.x + wander(rng), 0.0, 16.0), std::clamp(at.y + wander(rng), 0.0, 16.0));
+                points.emplace_back(at);
+            }
+            knots.push_back(uint16_t(points.size() - 1));
+        }
+        Path path;
+        ASSERT_TRUE(path.SetChecked(points, knots, 0));
+        const double offsets[] = {0.0, 1.0 / 2048.0, -1.0 / 4096.0, 1e-9};
+        const P from(lattice(rng), lattice(rng) + offsets[round % 4]);
+        const GR_Segment2d ray(from, P(from.x + lattice(rng), from.y + 1.0 / 1024.0 * (round % 3)));
+        bool touched = false, alone = false;
+        double first = 1.0, firstAlone = 1.0;
+        const int sum = path.CountDirectedIntersections(ray, touched, first);
+        int sumAlone = 0;
+        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+            bool t = false;
+            sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
+            alone = alone || t;
+        }
+        ASSERT_EQ(sum, sumAlone) << "round " << round;
+        ASSERT_EQ(touched, alone) << "round " << round;
+        ASSERT_EQ(first, firstAlone) << "round " << round;
+        crossed += sum != 0;
+    }
+    EXPECT_GT(crossed, 60);
+
+    // Points below the ray up to one that rises above it, just before, at
+    // and just after the end of a block of sixteen: the segment to it
+    // crosses.
+    struct Case
+    {
+        const char* name;
+        int rise, degree;
+    };
+    const Case cases[] = {
+        {"last_of_a_block", 15, 1},  {"first_after_a_block", 16, 1}, {"second_after_a_block", 17, 1},
+        {"end_of_two_blocks", 32, 1}, {"cubic_leaving_a_block", 16, 3}, {"cubic_after_two_blocks", 33, 3},
+        {"quadratic_across_blocks", 18, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<Path::Point> points;
+        std::vector<uint16_t> knots;
+        for (int i = 0; i <= c.rise + 2 * c.degree; ++i) {
+            points.emplace_back(P(i, i < c.rise ? 0.0 : 10.0));
+            if (i % c.degree == 0)
+                knots.push_back(uint16_t(i));
+        }
+        points.resize(knots.back() + 1u);
+        Path path;
+        ASSERT_TRUE(path.SetChecked(points, knots, 0)) << c.name;
+        const GR_Segment2d ray(P(-1, 5), P(1000, 5 + 1.0 / 1024.0));
+        bool touched = false, alone = false;
+        double first = 1.0, firstAlone = 1.0;
+        const int sum = path.CountDirectedIntersections(ray, touched, first);
+        int sumAlone = 0;
+        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+            bool t = false;
+            sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
+            alone = alone || t;
+        }
+        EXPECT_NE(sum, 0) << c.name;
+        EXPECT_EQ(sum, sumAlone) << c.name;
+        EXPECT_EQ(touched, alone) << c.name;
+        EXPECT_EQ(first, firstAlone) << c.name;
+    }
+
+    // The block's points share a side below the ray, the first of them also
+    // the left one with the point after the block: the segment leaving the
+    // block still crosses.
+    std::vector<Path::Point> points(15, Path::Point(P(-10, 0)));
+    points.emplace_back(P(50, 0));
+    points.emplace_back(P(-10, 10));
+    std::vector<uint16_t> knots(points.size());
+    std::iota(knots.begin(), knots.end(), uint16_t(0));
+    Path leaving;
+    ASSERT_TRUE(leaving.SetChecked(points, knots, 0));
+    bool touched = false;
+    double first = 1.0;
+    EXPECT_EQ(leaving.CountDirectedIntersections(GR_Segment2d(P(0, 5), P(1000, 5)), touched, first), 4);
+}
+
 TEST(GR_BezierPath2d_Search, a_path_whose_box_is_clear_of_the_ray_crosses_nothing)
 {
     // Paths on a 1/1024 lattice a few steps around short rays, so that boxes
