@@ -19,9 +19,14 @@
 #include "Service/Drawing/GR_StrokeData.h"
 
 #include "BenchRatios.h"
+#include "BenchRounds.h"
 #include "InkMaps.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #ifdef CVN_WITH_POTRACE
 #include <potracelib.h>
@@ -29,6 +34,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -224,6 +230,135 @@ void BM_PotraceInkMap(benchmark::State& state)
     state.counters["segments"] = double(segments);
 }
 BENCHMARK(BM_PotraceInkMap)->ArgNames({"map", "fit"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Paths in map pixels filled even-odd, antialiased, into a grey picture of
+// the map's size, 0 ink.
+QImage FillPaths(const std::vector<GR_BezierPath2d>& paths)
+{
+    QPainterPath all;
+    all.setFillRule(Qt::OddEvenFill);
+    for (const GR_BezierPath2d& path : paths) {
+        if (path.GetSegmentCount() == 0)
+            continue;
+        auto at = [](const GR_Point2d& p) { return QPointF(p.x, p.y); };
+        all.moveTo(at(path.GetSegmentBezier(0).First()));
+        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+            const GR_Bezier2d segment = path.GetSegmentBezier(i);
+            const GR_Point2d* p = segment.m_points;
+            if (segment.m_degree == 1)
+                all.lineTo(at(p[1]));
+            else if (segment.m_degree == 2)
+                all.quadTo(at(p[1]), at(p[2]));
+            else
+                all.cubicTo(at(p[1]), at(p[2]), at(p[3]));
+        }
+        all.closeSubpath();
+    }
+    QImage image(kInkSize, kInkSize, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(all, Qt::black);
+    return image;
+}
+
+QImage FillPotrace(const potrace_state_t* state)
+{
+    std::vector<GR_BezierPath2d> paths;
+    for (const potrace_path_t* p = state ? state->plist : nullptr; p; p = p->next) {
+        const potrace_curve_t& c = p->curve;
+        GR_BezierPath2d path;
+        GR_Point2d from(c.c[c.n - 1][2].x, c.c[c.n - 1][2].y);
+        for (int i = 0; i < c.n; ++i) {
+            const GR_Point2d to(c.c[i][2].x, c.c[i][2].y);
+            if (c.tag[i] == POTRACE_CORNER) {
+                const GR_Point2d corner(c.c[i][1].x, c.c[i][1].y);
+                path.Append(GR_Bezier2d(from, corner));
+                path.Append(GR_Bezier2d(corner, to));
+            } else {
+                path.Append(GR_Bezier2d(from, GR_Point2d(c.c[i][0].x, c.c[i][0].y),
+                                        GR_Point2d(c.c[i][1].x, c.c[i][1].y), to));
+            }
+            from = to;
+        }
+        paths.push_back(std::move(path));
+    }
+    return FillPaths(paths);
+}
+
+// The area where a fill and the map differ, as a share of the map.
+double MapDifference(const QImage& fill, const std::vector<uint8_t>& ink)
+{
+    double sum = 0;
+    for (int y = 0; y < kInkSize; ++y) {
+        const uchar* row = fill.constScanLine(y);
+        for (int x = 0; x < kInkSize; ++x)
+            sum += std::abs(int(row[x]) - (ink[std::size_t(y) * kInkSize + std::size_t(x)] ? 0 : 255));
+    }
+    return sum / 255.0 / (double(kInkSize) * kInkSize);
+}
+
+// Trace, smooth and fit of map 0 as the brush tool does, beside potrace's
+// default trace with curves of the same map, in interleaved rounds; each
+// side's segments and the area where its fill differs from the map come
+// after the times.
+void BM_TraceFitRounds(benchmark::State& state)
+{
+    Palette palette(1);
+    const BM_PixelMap<BM_Pixel1> original = InkMap(0);
+    const std::vector<uint8_t>& ink = InkMask(0);
+    int const bits = int(sizeof(potrace_word) * 8);
+    int const dy = (kInkSize + bits - 1) / bits;
+    std::vector<potrace_word> words(size_t(dy) * kInkSize, 0);
+    for (int y = 0; y < kInkSize; ++y)
+        for (int x = 0; x < kInkSize; ++x)
+            if (ink[size_t(y) * kInkSize + x])
+                words[size_t(y) * dy + x / bits] |= potrace_word(1) << (bits - 1 - x % bits);
+    potrace_bitmap_t bitmap{kInkSize, kInkSize, dy, words.data()};
+    potrace_param_t* param = potrace_param_default();
+    param->turdsize = kSpeck;
+    std::vector<GR_BezierPath2d> fitted;
+    auto ours = [&] {
+        BM_PixelMap<BM_Pixel1> map = original;
+        std::vector<GR_StrokeData*> strokes;
+        GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(strokes, palette.list, false);
+        GR_BezierPath2dFitter fitter(1.0, 3, GR_BezierPath2dFitter::eRecursive, GR_BezierPath2dFitter::eChordLength,
+                                     GR_BezierPath2dFitter::eCornerDetection,
+                                     GR_BezierPath2dFitter::eLinearInterpolation,
+                                     GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
+        fitted.clear();
+        for (GR_StrokeData* s : strokes) {
+            GR_BezierPath2dOperator::Smooth(s->GetPath(), 1);
+            fitted.emplace_back();
+            fitter.Fit(s->GetPath(), fitted.back(), false);
+        }
+        Release(strokes);
+    };
+    const std::vector<std::function<void()>> sides = {ours, [&] {
+                                                          potrace_state_t* st = potrace_trace(param, &bitmap);
+                                                          benchmark::DoNotOptimize(st);
+                                                          potrace_state_free(st);
+                                                      }};
+    std::vector<bench_rounds::Times> all;
+    for (auto _ : state)
+        bench_rounds::Append(all, bench_rounds::Interleave(sides, 9));
+    bench_rounds::ReportPair(state, all, "potrace");
+
+    int64_t segments = 0;
+    for (const GR_BezierPath2d& path : fitted)
+        segments += path.GetSegmentCount();
+    state.counters["ours_segments"] = double(segments);
+    state.counters["ours_diff"] = MapDifference(FillPaths(fitted), ink);
+    potrace_state_t* st = potrace_trace(param, &bitmap);
+    int64_t theirs = 0;
+    for (potrace_path_t* p = st ? st->plist : nullptr; p; p = p->next)
+        theirs += p->curve.n;
+    state.counters["potrace_segments"] = double(theirs);
+    state.counters["potrace_diff"] = MapDifference(FillPotrace(st), ink);
+    potrace_state_free(st);
+    potrace_param_free(param);
+}
+BENCHMARK(BM_TraceFitRounds)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 // A freehand gesture: a wandering pen with slight hand tremor, points about
