@@ -17,6 +17,7 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerInterf.h"
+#include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
@@ -40,6 +41,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,512 @@
+// Effects over a moving element, as a user makes them: a ball on a peg
+// keyed by drags in the Camera View, then an effect added over the ball's
+// row from the Element menu. The Camera View, the software frame, the
+// movies ffmpeg decodes and the SWF the independent player draws show the
+// ball where its peg puts it, frame by frame, under every effect.
+#include "GUI/Application/tests/Shell/ShellExportDialog.h"
+#include "GUI/Application/tests/Shell/ShellSwf.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellTimeline.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Functions/CFunctionPoint.h"
+#include "Service/Functions/CInterpolation.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Movies/MovieTestSupport.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+#include "TestSupport/Swf/CvnSwfPlayer.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace effect_motion_shell {
+
+constexpr int kMovieWidth = 320, kMovieHeight = 240;
+// The frames the ball is keyed at (frames 1, 12 and 24), and those it is
+// looked at.
+constexpr std::array<int, 3> kFrames{0, 11, 23};
+constexpr std::array<int, 4> kLookedAt{0, 5, 11, 23};
+
+using Marker = bool (*)(QRgb);
+
+// The ball is green, its tab (at its top right, so that no flip passes)
+// magenta: neither colour is in the weather's sky, rain or bricks.
+bool BallGreen(QRgb p)
+{
+    return qGreen(p) > 130 && qRed(p) < 110 && qBlue(p) < 120;
+}
+bool TabMagenta(QRgb p)
+{
+    return qRed(p) > 160 && qBlue(p) > 140 && qGreen(p) < 100;
+}
+// The bricks' reds and browns; not the plain red the views draw a chosen
+// camera's frame and the pivots in.
+bool Brick(QRgb p)
+{
+    return qRed(p) > 100 && qRed(p) < 200 && qGreen(p) < 100 && qBlue(p) < 90 && qRed(p) - qBlue(p) > 60;
+}
+
+// The middle of the pixels the marker takes; (-1, -1) without any.
+QPointF Middle(QImage const& image, Marker marker)
+{
+    double x = 0, y = 0;
+    int count = 0;
+    for (int row = 0; row < image.height(); ++row)
+        for (int column = 0; column < image.width(); ++column)
+            if (marker(image.pixel(column, row))) {
+                x += column;
+                y += row;
+                ++count;
+            }
+    return count ? QPointF(x / count, y / count) : QPointF(-1, -1);
+}
+
+double Distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+std::string Text(QPointF p)
+{
+    return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+}
+
+void DumpPicture(QImage const& image, std::string const& name)
+{
+    if (const char* folder = std::getenv("CVN_TEST_DUMP"))
+        image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromStdString(name)
+                   + QStringLiteral(".png"));
+}
+
+// A thick stroke along the segments in the colour, as a new layer.
+bool AddStrokes(CGraphicOps& ops, GR_VectorDrawingObj* drawing, std::vector<GR_Segment2d> const& segments,
+                CM_ColorId_t colour, float thickness)
+{
+    auto* stroke = new GR_StrokeData;
+    for (GR_Segment2d const& segment : segments)
+        stroke->Append(segment);
+    stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, colour, thickness, true));
+    std::vector<GR_StrokeData*> strokes{stroke};
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(drawing);
+    return access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr) != nullptr;
+}
+
+// The frame as the renderer draws it for an export, with the map from world
+// points to its pixels.
+struct FrameShot
+{
+    QImage image;
+    std::function<QPointF(float, float)> at;
+};
+
+class EffectMotionShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        App()->OnFileNewIndirect();
+        if (App()->IsOnionSkinOn())
+            App()->OnTurnOnOffOnion();
+        shell_view::ViewsOnOpenGL();
+        manager = App()->GetSceneToolManagerPtr().get();
+        ASSERT_NE(manager, nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
+        // The movies' size, on white paper.
+        set->SettingsChanged(24, kMovieWidth, kMovieHeight);
+        scene = set->GetCurrentDopeSheet();
+        scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+        order = scene->GetSPCompositionOrder();
+        camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+        ASSERT_NE(camera, nullptr);
+        widget = camera->GetCanvasWidget();
+        if (QUI_Window* view = App()->GetLayoutManager()->GetWindow(3))
+            view->BringToFront();
+        QCoreApplication::processEvents();
+        if (widget->width() < 200 || widget->height() < 150)
+            widget->resize(400, 300);
+        if (camera->DrawsWithOpenGL()) {
+            for (QWidget* w = widget; w; w = w->parentWidget())
+                if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+                    dock->show();
+                    dock->raise();
+                }
+            widget->window()->show();
+            RunUntil([this] { return widget->isVisible() && widget->testAttribute(Qt::WA_Mapped); });
+        }
+    }
+    void TearDown() override
+    {
+        if (manager)
+            manager->SetCurrentView(nullptr);
+        {
+            ShellBoxes discard;
+            App()->CloseWorkingDoc(false);
+        }
+        App()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // What the Camera View shows once every queued build is drawn.
+    QImage Shown()
+    {
+        camera->InvalidateCanvas();
+        QImage shown = shell_view::Shown(widget);
+        GR_QueuedCanvasOperationManager* queue = GR_QueuedCanvasOperationManager::GetInstance();
+        for (int turn = 0; turn < 20 && !queue->IsEmpty(); ++turn) {
+            RunUntil([queue] { return queue->IsEmpty(); }, 2000);
+            shown = shell_view::Shown(widget);
+        }
+        return shown;
+    }
+    QPointF Device(float x, float y) const
+    {
+        VS_Vector d;
+        camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+        return QPointF(d.x, d.y);
+    }
+    void Drag(QPoint from, QPoint to, int steps = 6)
+    {
+        shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= steps; ++step)
+            shell_view::Mouse(widget, QEvent::MouseMove, from + (to - from) * step / steps, Qt::LeftButton);
+        shell_view::Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    FrameShot Render(int frame) const
+    {
+        struct Renderer
+        {
+            SR_BitMapCanvasQImage canvas;
+            SR_BitMapRenderer adaptor{true, true, false, false, true, true, false};
+            VS_FrameRenderer renderer;
+        };
+        auto held = std::make_shared<Renderer>();
+        held->renderer.Setup(true, unsigned(set->GetCameraWidth()), unsigned(set->GetCameraHeight()), &held->canvas,
+                             nullptr, &held->adaptor, 32);
+        held->renderer.SetRenderScene(scene);
+        FrameShot out;
+        EXPECT_TRUE(held->renderer.Render(frame, nullptr, nullptr));
+        if (held->canvas.GetImage())
+            out.image = held->canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+        out.at = [held](float x, float y) {
+            VS_Vector d;
+            held->renderer.GetGraphicOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+            return QPointF(d.x, d.y);
+        };
+        return out;
+    }
+    // A row of the timeline clicked at a frame: the level chosen and current.
+    void Choose(AS_DopeSheetLevelObj* level, int frame)
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
+    // The view at the frame with the camera's peg chosen: no tool draws its
+    // handles over the ball.
+    QImage ShownAt(int frame)
+    {
+        AS_DopeSheetLevelObj* lens = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+        AS_DopeSheetLevelObj* rig = lens ? order->GetParent(lens) : nullptr;
+        Choose(rig ? rig : ball, frame);
+        return Shown();
+    }
+    // A timeline command, with the timeline's tracks focused as a click on
+    // them leaves them.
+    void InTimeline(const char* id)
+    {
+        shell_timeline::Show(App(), [](const char* action) { Trigger(action); });
+        QWidget* tracks = shell_timeline::Pane(App()->Timeline()->GetTracksView());
+        ASSERT_NE(tracks, nullptr);
+        QApplication::setActiveWindow(tracks->window());
+        tracks->setFocus(Qt::OtherFocusReason);
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(tracks, &in);
+        {
+            ShellBoxes boxes;
+            Trigger(id);
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(tracks, &out);
+    }
+    // The Camera View clicked into, as the scene tools want their view.
+    void FocusCamera()
+    {
+        QApplication::setActiveWindow(widget->window());
+        widget->setFocus(Qt::MouseFocusReason);
+        shell_view::Mouse(widget, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    }
+    // A green ball with a magenta tab at its top right, drawn over 30
+    // frames, put on a peg of its own (Add Parent Peg), the peg dragged with
+    // the Transform tool at frames 1, 12 and 24: a bounce to the right.
+    void BouncingBall()
+    {
+        ball = ExposeFirstVectorDrawing(set, 30);
+        ASSERT_EQ(MakeFirstVectorLevelCurrent(), ball);
+        CM_Palette& palette = SceneTests::PaletteOf(*set);
+        const CM_ColorId_t green = SceneTests::AddColour(palette, 97301, CM_Rgba(30, 190, 60, 255));
+        const CM_ColorId_t magenta = SceneTests::AddColour(palette, 97302, CM_Rgba(220, 30, 200, 255));
+        ASSERT_TRUE(AddStrokes(*camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-150, 0), GR_Point2d(150, 0))}, green, 300.0f));
+        ASSERT_TRUE(AddStrokes(*camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(250, 170), GR_Point2d(330, 250))}, magenta, 140.0f));
+        Choose(ball, 0);
+        InTimeline("addPegReparent");
+        peg = order->GetParent(ball);
+        ASSERT_NE(dynamic_cast<AS_PegLevelBase*>(peg), nullptr);
+        FocusCamera();
+        Trigger("sceneTransformTool");
+        UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+        const QPoint moves[] = {QPoint(-30, 20), QPoint(50, -40), QPoint(80, 10)};
+        for (std::size_t k = 0; k < kFrames.size(); ++k) {
+            Choose(peg, kFrames[k]);
+            // On the ball, away from its pivot and its box's handles.
+            const QPoint at = (Middle(Shown(), BallGreen) + Device(-150, -60) - Device(0, 0)).toPoint();
+            const std::size_t steps = undo.GetUndoCount();
+            Drag(at, at + moves[k]);
+            ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+            ASSERT_EQ(undo.GetUndoLabel(), UT_String("Transform"));
+        }
+        for (int frame : kLookedAt) {
+            viewBefore[frame] = Middle(ShownAt(frame), BallGreen);
+            frameBefore[frame] = Middle(Render(frame).image, BallGreen);
+        }
+        ASSERT_GT(Distance(frameBefore[11], frameBefore[0]), 30.0) << "the peg moves the ball";
+        ASSERT_GT(Distance(frameBefore[23], frameBefore[11]), 30.0);
+    }
+    // The effect the Element menu adds, with the Camera View in front and
+    // the ball's row chosen: it holds the ball, under the peg.
+    AS_EffectLevel* AddOverBall(const char* action)
+    {
+        Choose(ball, 0);
+        FocusCamera();
+        UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+        const std::size_t steps = undo.GetUndoCount();
+        {
+            ShellBoxes boxes;
+            Trigger(action);
+        }
+        auto* effect = dynamic_cast<AS_EffectLevel*>(order->GetParent(ball));
+        EXPECT_NE(effect, nullptr) << action << " holds the ball";
+        if (!effect)
+            return nullptr;
+        EXPECT_EQ(order->GetParent(effect), peg) << "where the ball was";
+        EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+        return effect;
+    }
+    // File > Export..., the whole scene in the format.
+    void ExportMovie(QString const& format, QString const& path, const char* from = nullptr)
+    {
+        ShellExportChoice choice;
+        choice.path = path;
+        choice.format = format;
+        choice.type = "spCurrentScene";
+        choice.range = from ? "frameRange" : "all";
+        if (from)
+            choice.from = choice.to = QString::fromLatin1(from);
+        ShellBoxes boxes;
+        ShellExportDialogAnswer answer(choice);
+        Trigger("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+        for (ShellBoxes::Box const& box : boxes.shown)
+            EXPECT_EQ(box.type, int(UT_MessageHandler::eInformation)) << box.text.utf8();
+    }
+
+    SP_ScenePlanningToolManager* manager = nullptr;
+    CAnimationSetObj* set = nullptr;
+    CDopeSheetObj* scene = nullptr;
+    AS_SPCompositionOrder* order = nullptr;
+    CSceneView* camera = nullptr;
+    QWidget* widget = nullptr;
+    AS_DopeSheetLevelObj* ball = nullptr;
+    AS_DopeSheetLevelObj* peg = nullptr;
+    // The ball's middle in the view and the frame, at each frame of
+    // kLookedAt, before any effect.
+    std::map<int, QPointF> viewBefore;
+    std::map<int, QPointF> frameBefore;
+};
+
+// One effect of the Element menu: what a user sets on it, where the ball
+// then stands (world units off the peg's place, at a frame) and which
+// pixels follow the peg.
+struct EffectCase
+{
+    const char* name;
+    const char* action;
+    std::function<void(FX_Base&)> tune;
+    std::function<QPointF(FX_Base const&, int frame)> offset;
+    Marker marker;
+    // How far, in pixels of the frame, the marker may stray from where the
+    // peg puts it (a blur or a shadow leaves the middle where it is).
+    double tolerance;
+    // The frames looked at (of kLookedAt): a wall of bricks stays whole
+    // until it breaks after frame 12.
+    std::array<int, 3> frames = kFrames;
+};
+
+void PrintTo(EffectCase const& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+QPointF NoOffset(FX_Base const&, int)
+{
+    return QPointF();
+}
+
+std::vector<EffectCase> EffectCases()
+{
+    return {
+        {"blur", "addBlurFxElement",
+         [](FX_Base& effect) {
+             auto& blur = static_cast<FX_BlurEffect&>(effect);
+             for (auto const& key : blur.GetRadiusFunction()->GetPointList())
+                 blur.GetRadiusFunction()->MakeKeyPoint(int(key->GetFrame()), 4.0, false, 0.0, true);
+         },
+         NoOffset, BallGreen, 1.0},
+        {"drop_shadow", "addDropShadowFxElement",
+         [](FX_Base& effect) { static_cast<FX_DropShadow&>(effect).m_origin = GR_Point2d(200, -200); }, NoOffset,
+         BallGreen, 1.0},
+        {"shake", "addShakeFxElement", [](FX_Base& effect) { static_cast<FX_ShakeEffect&>(effect).AddKeyFrame(8); },
+         [](FX_Base const& effect, int frame) {
+             VS_Matrix shaken;
+             static_cast<FX_ShakeEffect const&>(effect).getMatrixAtLocalFrame(shaken, frame);
+             return QPointF(shaken.m[12], shaken.m[13]);
+         },
+         BallGreen, 1.0},
+        {"colour_transform", "addColorFxElement", [](FX_Base&) {}, NoOffset, BallGreen, 1.0},
+        {"weather", "addWeatherFxElement", [](FX_Base&) {}, NoOffset, BallGreen, 2.0},
+        {"blockbuster", "addHollywoodFxElement", [](FX_Base&) {}, NoOffset, Brick, 1.0, {0, 5, 11}},
+    };
+}
+
+class EffectMotionStory : public EffectMotionShellTest, public ::testing::WithParamInterface<EffectCase>
+{};
+
+} // namespace effect_motion_shell
+using namespace effect_motion_shell;
+
+TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_the_movie_and_the_swf)
+{
+    EffectCase const& row = GetParam();
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    AS_EffectLevel* level = AddOverBall(row.action);
+    ASSERT_NE(level, nullptr);
+    FX_Base* effect = level->GetEffect();
+    ASSERT_NE(effect, nullptr);
+    row.tune(*effect);
+
+    // Where the marker is at each frame, in the view and in the frame: the
+    // ball's own place for the ball, the place at frame 1 moved as the ball
+    // moves for what the effect draws of its own.
+    const bool ownMarker = row.marker != BallGreen;
+    std::vector<QPointF> inFrame, inView;
+    const std::array<int, 3>& frames = row.frames;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const int frame = frames[k];
+        SCOPED_TRACE("frame " + std::to_string(frame + 1));
+        const QImage shown = ShownAt(frame);
+        const FrameShot rendered = Render(frame);
+        DumpPicture(shown, std::string(row.name) + "-view-" + std::to_string(frame + 1));
+        DumpPicture(rendered.image, std::string(row.name) + "-frame-" + std::to_string(frame + 1));
+        const QPointF offset = row.offset(*effect, frame - level->GetStartFrame());
+        const QPointF viewShift = Device(float(offset.x()), float(offset.y())) - Device(0, 0);
+        const QPointF frameShift = rendered.at(float(offset.x()), float(offset.y())) - rendered.at(0, 0);
+        const QPointF view = Middle(shown, row.marker);
+        const QPointF drawn = Middle(rendered.image, row.marker);
+        inFrame.push_back(drawn);
+        inView.push_back(view);
+        // The ball where its peg puts it; what the effect draws of its own
+        // where it was at frame 1, moved as the ball moves.
+        const int first = frames[0];
+        const QPointF viewExpected =
+            ownMarker ? inView[0] + (viewBefore[frame] - viewBefore[first]) : viewBefore[frame] + viewShift;
+        const QPointF frameExpected =
+            ownMarker ? inFrame[0] + (frameBefore[frame] - frameBefore[first]) : frameBefore[frame] + frameShift;
+        EXPECT_LT(Distance(view, viewExpected), row.tolerance)
+            << "the view shows it at " << Text(view) << ", its peg puts it at " << Text(viewExpected);
+        EXPECT_LT(Distance(drawn, frameExpected), row.tolerance)
+            << "the frame draws it at " << Text(drawn) << ", its peg puts it at " << Text(frameExpected);
+        const QPointF tab = Middle(rendered.image, TabMagenta);
+        if (!ownMarker) {
+            EXPECT_GT(tab.x(), drawn.x()) << "the tab at the ball's right";
+            EXPECT_LT(tab.y(), drawn.y()) << "and above it";
+        }
+    }
+
+    // The QuickTime movie ffmpeg decodes, frame by frame as the frame.
+    ASSERT_TRUE(MovieTests::ToolsPresent());
+    CvnTestTemp temp;
+    const QString movie = temp.file("bounce.mov");
+    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
+    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
+    ASSERT_GE(decoded.size(), std::size_t(frames.back() + 1));
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        SCOPED_TRACE("movie frame " + std::to_string(frames[k] + 1));
+        const QImage& picture = decoded[std::size_t(frames[k])];
+        DumpPicture(picture, std::string(row.name) + "-movie-" + std::to_string(frames[k] + 1));
+        EXPECT_LT(Distance(Middle(picture, row.marker), inFrame[k]), 1.5)
+            << "the movie shows it at " << Text(Middle(picture, row.marker)) << ", the frame at " << Text(inFrame[k]);
+    }
+
+    // The SWF of each frame, drawn by the independent player.
+    CVN_REQUIRE_SWF_PLAYER();
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        SCOPED_TRACE("SWF frame " + std::to_string(frames[k] + 1));
+        const QString swf = temp.file(QStringLiteral("frame%1.swf").arg(frames[k] + 1));
+        ExportMovie(QStringLiteral("Flash Movie"), swf, std::to_string(frames[k] + 1).c_str());
+        ASSERT_TRUE(QFileInfo::exists(swf));
+        EXPECT_EQ(Summarise(swf).shownFrames, 1) << "the one frame chosen";
+        QString error;
+        const QImage played = CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight),
+                                                       CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+        ASSERT_FALSE(played.isNull()) << error.toStdString();
+        DumpPicture(played, std::string(row.name) + "-swf-" + std::to_string(frames[k] + 1));
+        EXPECT_LT(Distance(Middle(played, row.marker), inFrame[k]), 2.5)
+            << "the player shows it at " << Text(Middle(played, row.marker)) << ", the frame at "
+            << Text(inFrame[k]);
+    }
+
+    // Undo takes the effect away and leaves the bounce as it was.
+    Trigger("editUndo");
+    EXPECT_EQ(order->GetParent(ball), peg);
+    for (int frame : kFrames)
+        EXPECT_LT(Distance(Middle(ShownAt(frame), BallGreen), viewBefore[frame]), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEffect, EffectMotionStory, ::testing::ValuesIn(EffectCases()),
+                         [](::testing::TestParamInfo<EffectCase> const& info) { return std::string(info.param.name); });
