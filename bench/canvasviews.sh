@@ -6,5 +6,5 @@
 set -e
 build=${1:-build}
 [ $# -gt 0 ] && shift
-exec xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
+exec "$(dirname "$0")/../tools/with-xvfb.sh" -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
   "$build/bench/bench_canvasviews" "$@"

@@ -18,7 +18,7 @@ build=${1:-build}
 [ $# -gt 0 ] && shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
+"$(dirname "$0")/../tools/with-xvfb.sh" -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
   "$build/bench/bench_frames" --benchmark_out="$work/ours.json" --benchmark_out_format=json "$@"
 [ "${FRAMES_PEER:-1}" = 0 ] && exit 0
 

@@ -154,8 +154,7 @@ endfunction()
 # to QT_QPA_PLATFORM=xcb.
 function(cvn_x11_tests folder)
   cmake_parse_arguments(A "" "SCREEN" "ENVIRONMENT" ${ARGN})
-  find_program(CVN_XVFB_RUN xvfb-run)
-  if(NOT CVN_XVFB_RUN OR NOT TARGET ${folder}_tests)
+  if(NOT CVN_WITH_XVFB OR NOT TARGET ${folder}_tests)
     return()
   endif()
   set(screen)
@@ -166,12 +165,10 @@ function(cvn_x11_tests folder)
     set(A_ENVIRONMENT QT_QPA_PLATFORM=xcb)
   endif()
   add_test(NAME ${folder}_tests_X11
-    COMMAND ${CVN_XVFB_RUN} -a ${screen} $<TARGET_FILE:${folder}_tests> --gtest_filter=*X11* --gtest_brief=1)
+    COMMAND ${CVN_WITH_XVFB} ${screen} $<TARGET_FILE:${folder}_tests> --gtest_filter=*X11* --gtest_brief=1)
   set_tests_properties(${folder}_tests_X11 PROPERTIES
     LABELS ${folder}
-    ENVIRONMENT "${A_ENVIRONMENT}"
-    # xvfb-run -a picks its display without a lock: one Xvfb test at a time.
-    RESOURCE_LOCK xvfb)
+    ENVIRONMENT "${A_ENVIRONMENT}")
 endfunction()
 
 # cvn_benchmark(<name> <sources...> DEPS ...): one Google Benchmark program.

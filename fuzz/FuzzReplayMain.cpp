@@ -4,6 +4,7 @@
 // --write-seeds it has the harness write its seed corpus instead.
 
 #include "fuzz/FuzzSupport.h"
+#include "TestSupport/CvnTestAccount.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,42 +23,11 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder) __attribute__((weak));
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// What the harnesses write (caches, runtime files) goes to a folder of the
-// replay's own, removed when it ends.
-class Scratch
-{
-public:
-    Scratch()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/cvn-fuzz-replay-XXXXXX";
-        if (!mkdtemp(templ.data()))
-            return;
-        m_root = templ;
-        for (const char* name : {"tmp", "runtime"})
-            mkdir((m_root + "/" + name).c_str(), 0700);
-        setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
-        if (!std::getenv("XDG_RUNTIME_DIR"))
-            setenv("XDG_RUNTIME_DIR", (m_root + "/runtime").c_str(), 1);
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        if (!m_root.empty())
-            fs::remove_all(m_root, ec);
-    }
-
-private:
-    std::string m_root;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    const Scratch scratch;
+    // What the harnesses write (caches, settings, runtime files) goes to an
+    // account of the replay's own, removed when it ends.
+    CvnEnterOwnAccount(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0) {
         if (!CvnFuzzWriteSeeds) {
             std::fprintf(stderr, "this harness writes no seeds\n");

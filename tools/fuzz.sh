@@ -45,6 +45,21 @@ jobs=${CVN_FUZZ_JOBS:-4}
 export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen
 
+# The fuzzers run in an account of their own, as the tests do: what a
+# harness writes (caches, settings, runtime files) never reaches the home of
+# whoever runs them, and goes when the run ends. (Only once built: the
+# compiler cache is the user's.)
+own_account() {
+  account=$(mktemp -d "${TMPDIR:-/tmp}/cvn-fuzz-XXXXXX")
+  trap 'chmod -R u+rwx "$account" 2>/dev/null; rm -rf "$account"' EXIT
+  export HOME=$account/home TMPDIR=$account/tmp XDG_RUNTIME_DIR=$account/runtime
+  export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share \
+    XDG_STATE_HOME=$HOME/.local/state XDG_CONFIG_DIRS=/etc/xdg XDG_DATA_DIRS=/usr/local/share:/usr/share
+  unset DBUS_SESSION_BUS_ADDRESS
+  mkdir -p -m 700 "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" \
+    "$XDG_STATE_HOME"
+}
+
 if [ "$name" = build ]; then
   configure
   exec cmake --build "$build" -- -j"$jobs"
@@ -81,6 +96,7 @@ if [ "$name" = all ]; then
       -max_total_time="$seconds" -artifact_prefix="$build/crashes/$n/" \
       "$build/corpus/$n" "$root/fuzz/$n/seeds" >"$build/logs/$n.log" 2>&1) || true
   }
+  own_account
   echo "fuzzing ${#names[@]} harnesses for $seconds s each, $parallel at a time"
   running=0
   for n in "${names[@]}"; do
@@ -121,5 +137,6 @@ configure
 cmake --build "$build" --target "fuzz_$name" -- -j"$jobs"
 mkdir -p "$build/corpus/$name" "$build/crashes/$name"
 cd "$build"
-exec "./fuzz/fuzz_$name" -max_total_time="$seconds" \
+own_account
+"./fuzz/fuzz_$name" -max_total_time="$seconds" \
   -artifact_prefix="$build/crashes/$name/" "$@" "$build/corpus/$name" "$root/fuzz/$name/seeds"

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -87,7 +88,7 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
 
     // Also translates the stored line selection's layer positions.
     DT_DrawingSelection::ChangeListener changes;
-    access->AddListener(&changes);
+    GR_DrawingAccess::ListenerScope listening(*access, changes);
     // The shapes give way to their lines only once lines were made: kept
     // by position, which the listener follows through the batches.
     DT_DrawingSelection removal = zone;
@@ -124,11 +125,12 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
     GR_Layer* outlines = access->CreateLayerAbove(GR_Layer::LayerType(0), static_cast<UT_Node const*>(nullptr));
     GR_Layer* colours = access->CreateLayerAbove(GR_Layer::LayerType(0), static_cast<UT_Node const*>(nullptr));
     std::unique_ptr<GR_DrawingAccess::GR_LayerListener> watchA, watchB;
+    std::optional<GR_DrawingAccess::ListenerScope> listeningA, listeningB;
     if (outlines && colours) {
         watchA = std::make_unique<GR_DrawingAccess::GR_LayerListener>(*outlines);
         watchB = std::make_unique<GR_DrawingAccess::GR_LayerListener>(*colours);
-        access->AddListener(watchA.get());
-        access->AddListener(watchB.get());
+        listeningA.emplace(*access, *watchA);
+        listeningB.emplace(*access, *watchB);
         GR_BezierPathDiscretizer discretizer(scale / 1.5);
         for (GR_VectorStroke* stroke : candidates) {
             if (!IsColouredStroke(stroke))
@@ -194,10 +196,8 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
         }
         access->EndOperations(true);
     }
-    if (watchA)
-        access->RemoveListener(watchA.get());
-    if (watchB)
-        access->RemoveListener(watchB.get());
+    listeningA.reset();
+    listeningB.reset();
     bracket.Close();
 
     std::vector<GR_Layer*> created;
@@ -214,5 +214,4 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
     selection.Backup(*context);
     if (CCanvas* canvas = context->GetCanvas())
         canvas->Invalidate();
-    access->RemoveListener(&changes);
 }

@@ -36,6 +36,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -86,18 +87,25 @@ bool IsTextureColour(CM_PaletteList* list, CM_ColorId_t const& id)
 class WatchedLayer
 {
 public:
-    void Watch(GR_DrawingAccess& access, GR_Layer* layer)
+    explicit WatchedLayer(GR_DrawingAccess& access)
+        : m_access(access)
+    {}
+    ~WatchedLayer() { Forget(); }
+    WatchedLayer(WatchedLayer const&) = delete;
+    WatchedLayer& operator=(WatchedLayer const&) = delete;
+
+    void Watch(GR_Layer* layer)
     {
-        Forget(access);
+        Forget();
         if (!layer)
             return;
         m_listener = std::make_unique<GR_DrawingAccess::GR_LayerListener>(*layer);
-        access.AddListener(m_listener.get());
+        m_access.AddListener(m_listener.get());
     }
-    void Forget(GR_DrawingAccess& access)
+    void Forget()
     {
         if (m_listener)
-            access.RemoveListener(m_listener.get());
+            m_access.RemoveListener(m_listener.get());
         m_listener.reset();
     }
     // None once the access erased it.
@@ -108,7 +116,35 @@ public:
     }
 
 private:
+    GR_DrawingAccess& m_access;
     std::unique_ptr<GR_DrawingAccess::GR_LayerListener> m_listener;
+};
+
+// A run that ends by a throw takes back what it made: the mark left open
+// would swallow the user's next steps.
+class OpenMark
+{
+public:
+    explicit OpenMark(UT_UndoRedoManager& undo)
+        : m_undo(undo)
+    {}
+    ~OpenMark()
+    {
+        if (m_settled || !m_undo.IsUndoMarkOpen())
+            return;
+        try {
+            m_undo.RevertUndoMark();
+        } catch (...) {
+            m_undo.CancelUndoMark();
+        }
+    }
+    OpenMark(OpenMark const&) = delete;
+    OpenMark& operator=(OpenMark const&) = delete;
+    void Settled() { m_settled = true; }
+
+private:
+    UT_UndoRedoManager& m_undo;
+    bool m_settled = false;
 };
 
 // Into the scratch layer, then moved into the target.
@@ -117,7 +153,7 @@ void PutIntoTarget(GR_DrawingAccess& access, GR_StrokeData const& data, WatchedL
     if (!target.Get())
         return;
     if (!scratch.Get())
-        scratch.Watch(access, access.CreateLayerAbove(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr)));
+        scratch.Watch(access.CreateLayerAbove(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr)));
     if (!scratch.Get())
         return;
     if (GR_VectorStroke* stroke = access.Insert(data, scratch.Get()))
@@ -251,9 +287,10 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
     const UT_String label = SoftenerTr("Feather Edges");
     const AS_DopeSheetId scene = ops->GetSceneId();
     undo->OpenUndoMark();
+    OpenMark mark(*undo);
     DT_DrawingToolManager::UndoScope bracket(context->GetManager().GetUndoRedo(*access), label);
     GR_DrawingAccess::GR_ChangeListener changes;
-    access->AddListener(&changes);
+    std::optional<GR_DrawingAccess::ListenerScope> listening(std::in_place, *access, changes);
 
     std::size_t entries = 0;
     for (auto const& [position, colours] : collection)
@@ -280,17 +317,15 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
                 textures = textures || source.texture;
                 continue;
             }
-            WatchedLayer target;
-            WatchedLayer scratch;
+            WatchedLayer target(*access);
+            WatchedLayer scratch(*access);
+            const UT_Node* none = nullptr;
             if (UT_Node* node = drawing->GetNodeAt(position)) {
-                target.Watch(*access, access->CreateLayerUnder(GR_Layer::LayerType(2), node));
-                scratch.Watch(*access,
-                              access->CreateLayerAbove(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr)));
+                target.Watch(access->CreateLayerUnder(GR_Layer::LayerType(2), node));
+                scratch.Watch(access->CreateLayerAbove(GR_Layer::LayerType(2), none));
             } else {
-                target.Watch(*access,
-                             access->CreateLayerAbove(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr)));
-                scratch.Watch(*access,
-                              access->CreateLayerUnder(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr)));
+                target.Watch(access->CreateLayerAbove(GR_Layer::LayerType(2), none));
+                scratch.Watch(access->CreateLayerUnder(GR_Layer::LayerType(2), none));
             }
             const GR_Matrix2x3 matrix = infos.empty() ? GR_Matrix2x3() : infos.back().colorMatrix;
             for (int i = 1; i <= steps && !cancelled(); ++i) {
@@ -356,14 +391,12 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
                 access->EndOperations(true);
                 access->BeginOperations(1);
             }
-            target.Forget(*access);
-            scratch.Forget(*access);
         }
     }
     access->EndOperations(true);
     std::vector<GR_Layer*> created;
     changes.GetAllNewLayers(*drawing, created);
-    access->RemoveListener(&changes);
+    listening.reset();
     bracket.Close();
 
     const bool stopped = cancelled();
@@ -376,6 +409,7 @@ void DT_EdgeSoftener::SoftenEdges(DT_ToolContext& toolContext, int steps, int wi
             progress->NextStep();
         undo->CloseUndoMark(label, new CUI_UpdatePalettesCommand(palettes, lastPalette, scene));
     }
+    mark.Settled();
     work.reset();
     selection.Restore(*context);
     if (!stopped)

@@ -244,8 +244,9 @@ void DT_BasePaintTool::OnLButtonUpIntern(PL_Keyboard::Flags flags, UT_Point cons
             AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
         if (level) {
             const int last = level->ComputeMaxRange();
+            // A locked drawing refuses edits, this one included.
             for (int i = 0; i <= last; ++i)
-                if (AS_DopeSheetDrawingObj* cell = level->GetDrawing(unsigned(i)))
+                if (AS_DopeSheetDrawingObj* cell = level->GetDrawing(unsigned(i)); cell && !cell->IsDrawingLocked())
                     if (GR_DrawingObj* drawing = cell->GetDrawingObj())
                         PaintRegionAt(*m_context, *drawing, down, up, m_mode);
         }

@@ -170,12 +170,13 @@ void DT_PencilToBrush::ConvertPencilToBrush(DT_ToolContext& context, CPenStyle c
     selection.Backup(*vector);
     DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
                                              UT_String(QObject::tr("Convert Pencil Lines to Brush")));
-    GR_DrawingAccess::GR_ChangeListener listener;
-    access->AddListener(&listener);
-    Convert(groups, box, *ops, *canvas, 2048, double(pen.m_smoothness), *access);
     std::vector<GR_Layer*> created;
-    listener.GetAllNewLayers(*drawing, created);
-    access->RemoveListener(&listener);
+    {
+        GR_DrawingAccess::GR_ChangeListener listener;
+        GR_DrawingAccess::ListenerScope listening(*access, listener);
+        Convert(groups, box, *ops, *canvas, 2048, double(pen.m_smoothness), *access);
+        listener.GetAllNewLayers(*drawing, created);
+    }
     bracket.Close();
     selection.Restore(*vector);
     for (GR_Layer* layer : created) {

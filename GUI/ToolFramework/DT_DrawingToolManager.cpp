@@ -36,6 +36,7 @@
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Geometry/GR_PageElementStyle.h"
+#include "Service/Geometry/GR_PageElementStyleRepository.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Persistence/AS_DrawingKey.h"
 #include "Service/UtilitiesSrv/PL_Window.h"
@@ -1408,7 +1409,8 @@ std::list<GR_StrokeData> DT_DrawingToolManager::GetAutoCloseRegionStrokes(UT_Poi
 void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type type, UT_String const& label)
 {
     // Add Bubble adds a bubble: the style chosen for the asked kind, not the
-    // one chosen last for whatever kind.
+    // one chosen last for whatever kind; without one, a style of the kind
+    // the page's project already has, else a plain one.
     auto* level = dynamic_cast<AS_PageLevelObj*>(CurrentLevel());
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     AS_DopeSheetDrawingObj* drawing = level ? level->GetDrawing(unsigned(cells.GetCurrentFrame())) : nullptr;
@@ -1418,8 +1420,11 @@ void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type type, UT
     if (!page || !undo || !scene)
         return;
     GR_ElementStyleObservable& styles = GR_GlobalElementStyleObservable;
+    GR_PageElementStyleRepository& repository = GR_PageElementStyleRepository::Instance();
     auto chosen = styles.m_styleByType.find(type);
-    const UT_Id style = chosen != styles.m_styleByType.end() ? chosen->second : styles.m_newElementStyle;
+    const UT_Id style = chosen != styles.m_styleByType.end() && repository.FindStyleOfType(chosen->second, type)
+                            ? chosen->second
+                            : repository.StyleForNewElement(type);
     // The undo manager keeps only the reverse.
     DT_CreatePageElementCommand create(scene->GetId(), style, page, nullptr, *this);
     undo->ExecuteBorrowed(create, label);

@@ -157,23 +157,6 @@ bool IsPureTranslation(GR_Matrix2x3 const& m)
     return m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0;
 }
 
-// Detaches the listener whatever happens inside the edit.
-struct SelUtilListenerScope
-{
-    SelUtilListenerScope(GR_DrawingAccess& access, GR_DrawingAccess::GR_Listener& listener)
-        : m_access(access)
-        , m_listener(listener)
-    {
-        m_access.AddListener(&m_listener);
-    }
-    ~SelUtilListenerScope() { m_access.RemoveListener(&m_listener); }
-    SelUtilListenerScope(SelUtilListenerScope const&) = delete;
-    SelUtilListenerScope& operator=(SelUtilListenerScope const&) = delete;
-
-    GR_DrawingAccess& m_access;
-    GR_DrawingAccess::GR_Listener& m_listener;
-};
-
 } // namespace
 
 GR_Matrix2x3 DT_SelectionUtil::BuildSelectionTransformationMatrix(DT_Selection& selection, GR_Matrix2x3 const& m)
@@ -239,7 +222,7 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
         GR_DrawingAccess::GR_ChangeListener listener;
         try {
             DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access), label);
-            SelUtilListenerScope listening(*access, listener);
+            GR_DrawingAccess::ListenerScope listening(*access, listener);
             access->BeginOperations(1);
             if (GR_VectorDrawingObj* drawing = access->GetCurrentDrawing()) {
                 for (auto entry = transformed.rbegin(); entry != transformed.rend(); ++entry) {
@@ -800,7 +783,7 @@ void DT_SelectionUtil::MergeSelectionIntoNLayer(DT_VectorToolContext& context, D
     GR_DrawingAccess::GR_ChangeListener listener;
     DT_DrawingSelection copy = zone;
     {
-        SelUtilListenerScope listening(*access, listener);
+        GR_DrawingAccess::ListenerScope listening(*access, listener);
         DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
                                                  SelUtilTr("Optimize Drawing"));
         access->Paste(scratch.get());

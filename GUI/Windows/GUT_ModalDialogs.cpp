@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
 
@@ -88,15 +89,36 @@ bool GUT_ModalDialogs::AskForOneNumber(QWidget* parent, const UT_String& title, 
                                        QValidator* validator)
 {
     const std::unique_ptr<QDialog> dialog = CreateDialog(parent, title, label, QString::number(value), validator);
+    const auto* range = qobject_cast<const QIntValidator*>(validator);
+    // An empty field, or one the validator let hold a lone sign, names no
+    // number: the dialog says so and stays open.
+    if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("default"))) {
+        QObject::disconnect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+        QDialog* shown = dialog.get();
+        QObject::connect(ok, &QPushButton::clicked, shown, [shown, title, range] {
+            bool number = false;
+            FieldText(*shown).toInt(&number, 10);
+            if (number) {
+                shown->accept();
+                return;
+            }
+            const QString text =
+                range ? QCoreApplication::translate("QObject", "Type a whole number from %1 to %2.")
+                            .arg(range->bottom())
+                            .arg(std::max(range->bottom(), range->top()))
+                      : QCoreApplication::translate("QObject", "Type a whole number.");
+            UT_MessageBox(UT_MessageHandler::eWarning, title, UT_String(text));
+            if (auto* field = shown->findChild<QLineEdit*>(QStringLiteral("value")))
+                field->setFocus();
+        });
+    }
     if (dialog->exec() != QDialog::Accepted)
         return false;
-    bool typed = false;
-    const int number = FieldText(*dialog).toInt(&typed, 10);
+    const int number = FieldText(*dialog).toInt(nullptr, 10);
     // An integer validator leaves a number with no more digits than its top
     // "intermediate", so the field can hold one past either bound.
-    const auto* range = qobject_cast<const QIntValidator*>(validator);
     value = range ? std::clamp(number, range->bottom(), std::max(range->bottom(), range->top())) : number;
-    if (typed && value != number) {
+    if (value != number) {
         // The number used is not the one typed: say so rather than act on another in silence.
         const char* bound = value < number ? "%1 is more than the largest number allowed here: %2 is used."
                                            : "%1 is less than the smallest number allowed here: %2 is used.";

@@ -3,9 +3,9 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
+#include <QMutex>
 #include <QString>
 #include <QTextCodec>
-#include <QThreadStorage>
 
 namespace {
 
@@ -31,26 +31,30 @@ int sign(int v)
 }
 
 // Making a collator costs far more than one comparison, and name lookups
-// compare many names in a row: one per thread, renewed when the default
-// locale changes. Kept in Qt's thread storage rather than a thread_local
-// object: the C++ runtime registers such an object's destructor under the
-// dynamic loader's lock, so the first comparison on a thread would wait
-// for any library another thread is loading meanwhile (the image plug-ins
-// loaded ahead at start).
-QCollator& noCaseCollator()
+// compare many names in a row: one for the process, renewed when the
+// default locale changes, and destroyed with the process's other statics.
+// Not one per thread: a thread_local object's destructor is registered
+// under the dynamic loader's lock, so a thread's first comparison would
+// wait for any library another thread is loading meanwhile (the image
+// plug-ins loaded ahead at start); and the per-thread data of Qt's thread
+// storage outlives the main thread's last use of it.
+struct NoCaseCollator
 {
-    static QThreadStorage<QCollator*> collators;
-    QCollator* collator = collators.hasLocalData() ? collators.localData() : nullptr;
-    if (!collator || collator->locale() != QLocale()) {
-        if (!collator) {
-            collator = new QCollator(QLocale());
-            collators.setLocalData(collator);
-        } else {
-            *collator = QCollator(QLocale());
-        }
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
+    QMutex mutex;
+    QCollator collator{QLocale()};
+    NoCaseCollator() { collator.setCaseSensitivity(Qt::CaseInsensitive); }
+};
+
+int compareNoCase(QStringView a, QStringView b)
+{
+    static NoCaseCollator shared;
+    // The collator sets itself up on its first comparison: one at a time.
+    QMutexLocker lock(&shared.mutex);
+    if (shared.collator.locale() != QLocale()) {
+        shared.collator = QCollator(QLocale());
+        shared.collator.setCaseSensitivity(Qt::CaseInsensitive);
     }
-    return *collator;
+    return shared.collator.compare(a, b);
 }
 
 } // namespace
@@ -75,7 +79,7 @@ int CompareNoCase(const char16_t* a, std::size_t na, const char16_t* b, std::siz
 int CompareNoCaseLocalized(const char16_t* a, std::size_t na, const char16_t* b, std::size_t nb)
 {
     // Views, not strings: a sort compares many names, each copy a heap block.
-    return sign(noCaseCollator().compare(QStringView(a, qsizetype(na)), QStringView(b, qsizetype(nb))));
+    return sign(compareNoCase(QStringView(a, qsizetype(na)), QStringView(b, qsizetype(nb))));
 }
 
 std::string ToSystem8Bit(const char16_t* units, std::size_t count)

@@ -3,6 +3,7 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -58,6 +59,35 @@ AS_DopeSheetLevelObj* DC_CreateLevel(CDopeSheetObj* scene, unsigned int count, c
                 order->SetSceneVisible(order->GetIdxFromLevelId(level->GetLevelId()), false);
     }
     return first;
+}
+
+bool PlaceBeside(AS_SPCompositionOrder& order, const std::vector<DopeSheetLevelId>& ids,
+                 const AS_DopeSheetLevelType& kind, const AS_COVisIdx& position, DopeSheetLevelId reference,
+                 bool before, bool asNote)
+{
+    if (kind == eSoundLevel || reference == AS_NoLevelId)
+        return false;
+    const auto node = [&](DopeSheetLevelId id) { return order.GetIdxFromLevelId(id); };
+    bool underGroup = false;
+    const int parent = order.GetParentIdx(node(reference));
+    if (parent != -1) {
+        // Indexes shift as levels move: the parent is followed by id.
+        const DopeSheetLevelId parentId = order.GetLevelId(parent);
+        for (DopeSheetLevelId id : ids)
+            order.ChangeParent(node(id), node(parentId));
+        underGroup = dynamic_cast<AS_ParamGroupLevel*>(order.GetLevelPtr(unsigned(node(parentId)))) != nullptr;
+        if (underGroup)
+            before = false;
+    }
+    for (DopeSheetLevelId id : ids) {
+        const AS_COVisIdx at = order.GetVisIdxFromLevelId(position.group, id);
+        const AS_COVisIdx beside = order.GetVisIdxFromLevelId(position.group, reference);
+        if (at.index < 0 || beside.index < 0)
+            continue;
+        order.SetNoteLevel(node(id), asNote);
+        order.ReorderVisibleLevel(at, beside.index, before);
+    }
+    return underGroup;
 }
 
 bool DC_CloneLevel(CDopeSheetObj* scene, const DopeSheetLevelId& level, DopeSheetLevelId& newLevel, bool withData)

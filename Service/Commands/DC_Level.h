@@ -3,6 +3,7 @@
 // DC_Level: making levels for commands and importers: levels with unique
 // names, clones, and the common ids of a set of levels.
 
+#include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -21,6 +22,15 @@ namespace DC_Level {
 AS_DopeSheetLevelObj* DC_CreateLevel(CDopeSheetObj* scene, unsigned int count, const UT_String& name,
                                      const AS_DopeSheetLevelType& type, int arg, std::vector<DopeSheetLevelId>& ids,
                                      std::vector<AS_CommonLevelId>& commonIds);
+
+// Puts levels of the kind just added to the scene beside the reference
+// level (the visible level at the position): before it or after it, under
+// its parent, marked as notes or not. Sound levels keep their place. True
+// when that parent is a parameter group: its members go under the reference
+// level itself, which the caller does.
+bool PlaceBeside(AS_SPCompositionOrder& order, const std::vector<DopeSheetLevelId>& ids,
+                 const AS_DopeSheetLevelType& kind, const AS_COVisIdx& position, DopeSheetLevelId reference,
+                 bool before, bool asNote);
 
 // A clone of the level under a new id (in newLevel); false when none was made.
 bool DC_CloneLevel(CDopeSheetObj* scene, const DopeSheetLevelId& level, DopeSheetLevelId& newLevel, bool withData);

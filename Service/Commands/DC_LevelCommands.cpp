@@ -9,7 +9,6 @@
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Scene/AS_ClonableLevel.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
-#include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -104,28 +103,9 @@ UT_Command* DC_CreateLevelCommand::Create(bool reparent, bool underReference)
 
     const auto node = [&](DopeSheetLevelId id) { return order->GetIdxFromLevelId(id); };
     bool link = reparent;
-    if (m_kind != eSoundLevel && reference != AS_NoLevelId) {
-        bool before = m_before;
-        const int parent = order->GetParentIdx(node(reference));
-        if (parent != -1) {
-            // Indexes shift as levels move: the parent is followed by id.
-            const DopeSheetLevelId parentId = order->GetLevelId(parent);
-            for (DopeSheetLevelId id : ids)
-                order->ChangeParent(node(id), node(parentId));
-            if (dynamic_cast<AS_ParamGroupLevel*>(scene->GetLevelPtr(parentId))) {
-                before = false;
-                link = true;
-                underReference = true;
-            }
-        }
-        for (DopeSheetLevelId id : ids) {
-            const AS_COVisIdx at = order->GetVisIdxFromLevelId(m_position.group, id);
-            const AS_COVisIdx beside = order->GetVisIdxFromLevelId(m_position.group, reference);
-            if (at.index < 0 || beside.index < 0)
-                continue;
-            order->SetNoteLevel(node(id), m_asNote);
-            order->ReorderVisibleLevel(at, beside.index, before);
-        }
+    if (DC_Level::PlaceBeside(*order, ids, m_kind, m_position, reference, m_before, m_asNote)) {
+        link = true;
+        underReference = true;
     }
     if (link && reference != AS_NoLevelId)
         for (DopeSheetLevelId id : ids) {

@@ -83,6 +83,13 @@ UT_String VectorCommandTr(const char* text)
         "list."));
 }
 
+[[noreturn]] void ThrowMisplacedLayer()
+{
+    throw UT_CommandError(VectorCommandTr(
+        "A layer this step would put back no longer has its place in the drawing. Nothing was changed, and the "
+        "step stays in the list."));
+}
+
 [[noreturn]] void ThrowDamagedStep(CPersistentStore const& store)
 {
     throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
@@ -275,37 +282,37 @@ void DT_VectorDrawingCommand::ReplayEvent(Info const& info, GR_VectorDrawingObj&
         UT_Node* node = LoadNode(info.snapshot.get(), drawing);
         if (!node)
             ThrowUnreadableLayer();
-        if (drawing.InsertNodeAt(event.m_first, *node))
-            reverse.AddEvent(drawing, *node, Event(Event::eNodeInserted, event.m_first), info.subLayerId);
-        else
+        if (!drawing.InsertNodeAt(event.m_first, *node)) {
             delete node;
+            ThrowMisplacedLayer();
+        }
+        reverse.AddEvent(drawing, *node, Event(Event::eNodeInserted, event.m_first), info.subLayerId);
         break;
     }
     case Event::eLayerChanged:
         if (UT_Node* present = drawing.GetNodeAt(event.m_first)) {
+            // The tree's root has no place to take another node.
+            if (!present->GetParent())
+                ThrowMisplacedLayer();
             UT_Node* node = LoadNode(info.snapshot.get(), drawing);
             if (!node)
                 ThrowUnreadableLayer();
             reverse.AddEvent(drawing, *present, Event(Event::eLayerChanged, event.m_first), info.subLayerId);
-            if (present->GetParent()) {
-                present->AddBefore(*node);
-                drawing.Erase(present);
-            } else {
-                // The root itself: put the old one in its place.
-                drawing.Erase(present);
-                if (!drawing.InsertNodeAt(event.m_first, *node))
-                    delete node;
-            }
+            present->AddBefore(*node);
+            drawing.Erase(present);
         }
         break;
     case Event::eNodeMoved:
         if (UT_Node* node = drawing.GetNodeAt(event.m_second)) {
             node->DetachFromGraph();
-            if (drawing.InsertNodeAt(event.m_first, *node))
-                reverse.AddEvent(drawing, *node, Event(Event::eNodeMoved, event.m_second, event.m_first),
-                                 info.subLayerId);
-            else
-                delete node;
+            if (!drawing.InsertNodeAt(event.m_first, *node)) {
+                // Back where it stood, so that the rollback finds it there.
+                if (!drawing.InsertNodeAt(event.m_second, *node))
+                    delete node;
+                ThrowMisplacedLayer();
+            }
+            reverse.AddEvent(drawing, *node, Event(Event::eNodeMoved, event.m_second, event.m_first),
+                             info.subLayerId);
         }
         break;
     }

@@ -11,6 +11,10 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 CVN_REGISTER_STORED_CLASS(GR_PageElementStyle, "GR_PageElementStyle", GR_PageElementStyle::kTypeId)
 CVN_REGISTER_STORED_CLASS(GR_PageStyle, "GR_PageStyle", GR_PageStyle::kTypeId)
 CVN_REGISTER_STORED_CLASS(GR_PageElmPenStyle, "GR_PageElmPenStyle", GR_PageElmPenStyle::kTypeId)
@@ -240,6 +244,44 @@ void GR_StyleableElement::OnStyleChanged(const UT_Id&, bool) {}
 
 // Repository.
 
+namespace {
+
+// A white style of the kind with the default pen: a 4:3 rectangle for a
+// panel; for a bubble an oval whose tail points down to the left, where a
+// speaker stands below it.
+GR_PageElementStyle* PlainStyle(GR_PageElementStyle::Type type)
+{
+    using P = GR_BezierPath2d::Point;
+    std::vector<P> points;
+    if (type == GR_PageElementStyle::eSpeechBubble) {
+        constexpr double kPi = 3.14159265358979323846;
+        constexpr double kRx = 1000.0, kRy = 600.0;
+        // The tail leaves the oval between these angles (degrees).
+        constexpr double kTailFrom = 235.0, kTailTo = 255.0;
+        constexpr int kSteps = 40;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double degrees = kTailTo + (360.0 - (kTailTo - kTailFrom)) * i / kSteps;
+            const double a = degrees * kPi / 180.0;
+            points.emplace_back(GR_Point2d(kRx * std::cos(a), kRy * std::sin(a)));
+        }
+        points.emplace_back(GR_Point2d(-750.0, -1000.0));
+        points.push_back(points.front());
+    } else {
+        for (const GR_Point2d& corner : {GR_Point2d(-1000, -750), GR_Point2d(-1000, 750), GR_Point2d(1000, 750),
+                                         GR_Point2d(1000, -750), GR_Point2d(-1000, -750)})
+            points.emplace_back(corner);
+    }
+    GR_BezierPath2d frame;
+    frame.SetChecked(std::move(points), {}, 1);
+    auto* style = new GR_PageElementStyle(type);
+    style->SetFrameCountour({frame});
+    style->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    style->GetPenStyle().SetColor(VS_RGBA(0, 0, 0, 255));
+    return style;
+}
+
+} // namespace
+
 GR_PageElementStyleRepository& GR_PageElementStyleRepository::Instance()
 {
     static GR_PageElementStyleRepository repository;
@@ -273,6 +315,21 @@ void GR_PageElementStyleRepository::AddStyleWithID(GR_PageElementStyle* style, c
         return;
     Own(style);
     m_styles[id] = style;
+}
+
+GR_PageElementStyle* GR_PageElementStyleRepository::FindStyleOfType(const UT_Id& id,
+                                                                    GR_PageElementStyle::Type type) const
+{
+    const auto it = m_styles.find(id);
+    return it != m_styles.end() && it->second && it->second->GetType() == type ? it->second : nullptr;
+}
+
+UT_Id GR_PageElementStyleRepository::StyleForNewElement(GR_PageElementStyle::Type type)
+{
+    for (const auto& [id, style] : m_styles)
+        if (style && style->GetType() == type)
+            return id;
+    return AddStyle(PlainStyle(type));
 }
 
 void GR_PageElementStyleRepository::ResetForTesting()

@@ -26,6 +26,13 @@ public:
     UT_Id AddStyle(GR_PageElementStyle* style);
     // Takes ownership; replaces the pointer held under the id.
     void AddStyleWithID(GR_PageElementStyle* style, const UT_Id& id);
+    // The style of the id when it is there and of the kind; null otherwise
+    // (no fallback).
+    GR_PageElementStyle* FindStyleOfType(const UT_Id& id, GR_PageElementStyle::Type type) const;
+    // The style a new panel or bubble takes when the user chose none: the
+    // smallest-id style of that kind, else a plain one of the kind, made
+    // and added now.
+    UT_Id StyleForNewElement(GR_PageElementStyle::Type type);
 
     // Tests start from an empty repository; every style is deleted.
     void ResetForTesting();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -37,15 +38,6 @@ void ReportTooBig(const UT_String& name)
     if (at != UT_String::npos)
         message.replace(at, 2, name);
     CDatabaseManager::GetErrorLog()->AddErrorMessage(message);
-}
-
-// Each importer's extensions as file-dialog patterns.
-QString Patterns(const QStringList& extensions)
-{
-    QStringList patterns;
-    for (const QString& extension : extensions)
-        patterns << QStringLiteral("*.") + extension;
-    return patterns.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -257,21 +249,39 @@ bool MMX_BitmapSystemQT::GetExtensionAndFilterForImport(UT_String& extension, UT
 bool MMX_BitmapSystemQT::GetExtensionAndFilterForImport(UT_String& extension, UT_String& filter,
                                                         const std::vector<std::pair<std::string, std::string>>& extra)
 {
-    const std::vector<PLMV_Importer> importers = PLMV_Stills::Importers();
-    QStringList all;
-    for (const PLMV_Importer& importer : importers)
-        all << importer.extensions;
-    QStringList entries;
-    entries << QCoreApplication::translate("QObject", "Supported Image Formats") + QStringLiteral(" (") + Patterns(all)
-                   + QLatin1Char(')');
-    for (const PLMV_Importer& importer : importers)
-        entries << importer.description + QStringLiteral(" (") + Patterns(importer.extensions) + QLatin1Char(')');
-    for (const auto& [description, suffix] : extra)
-        entries << QString::fromStdString(description) + QStringLiteral(" (")
-                       + Patterns({QString::fromStdString(suffix)}) + QLatin1Char(')');
-    entries << QCoreApplication::translate("QObject", "All Files") + QStringLiteral(" (*)");
+    return BuildImportFilter(Sg_FindGraphicsImporterFormat(), extra, extension, filter);
+}
+
+bool MMX_BitmapSystemQT::BuildImportFilter(const FormatTable& formats,
+                                           const std::vector<std::pair<std::string, std::string>>& extra,
+                                           UT_String& extension, UT_String& filter)
+{
     extension = UT_String("bmp");
-    filter = UT_String(entries.join(QStringLiteral(";;")));
+    if (formats.empty() && extra.empty())
+        return false;
+    // The old QuickDraw picture kind is never offered.
+    const auto offered = [](const std::string& suffix) { return suffix != "pnt"; };
+    QString text = QCoreApplication::translate("QObject", "Supported Image Formats") + QStringLiteral(" (");
+    for (const auto& [description, suffixes] : formats)
+        for (const std::string& suffix : suffixes)
+            if (offered(suffix))
+                text += QStringLiteral("*.") + QString::fromStdString(suffix) + QLatin1Char(' ');
+    for (std::size_t i = 0; i < extra.size(); ++i)
+        text += (i ? QStringLiteral(" *.") : QStringLiteral("*.")) + QString::fromStdString(extra[i].second);
+    text += QStringLiteral(");;");
+    for (const auto& [description, suffixes] : formats) {
+        text += QString::fromStdString(description) + QStringLiteral(" (");
+        for (auto it = suffixes.begin(); it != suffixes.end(); ++it)
+            if (offered(*it))
+                text += QStringLiteral("*.") + QString::fromStdString(*it)
+                        + (std::next(it) != suffixes.end() ? QStringLiteral(" ") : QString());
+        text += QStringLiteral(");;");
+    }
+    for (const auto& [description, suffix] : extra)
+        text += QString::fromStdString(description) + QStringLiteral(" (*.") + QString::fromStdString(suffix)
+                + QStringLiteral(");;");
+    text += QCoreApplication::translate("QObject", "All Files") + QStringLiteral(" (*)");
+    filter = UT_String(text);
     return true;
 }
 
@@ -285,9 +295,11 @@ BM_System::FormatTable& MMX_BitmapSystemQT::Sg_FindGraphicsImporterFormat()
             if (seen.contains(joined))
                 continue;
             seen << joined;
-            std::set<std::string>& extensions = formats[importer.description.toStdString()];
+            std::set<std::string> extensions;
             for (const QString& extension : importer.extensions)
-                extensions.insert(extension.toStdString());
+                if (!extension.isEmpty())
+                    extensions.insert(extension.toStdString());
+            formats[importer.description.toStdString()] = std::move(extensions);
         }
         return formats;
     }();

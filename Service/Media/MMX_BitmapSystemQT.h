@@ -39,6 +39,13 @@ public:
     bool GetExtensionAndFilterForImport(UT_String& extension, UT_String& filter,
                                         const std::vector<std::pair<std::string, std::string>>& extra) override;
     using BM_System::GetExtensionAndFilterForImport;
+    // The import filter of a format table and extra (description,
+    // extension) formats: one group of every extension, one group a
+    // format, then all files. False, the filter left alone, when there is
+    // no format at all.
+    static bool BuildImportFilter(const FormatTable& formats,
+                                  const std::vector<std::pair<std::string, std::string>>& extra, UT_String& extension,
+                                  UT_String& filter);
     FormatTable& Sg_FindGraphicsImporterFormat() override;
     bool IsFormatSupported(const UT_String& extension) override;
     using BM_System::IsFormatSupported;

@@ -153,6 +153,17 @@ TEST_F(CenterLineTest, with_nothing_selected_every_painted_shape_becomes_a_line_
     EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(CenterLineTest, a_throw_part_way_leaves_no_listener_of_the_run_on_the_drawing)
+{
+    Bar(0);
+    const std::size_t listeners = access->CountListeners();
+    ThrowingListener thrower;
+    access->AddListener(&thrower);
+    EXPECT_THROW(DT_CenterLineExtractor::ExtractCenterLine(*context), DB_Exception);
+    access->RemoveListener(&thrower);
+    EXPECT_EQ(access->CountListeners(), listeners);
+}
+
 TEST_F(CenterLineTest, plain_lines_are_never_taken)
 {
     PlainLine();

@@ -223,6 +223,20 @@ TEST_F(EdgeSoftenerTest, cancelling_a_run_that_made_nothing_leaves_the_previous_
     EXPECT_EQ(Undo().GetRedoCount(), 0u);
 }
 
+TEST_F(EdgeSoftenerTest, a_throw_part_way_leaves_no_listener_and_no_open_undo_mark)
+{
+    Zone();
+    const std::size_t listeners = access->CountListeners();
+    const std::size_t steps = Undo().GetUndoCount();
+    ThrowingListener thrower;
+    access->AddListener(&thrower);
+    EXPECT_THROW(DT_EdgeSoftener::SoftenEdges(*context, 3, 2, nullptr), DB_Exception);
+    access->RemoveListener(&thrower);
+    EXPECT_EQ(access->CountListeners(), listeners);
+    EXPECT_FALSE(Undo().IsUndoMarkOpen()) << "the user's next steps would vanish into it";
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+}
+
 TEST_F(EdgeSoftenerTest, nothing_selected_does_nothing)
 {
     Zone();

@@ -31,6 +31,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
 
@@ -38,6 +39,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace paint_tool_tests {
@@ -662,23 +664,36 @@ TEST_F(PaintToolTest, solid_colours_paint_on_button_down_gradients_on_button_up_
     EXPECT_EQ(ZoneAt({-70, -40}), solid.GetValue());
 }
 
-TEST_F(PaintToolTest, shift_alt_paints_every_drawing_of_the_vector_level_as_one_step)
+namespace paint_tool_tests {
+
+// The drawings of the current vector level, each given the same closed
+// square.
+std::vector<GR_VectorDrawingObj*> SquareInEveryDrawing(DT_ToolContext& context)
 {
+    std::vector<GR_VectorDrawingObj*> drawings;
     auto* level = dynamic_cast<AS_VectorGraphicLevelObj*>(
         AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
-    ASSERT_NE(level, nullptr);
-    std::vector<GR_VectorDrawingObj*> drawings;
+    if (!level)
+        return drawings;
     for (int i = 0; i <= level->ComputeMaxRange(); ++i)
         if (AS_DopeSheetDrawingObj* cell = level->GetDrawing(unsigned(i)))
-            drawings.push_back(dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()));
-    ASSERT_GE(drawings.size(), 2u);
-    GR_DrawingAccess& access = dynamic_cast<DT_VectorToolContext&>(Context()).GetAccess();
+            if (auto* d = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()))
+                drawings.push_back(d);
+    GR_DrawingAccess& access = dynamic_cast<DT_VectorToolContext&>(context).GetAccess();
     for (GR_VectorDrawingObj* d : drawings) {
-        ASSERT_NE(d, nullptr);
         access.SetCurrentDrawing(d);
         std::vector<GR_StrokeData*> data{new GR_StrokeData(Square(-90, -60, 40, 0.0))};
         access.CreateLayerAbove(data, GR_Layer::LayerType(3), nullptr);
     }
+    return drawings;
+}
+
+} // namespace paint_tool_tests
+
+TEST_F(PaintToolTest, shift_alt_paints_every_drawing_of_the_vector_level_as_one_step)
+{
+    const std::vector<GR_VectorDrawingObj*> drawings = SquareInEveryDrawing(Context());
+    ASSERT_GE(drawings.size(), 2u);
     SetGap(DT_ToolsSettings::eGapDisabled);
     rig.Manager().SelectTool(DT_DrawingToolManager::ePaintTool);
     auto* tool = dynamic_cast<DT_PaintTool*>(rig.Manager().GetDrawingTool());
@@ -706,6 +721,44 @@ TEST_F(PaintToolTest, shift_alt_paints_every_drawing_of_the_vector_level_as_one_
     // Off a vector level nothing is painted.
     rig.SelectLevel("Paper");
     DT_BasePaintTool::PaintRegionAt(Context(), GR_Point2d(-70, -40), false);
+}
+
+TEST_F(PaintToolTest, shift_alt_leaves_a_locked_drawing_of_the_level_as_it_was)
+{
+    const std::vector<GR_VectorDrawingObj*> drawings = SquareInEveryDrawing(Context());
+    ASSERT_GE(drawings.size(), 2u);
+    GR_VectorDrawingObj* current = Drawing();
+    auto* level = dynamic_cast<AS_VectorGraphicLevelObj*>(
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_NE(level, nullptr);
+    // Every drawing but the current one is locked.
+    std::vector<AS_DopeSheetDrawingObj*> locked;
+    for (int i = 0; i <= level->ComputeMaxRange(); ++i)
+        if (AS_DopeSheetDrawingObj* cell = level->GetDrawing(unsigned(i)); cell && cell->GetDrawingObj() != current) {
+            cell->LockDrawing(true);
+            locked.push_back(cell);
+        }
+    ASSERT_FALSE(locked.empty());
+    std::vector<std::string> before;
+    for (AS_DopeSheetDrawingObj* cell : locked)
+        before.push_back(DrawingTests::Canonical(*dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj())));
+
+    SetGap(DT_ToolsSettings::eGapDisabled);
+    rig.Manager().SelectTool(DT_DrawingToolManager::ePaintTool);
+    auto* tool = dynamic_cast<DT_PaintTool*>(rig.Manager().GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    UT_Point at;
+    rig.view.ops.ModelToDevice(GR_Point2d(-70, -40), at);
+    const PL_Keyboard::Flags every(int(Qt::LeftButton) | int(Qt::ShiftModifier) | int(Qt::AltModifier));
+    tool->OnLButtonDown(every, at, 1.0f);
+    tool->OnLButtonUp(every, at);
+
+    GR_Contour* zone = current->FindContainingContour(GR_Point2d(-70, -40));
+    ASSERT_NE(zone, nullptr);
+    ASSERT_TRUE(zone->GetInsideColor()) << "the current drawing is not locked";
+    for (std::size_t i = 0; i < locked.size(); ++i)
+        EXPECT_EQ(DrawingTests::Canonical(*dynamic_cast<GR_VectorDrawingObj*>(locked[i]->GetDrawingObj())), before[i])
+            << "locked drawing " << i;
 }
 
 namespace paint_tool_tests {

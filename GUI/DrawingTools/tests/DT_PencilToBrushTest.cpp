@@ -149,6 +149,20 @@ TEST_F(PencilToBrushTest, pencil_lines_of_two_colours_give_two_brush_layers_abov
     EXPECT_EQ(Drawing()->GetLayerCount(), layers);
 }
 
+TEST_F(PencilToBrushTest, a_throw_part_way_leaves_no_listener_of_the_run_on_the_drawing)
+{
+    GR_Layer* pencil = PencilLayer({Square(ink)});
+    ASSERT_NE(pencil, nullptr);
+    SelectLayer(*pencil);
+    const std::size_t listeners = Access().CountListeners();
+    ThrowingListener thrower;
+    Access().AddListener(&thrower);
+    CPenStyle pen;
+    EXPECT_THROW(DT_PencilToBrush::ConvertPencilToBrush(Vector(), pen), DB_Exception);
+    Access().RemoveListener(&thrower);
+    EXPECT_EQ(Access().CountListeners(), listeners);
+}
+
 TEST_F(PencilToBrushTest, the_command_needs_a_selected_line_of_type_3_or_4)
 {
     const struct

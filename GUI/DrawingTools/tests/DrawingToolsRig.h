@@ -12,6 +12,8 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -83,6 +85,16 @@ struct DrawingToolsTest : ::testing::Test
 
     ToolTests::ToolRig rig;
     CM_ColorId_t ink;
+};
+
+// Throws at the access's first event, as a store does that cannot write a
+// line of more than 65,535 points.
+struct ThrowingListener : GR_DrawingAccess::GR_Listener
+{
+    void Notify(GR_VectorDrawingObj const&, UT_Node const&, Event const&) override
+    {
+        throw DB_Exception("Unable to save a line of more than 65535 points.");
+    }
 };
 
 } // namespace drawing_tools_tests

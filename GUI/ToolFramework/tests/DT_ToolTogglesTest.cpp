@@ -380,6 +380,44 @@ TEST_F(PageTest, add_bubble_takes_the_bubble_style_and_add_panel_the_panel_style
     GR_GlobalElementStyleObservable.m_styleByType.erase(GR_PageElementStyle::eSpeechBubble);
 }
 
+// No style chosen, or a chosen id that names no style of the kind: Add
+// Bubble still adds a bubble and Add Panel a panel.
+TEST_F(PageTest, without_a_chosen_style_add_bubble_adds_a_bubble_and_add_panel_the_projects_panel)
+{
+    GR_PageElementStyleRepository& repository = GR_PageElementStyleRepository::Instance();
+    const struct
+    {
+        const char* name;
+        bool choose;
+        UT_Id chosen;
+    } rows[] = {
+        {"nothing chosen", false, UT_Id(0)},
+        {"an id no style has", true, UT_Id(987654)},
+        {"a panel's style chosen for bubbles", true, UT_Id(0)},
+    };
+    UT_Id bubble(0);
+    for (const auto& row : rows) {
+        GR_GlobalElementStyleObservable.m_styleByType.clear();
+        if (row.choose)
+            GR_GlobalElementStyleObservable.m_styleByType[GR_PageElementStyle::eSpeechBubble] =
+                row.chosen == UT_Id(0) ? square : row.chosen;
+        Manager().OnCreateBubble();
+        GR_PageElementObj* made = page->GetPageElementByID(page->GetCurrentPageElementID());
+        ASSERT_NE(made, nullptr) << row.name;
+        ASSERT_NE(repository.FindStyleOfType(made->GetStyleID(), GR_PageElementStyle::eSpeechBubble), nullptr)
+            << row.name;
+        EXPECT_FALSE(made->GetWorldBBox().IsEmpty()) << row.name << ": a bubble has a frame to draw";
+        if (bubble == UT_Id(0))
+            bubble = made->GetStyleID();
+        EXPECT_EQ(made->GetStyleID(), bubble) << row.name << ": one plain bubble style, made once";
+        Manager().OnCreatePanel();
+        made = page->GetPageElementByID(page->GetCurrentPageElementID());
+        ASSERT_NE(made, nullptr) << row.name;
+        EXPECT_EQ(made->GetStyleID(), square) << row.name << ": the project's panel style";
+    }
+    GR_GlobalElementStyleObservable.m_styleByType.clear();
+}
+
 TEST_F(PageTest, add_panel_places_cascades_and_undoes_and_redoes_its_element)
 {
     GUT_CmdUI ui;

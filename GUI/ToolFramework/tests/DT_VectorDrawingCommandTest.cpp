@@ -440,6 +440,39 @@ TEST_F(VectorCommandTest, a_failed_undo_over_two_drawings_changes_neither_howeve
     EXPECT_NE(boxes.shown.front().text.utf8().find("no longer in the scene"), std::string::npos);
 }
 
+TEST_F(VectorCommandTest, undo_of_a_move_whose_place_is_gone_fails_whole_and_keeps_the_step)
+{
+    Layers(4);
+    // The drawing's own layer and four squares; the top one goes to the
+    // bottom, then a square joins the layer above it, in one step.
+    auto& bracket = rig.Manager().GetUndoRedo(*access);
+    bracket.BeginUndo(UT_String("Send to Back"));
+    ASSERT_TRUE(access->MoveNode(At({0, 0}), At({0, 4})));
+    AddSquareTo(LayerAt(1), 300);
+    bracket.EndUndo();
+    const std::size_t entries = Undo().GetUndoCount();
+
+    // Changed outside the history: the place the moved layer came from is
+    // past the end of the drawing now.
+    for (unsigned top : {4u, 3u}) {
+        GR_Layer* layer = LayerAt(top);
+        ASSERT_NE(layer, nullptr);
+        access->Erase(layer);
+    }
+    ASSERT_EQ(LayerAt(3), nullptr);
+    const std::string damaged = Canonical(*drawing);
+
+    RecordingMessageHandler boxes;
+    for (int press = 0; press < 2; ++press) {
+        EXPECT_FALSE(Undo().Undo()) << "press " << press;
+        EXPECT_EQ(Canonical(*drawing), damaged) << "press " << press << ": the square's undo is taken back too";
+        EXPECT_EQ(Undo().GetUndoCount(), entries);
+        EXPECT_EQ(Undo().GetRedoCount(), 0u);
+    }
+    ASSERT_EQ(boxes.shown.size(), 2u) << "each press says why";
+    EXPECT_NE(boxes.shown.front().text.utf8().find("no longer has its place"), std::string::npos);
+}
+
 TEST_F(VectorCommandTest, the_pivot_command_makes_a_missing_drawing_and_its_reverse_clears_the_pivot)
 {
     AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();

@@ -94,7 +94,6 @@ TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_bounds)
         QValidator* validator;
         int expected;
     } rows[] = {
-        {"", &range, 1},
         {"0", &range, 1},
         {"42", &range, 42},
         // Two digits like the top: the validator calls it intermediate and lets it stand.
@@ -111,6 +110,51 @@ TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_bounds)
         EXPECT_EQ(value, row.expected) << row.typed;
         // Only a number typed outside the bounds is worth a word.
         EXPECT_EQ(boxes.texts.size(), row.typed == std::string("0") ? 1u : 0u) << row.typed;
+    }
+}
+
+TEST(GUT_ModalDialogs, a_field_that_names_no_number_is_refused_with_a_word_and_the_dialog_stays)
+{
+    QIntValidator range(1, 99);
+    QIntValidator negative(-50, 50);
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        QIntValidator* validator;
+        const char* said;
+    } rows[] = {
+        {"emptied", "", &range, "Type a whole number from 1 to 99."},
+        {"blanks", "  ", &range, "Type a whole number from 1 to 99."},
+        {"a lone sign", "-", &negative, "Type a whole number from -50 to 50."},
+    };
+    for (const auto& row : rows) {
+        for (bool thenCancel : {true, false}) {
+            SaidBoxes boxes;
+            int value = 5;
+            bool stayed = false;
+            CvnAnswerNextModal([&](QWidget* modal) {
+                auto& dialog = static_cast<QDialog&>(*modal);
+                auto* field = dialog.findChild<QLineEdit*>("value");
+                ASSERT_NE(field, nullptr);
+                field->setText(QString::fromLatin1(row.typed));
+                QTest::keyClick(field, Qt::Key_Return);
+                stayed = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+                if (thenCancel) {
+                    dialog.findChild<QPushButton*>("cancel")->click();
+                    return;
+                }
+                field->setText(QStringLiteral("7"));
+                QTest::keyClick(field, Qt::Key_Return);
+            });
+            const bool answered = GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Change Duration"),
+                                                                    UT_String("Frames:"), value, row.validator);
+            EXPECT_TRUE(stayed) << row.name << ": Return on it leaves the dialog open";
+            ASSERT_EQ(boxes.texts.size(), 1u) << row.name;
+            EXPECT_EQ(boxes.texts[0], row.said) << row.name;
+            EXPECT_EQ(answered, !thenCancel) << row.name;
+            EXPECT_EQ(value, thenCancel ? 5 : 7) << row.name << (thenCancel ? ", then cancelled" : ", then 7 typed");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 
 #include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_Level.h"
 #include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
@@ -15,7 +16,9 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
+#include "Service/Scene/AS_ClonableLevel.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -23,7 +26,10 @@
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <map>
 #include <vector>
 #include <memory>
 #include <set>
@@ -48,27 +54,6 @@ AS_CommonLevelId SourceCommonId(const DD_DragLevel& level)
         common = id;
     properties->Rewind();
     return common;
-}
-
-// The kind of level a dragged level's descriptor stands for; false for a
-// kind no new level is made for.
-bool NewLevelKind(const DD_DragLevelDescriptor& descriptor, AS_DopeSheetLevelType& kind)
-{
-    static const std::pair<const char*, AS_DopeSheetLevelType> kinds[] = {
-        {"DD_DragVectorLevelDescriptor", eVectorDrawingLevel},
-        {"DD_DragBitmapLevelDescriptor", eBitmapLevel},
-        {"DD_DragSoundLevelDescriptor", eSoundLevel},
-        {"DD_DragPegLevelDescriptor", ePegLevel},
-        {"DD_DragCameraLevelDescriptor", eCameraLevel},
-        {"DD_DragEffectLevelDescriptor", eEffectLevel},
-        {"DD_DragPageLevelDescriptor", ePageLevel},
-    };
-    for (const auto& [name, type] : kinds)
-        if (descriptor.GetClassName() == name) {
-            kind = type;
-            return true;
-        }
-    return false;
 }
 
 // The name a dragged level's properties carry; empty without.
@@ -140,6 +125,20 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
         return nullptr;
     const int first = std::clamp(column.index, 0, order.GetVisibleSize(column.group));
     std::vector<DopeSheetLevelId> made;
+    // A level that cannot be made fails the drop whole: the levels made
+    // before it go again, and the user is told which.
+    const auto fail = [&](const UT_String& name) -> UT_Command* {
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            scene.DeleteLevel(*it, false);
+        order.UpdateVisibleLevels();
+        UT_ErrorMessage(UT_String(
+            QCoreApplication::translate("DD_CellDrops", "The element \"%1\" cannot be made here. Nothing was dropped.")
+                .arg(name.ToQString())));
+        return nullptr;
+    };
+    // The first level made for each dragged name: a later level of the
+    // same name is a column of the same element, so it becomes its clone.
+    std::map<UT_String, DopeSheetLevelId> byName;
     // The new levels in the dragged order, each with the dragged level's
     // own cells: a drag of levels drops column by column.
     auto columns = std::make_unique<DD_DragLevelList>(levels->GetName(), levels->GetSceneId());
@@ -151,28 +150,46 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
     DopeSheetLevelId base = AS_NoLevelId;
     for (unsigned i = 0; i < levels->CountLevel(); ++i) {
         DD_DragLevelDescriptor* descriptor = descriptors->GetLevelDescriptor(i);
-        AS_DopeSheetLevelType kind = eVectorDrawingLevel;
-        if (!descriptor || !levels->GetLevel(i) || !NewLevelKind(*descriptor, kind))
-            continue;
-        UT_String name = DraggedName(*levels->GetLevel(i));
+        DD_DragLevel* source = levels->GetLevel(i);
+        UT_String name = source ? DraggedName(*source) : UT_String();
         if (name.empty())
             name = levels->GetName();
+        if (!descriptor || !source)
+            return fail(name);
         // Past the last column each new level goes after the one before it.
         const int size = order.GetVisibleSize(column.group);
         const bool past = first + int(made.size()) >= size && size > 0;
         const AS_COVisIdx at(column.group, past ? size - 1 : first + int(made.size()));
-        DC_CreateLevelCommand create(set, false, 1, name, kind, descriptor->IsNote(), at, 0, scene.GetId(), !past);
-        std::unique_ptr<UT_Command> removal(create.Execute());
-        if (create.GetCreatedIds().empty())
-            continue;
-        const DopeSheetLevelId id = create.GetCreatedIds().front();
+        const DopeSheetLevelId reference = order.GetVisibleLevelId(at);
+        // Kinds that have no clones (cameras, skeletons, parameter groups)
+        // were separate levels where they came from, and stay so.
+        const auto earlier = byName.find(name);
+        const auto* brother =
+            earlier != byName.end() ? dynamic_cast<AS_ClonableLevel*>(scene.GetLevelPtr(earlier->second)) : nullptr;
+        const bool group = dynamic_cast<const DD_DragParamGroupLevelDescriptor*>(descriptor) != nullptr;
+        DopeSheetLevelId id = AS_NoLevelId;
+        if (brother && brother->IsClonable() && !group) {
+            id = scene.CloneLevel(earlier->second, AS_NoLevelId, false);
+        } else if (AS_DopeSheetLevelObj* level =
+                       AS_DopeSheetLevelObjFactory::_instance.CreateLevel(descriptor, name, scene.GetNextLevelId())) {
+            const UT_String unique = scene.UniqLevelName(name);
+            if (!unique.empty() && !(unique == name))
+                level->SetLevelName(unique);
+            id = level->GetLevelId();
+            scene.AddLevel(level, descriptor->IsNote());
+        }
+        if (id == AS_NoLevelId)
+            return fail(name);
         made.push_back(id);
-        if (AS_DopeSheetLevelObj* level = scene.GetLevelPtr(id))
-            AdoptDraggedProperties(*level, levels->GetLevel(i)->GetProperties());
+        byName.emplace(name, id);
+        AS_DopeSheetLevelObj* level = scene.GetLevelPtr(id);
+        if (DC_Level::PlaceBeside(order, {id}, level->GetLevelType(), at, reference, !past, descriptor->IsNote()))
+            order.ChangeParent(order.GetIdxFromLevelId(id), order.GetIdxFromLevelId(reference));
+        AdoptDraggedProperties(*level, source->GetProperties());
         const std::size_t depth = std::min(std::size_t(std::max(1, descriptor->GetDepth())), chain.size() + 1);
         if (chain.empty()) {
             // The first stays where it was made, beside the drop's column.
-            const AS_DopeSheetLevelObj* parent = order.GetParent(scene.GetLevelPtr(id));
+            const AS_DopeSheetLevelObj* parent = order.GetParent(level);
             base = parent ? parent->GetLevelId() : AS_NoLevelId;
         } else {
             // Under the level above it (or beside the first), right after
@@ -186,7 +203,7 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
         chain.resize(depth - 1);
         chain.push_back(id);
         order.SetSceneVisible(order.GetIdxFromLevelId(id), descriptor->IsVisible());
-        columns->AddLevel(levels->GetLevel(i), false);
+        columns->AddLevel(source, false);
         runs->AddObjectDescriptor(descriptor, false);
     }
     if (made.empty())
@@ -195,6 +212,17 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
     AS_COVisIdxCol targets;
     for (const DopeSheetLevelId& id : made)
         targets.push_back(order.GetVisIdxFromLevelId(column.group, id));
+    // The last new level is the current cell, as when the user adds one.
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    if (global.GetCompositionOrder() == &order && targets.back().index >= 0) {
+        global.SetSelection(0, targets.back(), 0, targets.back());
+        global.SetCurrentPos(0, targets.back());
+        AS_CellIteratorObserverData selected(AS_CellIteratorObserverData::eSelectionChanged);
+        selected.value = -1;
+        selected.flag = 0;
+        selected.extra = 0;
+        global.UpdateAllObserver(nullptr, selected);
+    }
     DD_CellItrDragAdapter placed(columns.release(), runs.release(), nullptr);
     DD_DropMode written = mode;
     written.SetWriteMode(DD_DropMode::eOverwrite);

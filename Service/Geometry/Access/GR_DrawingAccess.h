@@ -188,6 +188,27 @@ public:
     // Listeners (not owned; called in the order added).
     void AddListener(GR_Listener* listener);
     void RemoveListener(GR_Listener* listener);
+    std::size_t CountListeners() const { return m_listeners.size(); }
+
+    // Listens for its own lifetime: a throw inside leaves no listener the
+    // next edit would call after it is gone.
+    class ListenerScope
+    {
+    public:
+        ListenerScope(GR_DrawingAccess& access, GR_Listener& listener)
+            : m_access(access)
+            , m_listener(listener)
+        {
+            m_access.AddListener(&m_listener);
+        }
+        ~ListenerScope() { m_access.RemoveListener(&m_listener); }
+        ListenerScope(ListenerScope const&) = delete;
+        ListenerScope& operator=(ListenerScope const&) = delete;
+
+    private:
+        GR_DrawingAccess& m_access;
+        GR_Listener& m_listener;
+    };
     void Notify(UT_Node const& node, GR_Listener::Event const& event);
     void Notify(GR_Layer* layer, GR_Listener::Event::Type type);
 

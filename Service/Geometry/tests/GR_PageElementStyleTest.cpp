@@ -292,6 +292,44 @@ TEST_F(StyleRepository, a_replaced_style_stays_alive_and_one_style_under_two_ids
     // ResetForTesting (as exit) frees each once; the sanitizers watch this.
 }
 
+TEST_F(StyleRepository, a_new_element_takes_the_first_style_of_its_kind_and_never_one_of_another)
+{
+    repository.AddStyleWithID(new GR_PageStyle, UT_Id(-9));
+    auto* panel = new GR_PageElementStyle(GR_PageElementStyle::ePanel);
+    repository.AddStyleWithID(panel, UT_Id(4));
+    repository.AddStyleWithID(new GR_PageElementStyle(GR_PageElementStyle::ePanel), UT_Id(7));
+    EXPECT_EQ(repository.StyleForNewElement(GR_PageElementStyle::ePanel), UT_Id(4)) << "the project's own";
+    EXPECT_EQ(repository.FindStyleOfType(UT_Id(4), GR_PageElementStyle::ePanel), panel);
+    EXPECT_EQ(repository.FindStyleOfType(UT_Id(4), GR_PageElementStyle::eSpeechBubble), nullptr);
+    EXPECT_EQ(repository.FindStyleOfType(UT_Id(3), GR_PageElementStyle::ePanel), nullptr) << "no fallback";
+
+    // No bubble yet: a plain one is made once, then kept for every bubble.
+    const UT_Id bubble = repository.StyleForNewElement(GR_PageElementStyle::eSpeechBubble);
+    GR_PageElementStyle* made = repository.FindStyleOfType(bubble, GR_PageElementStyle::eSpeechBubble);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(repository.StyleForNewElement(GR_PageElementStyle::eSpeechBubble), bubble);
+    EXPECT_EQ(repository.GetStyleList().size(), 4u);
+    ASSERT_EQ(made->GetFrameCountour().size(), 1u);
+    // Oval over a tail that points down to the left.
+    const GR_Box2d box = made->GetContourBox();
+    EXPECT_LT(box.m_min.y, -900.0);
+    double lowest = 0.0, lowestX = 0.0;
+    for (const auto& point : made->GetFrameCountour().front().GetPoints())
+        if (point.y < lowest) {
+            lowest = point.y;
+            lowestX = point.x;
+        }
+    EXPECT_LT(lowestX, -500.0) << "the tail's tip is on the left";
+    EXPECT_EQ(made->GetBackgroundColor(), VS_RGBA(255, 255, 255, 255));
+
+    // A repository with only a bubble still gives a panel a panel.
+    repository.ResetForTesting();
+    repository.AddStyleWithID(new GR_PageElementStyle(GR_PageElementStyle::eSpeechBubble), UT_Id(1));
+    const UT_Id plain = repository.StyleForNewElement(GR_PageElementStyle::ePanel);
+    EXPECT_NE(plain, UT_Id(1));
+    EXPECT_NE(repository.FindStyleOfType(plain, GR_PageElementStyle::ePanel), nullptr);
+}
+
 TEST(GR_PageElementStyle, a_loaded_page_style_keeps_only_its_stored_frame)
 {
     const GR_PageStyle stored;

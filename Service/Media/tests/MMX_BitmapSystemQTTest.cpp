@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -142,8 +144,12 @@ TEST_F(Installed, the_importer_table_filter_and_mime_types_come_from_the_readers
     ASSERT_TRUE(System()->GetExtensionAndFilterForImport(extension, filter, {{"Movie frames", "mov"}}));
     EXPECT_EQ(extension, UT_String("bmp"));
     const QString text = filter.ToQString();
+    UT_String expected, unused;
+    ASSERT_TRUE(MMX_BitmapSystemQT::BuildImportFilter(formats, {{"Movie frames", "mov"}}, unused, expected));
+    EXPECT_EQ(filter, expected) << "the filter is the installed table's";
     EXPECT_TRUE(text.startsWith(QStringLiteral("Supported Image Formats ("))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("*.png")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" *.mov);;"))) << "the extra format is one of the supported ones";
     EXPECT_TRUE(text.contains(QStringLiteral(";;Movie frames (*.mov);;")));
     EXPECT_TRUE(text.endsWith(QStringLiteral(";;All Files (*)")));
 
@@ -151,6 +157,40 @@ TEST_F(Installed, the_importer_table_filter_and_mime_types_come_from_the_readers
     EXPECT_TRUE(System()->GetMimeTypeFromExtension("PNG", mime));
     EXPECT_EQ(mime, "image/png");
     EXPECT_FALSE(System()->GetMimeTypeFromExtension("", mime));
+}
+
+TEST(MMX_BitmapSystemQTFilter, the_import_filter_groups_every_extension_first_and_lists_each_format)
+{
+    using Extra = std::vector<std::pair<std::string, std::string>>;
+    const BM_System::FormatTable two = {{"PNG image", {"png"}}, {"TIFF image", {"tif", "tiff"}}};
+    const struct
+    {
+        const char* name;
+        BM_System::FormatTable formats;
+        Extra extra;
+        bool answered;
+        const char* filter;
+    } rows[] = {
+        {"no format at all", {}, {}, false, "kept"},
+        {"readers only: a blank ends the first group", two, {}, true,
+         "Supported Image Formats (*.png *.tif *.tiff );;PNG image (*.png);;TIFF image (*.tif *.tiff);;All Files (*)"},
+        {"the old picture kind is never offered", {{"PICT", {"pct", "pict", "pnt"}}}, {}, true,
+         "Supported Image Formats (*.pct *.pict );;PICT (*.pct *.pict );;All Files (*)"},
+        {"extra formats join the first group", {{"PNG image", {"png"}}}, {{"Movie frames", "mov"}, {"Clip", "avi"}},
+         true,
+         "Supported Image Formats (*.png *.mov *.avi);;PNG image (*.png);;Movie frames (*.mov);;Clip (*.avi);;"
+         "All Files (*)"},
+        {"extras without readers", {}, {{"Movie frames", "mov"}}, true,
+         "Supported Image Formats (*.mov);;Movie frames (*.mov);;All Files (*)"},
+    };
+    for (const auto& row : rows) {
+        UT_String extension("tga");
+        UT_String filter("kept");
+        EXPECT_EQ(MMX_BitmapSystemQT::BuildImportFilter(row.formats, row.extra, extension, filter), row.answered)
+            << row.name;
+        EXPECT_EQ(filter.utf8(), row.filter) << row.name;
+        EXPECT_EQ(extension, UT_String("bmp")) << row.name;
+    }
 }
 
 TEST_F(Installed, depth_0_takes_the_images_own_depth_and_24_or_other_depths_choose_the_map)

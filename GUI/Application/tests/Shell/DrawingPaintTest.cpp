@@ -25,7 +25,11 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/Tools/ToolRig.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
@@ -42,12 +46,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace drawing_paint_shell {
 
 using shell_view::Mouse;
 using shell_view::Shown;
 using shell_view::Differing;
+
+std::string StoredBytes(GR_VectorDrawingObj& drawing)
+{
+    DB_MemFile file;
+    {
+        CPersistentStore store(&file, true);
+        drawing.Store(store);
+    }
+    return std::string(reinterpret_cast<char const*>(file.GetBuffer()), file.GetLength());
+}
 
 class DrawingPaintShellTest : public ::testing::Test
 {
@@ -443,4 +458,71 @@ TEST_F(DrawingPaintShellTest, an_ellipse_fills_at_the_first_click_like_a_rectang
                 Trigger("editUndo");
             ASSERT_EQ(Drawing() ? Drawing()->GetTopLayer() : nullptr, nullptr);
         }
+}
+
+// Frames > Lock Drawing on the element's second drawing, then Paint with
+// Shift and Alt on the first: every drawing of the element is painted but
+// the locked one, which keeps its bytes; unlocked, it is painted too.
+TEST_F(DrawingPaintShellTest, shift_alt_paint_leaves_a_locked_drawing_of_the_element_as_it_was)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx column = cells.GetCurrentPos().visIdx;
+    const auto goTo = [&](int frame) {
+        cells.SetCurrentPos(frame, column);
+        cells.SetSelection(frame, column, frame, column);
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        Shown(canvas);
+    };
+    App()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
+    Loop(centre, radius, 0, 380);
+    GR_VectorDrawingObj* first = Drawing();
+    goTo(1);
+    Loop(centre, radius, 0, 380);
+    GR_VectorDrawingObj* second = Drawing();
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second) << "two drawings of one element";
+    Trigger("lockDrawing");
+    AS_DopeSheetDrawingObj* secondCell = cells.GetDrawing();
+    ASSERT_NE(secondCell, nullptr);
+    ASSERT_TRUE(secondCell->IsDrawingLocked());
+    const std::string lockedBytes = StoredBytes(*second);
+    const QImage lockedShown = Shown(canvas);
+
+    goTo(0);
+    App()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    Trigger("autoGapDisabled");
+    Trigger("paintTool");
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const Qt::KeyboardModifiers every = Qt::ShiftModifier | Qt::AltModifier;
+    Mouse(canvas, QEvent::MouseButtonPress, centre, Qt::LeftButton, every);
+    Mouse(canvas, QEvent::MouseButtonRelease, centre, Qt::NoButton, every);
+    const std::int64_t green = PenColour();
+    EXPECT_EQ(ZoneColour(centre), green);
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    const QRgb shownFirst = Shown(canvas).pixel(centre);
+    EXPECT_TRUE(qGreen(shownFirst) > 150 && qRed(shownFirst) < 80) << std::hex << shownFirst;
+    EXPECT_EQ(StoredBytes(*second), lockedBytes) << "the locked drawing is not changed";
+    goTo(1);
+    EXPECT_EQ(Differing(lockedShown, Shown(canvas)), 0) << "and shows as it did";
+
+    // Unlocked, the same click paints it as well.
+    goTo(0);
+    Trigger("editUndo");
+    ASSERT_EQ(ZoneColour(centre), -1);
+    goTo(1);
+    Trigger("lockDrawing");
+    ASSERT_FALSE(secondCell->IsDrawingLocked());
+    goTo(0);
+    Mouse(canvas, QEvent::MouseButtonPress, centre, Qt::LeftButton, every);
+    Mouse(canvas, QEvent::MouseButtonRelease, centre, Qt::NoButton, every);
+    EXPECT_EQ(ZoneColour(centre), green);
+    goTo(1);
+    EXPECT_EQ(ZoneColour(centre), green) << "every drawing of the element";
+    const QRgb shownSecond = Shown(canvas).pixel(centre);
+    EXPECT_TRUE(qGreen(shownSecond) > 150 && qRed(shownSecond) < 80) << std::hex << shownSecond;
+    EXPECT_TRUE(boxes.shown.empty());
 }

@@ -4,6 +4,9 @@
 // Edit > Undo takes back.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
@@ -19,6 +22,7 @@
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -138,6 +142,15 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     std::string UndoLabel() const { return undo->GetUndoLabel().ToQString().toStdString(); }
+    // The scene's levels now, to tell the ones a drop adds.
+    std::set<const AS_DopeSheetLevelObj*> LevelsNow() const
+    {
+        std::set<const AS_DopeSheetLevelObj*> levels;
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        for (int i = 0; i < order->GetSize(); ++i)
+            levels.insert(order->GetLevelPtr(unsigned(i)));
+        return levels;
+    }
 
     CDopeSheetView* sheet = nullptr;
     DS_DopeSheetGrid* grid = nullptr;
@@ -654,9 +667,7 @@ TEST_F(ExposureSheetDropsTest, a_template_of_a_drawing_under_its_peg_drops_with_
     local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("swing.qvx"), cells));
     undo->ClearAll();
     const std::string before = SceneTests::Digest(*set);
-    std::set<const AS_DopeSheetLevelObj*> old;
-    for (int i = 0; i < order->GetSize(); ++i)
-        old.insert(order->GetLevelPtr(unsigned(i)));
+    const std::set<const AS_DopeSheetLevelObj*> old = LevelsNow();
     ASSERT_TRUE(DragFirstLibraryEntryPastTheColumns());
     EXPECT_TRUE(boxes.shown.empty());
     const AS_DopeSheetLevelObj* newPeg = nullptr;
@@ -672,6 +683,92 @@ TEST_F(ExposureSheetDropsTest, a_template_of_a_drawing_under_its_peg_drops_with_
     EXPECT_EQ(order->GetParent(newDrawing), newPeg) << "the drawing follows the dropped peg";
     EXPECT_EQ(order->GetParent(drawing), peg) << "the original stays as it was";
     EXPECT_EQ(undo->GetUndoCount(), 1u);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), before);
+}
+
+// A template made of an element with its clone and of a skeleton with its
+// bone, dragged from the library list past the columns: the element comes
+// in with its clone (one set of drawings), the skeleton with its bone under
+// it, in one step that Edit > Undo takes back.
+TEST_F(ExposureSheetDropsTest, a_template_of_an_element_with_its_clone_and_a_skeleton_drops_as_them_again)
+{
+    SceneTests::AddToProject(*set, "vector Walk: A B\nclone Walk: B A\n");
+    const AS_DopeSheetLevelObjFactory& factory = AS_DopeSheetLevelObjFactory::_instance;
+    AS_DopeSheetLevelObj* rig = factory.CreateLevel(eSkeletonLevel, UT_String("Rig"), scene->GetNextLevelId());
+    AS_DopeSheetLevelObj* arm = factory.CreateLevel(eBoneLevel, UT_String("Arm"), scene->GetNextLevelId(), 4);
+    ASSERT_TRUE(rig && arm);
+    scene->AddLevel(rig, false);
+    scene->AddLevel(arm, false);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    order->ChangeParent(order->GetIdxFromLevelId(arm->GetLevelId()), order->GetIdxFromLevelId(rig->GetLevelId()));
+    order->UpdateVisibleLevels();
+    set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                          *scene);
+    std::vector<AS_DopeSheetLevelObj*> dragged = {SceneTests::LevelNamed(*scene, "Walk"),
+                                                  SceneTests::LevelNamed(*scene, "Walk(1)"), rig, arm};
+    AS_COVisIdxCol columns;
+    for (AS_DopeSheetLevelObj* level : dragged) {
+        ASSERT_NE(level, nullptr);
+        order->SetTimelineVisible(order->GetIdxFromLevelId(level->GetLevelId()), true);
+        columns.push_back(order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+    }
+    sheet->GetLogic()->InternalUpdate();
+    QV_CatalogRootNode* local = QV_TemplateMgr::GetInstance()->GetRoot(true);
+    ASSERT_NE(local, nullptr);
+    const DD_CellItrDragAdapter cells(scene, order, columns, 0, 1, DD_DragMode(false));
+    local->AddChild(std::make_unique<QV_QuorvaneTemplate>(local, UT_String("walk and rig.qvx"), cells));
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const std::set<const AS_DopeSheetLevelObj*> old = LevelsNow();
+
+    ASSERT_TRUE(DragFirstLibraryEntryPastTheColumns());
+    EXPECT_TRUE(boxes.shown.empty());
+    std::vector<AS_DrawingLevelObj*> walks;
+    const AS_DopeSheetLevelObj* newRig = nullptr;
+    const AS_DopeSheetLevelObj* newArm = nullptr;
+    for (int i = 0; i < order->GetSize(); ++i) {
+        AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i));
+        if (old.count(level))
+            continue;
+        if (auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(level))
+            walks.push_back(drawing);
+        else if (level->GetLevelType() == eSkeletonLevel)
+            newRig = level;
+        else if (level->GetLevelType() == eBoneLevel)
+            newArm = level;
+    }
+    ASSERT_EQ(order->GetSize(), int(old.size()) + 4) << "four new elements";
+    ASSERT_EQ(walks.size(), 2u);
+    EXPECT_EQ(walks[0]->GetCommon(), walks[1]->GetCommon()) << "the element and its clone, one set of drawings";
+    EXPECT_NE(walks[0]->GetCommon(), SceneTests::DrawingLevelNamed(*scene, "Walk")->GetCommon())
+        << "a copy of the dragged element, not the element itself";
+    std::multiset<std::string> exposed{SceneTests::CellsOf(*walks[0]), SceneTests::CellsOf(*walks[1])};
+    EXPECT_EQ(exposed, (std::multiset<std::string>{"_ A B", "_ B A"})) << "from the frame of the drop on";
+    ASSERT_TRUE(newRig && newArm) << "the skeleton and the bone arrive";
+    EXPECT_EQ(order->GetParent(newArm), newRig) << "the bone under its skeleton";
+    EXPECT_EQ(UndoLabel(), "Copy");
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+
+    // The drawing view shows the clone's cell of drawing A as it shows the
+    // element's: one drawing, drawn alike; and B unlike it.
+    QWidget* view = App()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
+    ASSERT_NE(view, nullptr);
+    const bool firstShowsA = SceneTests::CellsOf(*walks[0]) == "_ A B";
+    AS_DrawingLevelObj* showsAFirst = firstShowsA ? walks[0] : walks[1];
+    AS_DrawingLevelObj* showsBFirst = firstShowsA ? walks[1] : walks[0];
+    const auto shownAt = [&](AS_DrawingLevelObj* level, int frame) {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId());
+        cells.SetCurrentPos(frame, at);
+        cells.SetSelection(frame, at, frame, at);
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        return shell_view::Shown(view);
+    };
+    const QImage a = shownAt(showsAFirst, 1);
+    EXPECT_EQ(shell_view::Differing(a, shownAt(showsBFirst, 2)), 0) << "drawing A in both";
+    EXPECT_GT(shell_view::Differing(a, shownAt(showsBFirst, 1)), 0) << "B unlike A";
+
     UndoOrRedo("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), before);
 }

@@ -26,6 +26,7 @@
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -40,6 +41,7 @@
 #include "Service/Acquisition/UT_TWAIN.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "TestSupport/Scanner/CvnTestScanner.h"
+#include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Import/PsdBuilder.h"
 #include "TestSupport/MovieFiles/MovieFixtures.h"
@@ -56,6 +58,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QBuffer>
@@ -135,6 +138,17 @@ protected:
         Trigger("addImageElement");
         ClickCell(0, CurrentColumn());
         undo->ClearAll();
+    }
+    // A new image element, its first cell current, nothing to undo.
+    AS_DrawingLevelObj* NewImageElementAtItsFirstCell()
+    {
+        Trigger("addImageElement");
+        const int image = CurrentColumn();
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(image));
+        if (level)
+            ClickCell(0, image);
+        undo->ClearAll();
+        return level;
     }
     AS_DopeSheetLevelObj* ColumnLevel(int column) const
     {
@@ -323,6 +337,49 @@ TEST_F(ExposureSheetImportsTest, two_pictures_imported_into_an_image_element_are
     EXPECT_TRUE(CellName(level, 1).empty());
 }
 
+TEST_F(ExposureSheetImportsTest, import_images_offers_every_reader_in_its_first_group_and_takes_what_imagemagick_made)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the picture";
+    AS_DrawingLevelObj* level = NewImageElementAtItsFirstCell();
+    ASSERT_NE(level, nullptr);
+    // A red corner at the top left only: a flipped picture cannot pass.
+    const QString picture = files.file(QStringLiteral("corner.png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {"-size", "40x30", "xc:white", "-fill", "red", "-draw",
+                                                             "rectangle 0,0 9,7", picture}),
+              0);
+    UT_String offered;
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        offered = request.filter;
+        return std::vector<UT_String>{UT_String(picture)};
+    });
+    Trigger("dopesheetImportImages");
+
+    const BM_System::FormatTable& formats = BM_System::GetInstance()->Sg_FindGraphicsImporterFormat();
+    UT_String expected, extension;
+    ASSERT_TRUE(MMX_BitmapSystemQT::BuildImportFilter(formats, {}, extension, expected));
+    EXPECT_EQ(offered, expected);
+    const QString first = offered.ToQString().section(QStringLiteral(";;"), 0, 0);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("Supported Image Formats ("))) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral(" )"))) << first.toStdString();
+    for (const auto& [description, suffixes] : formats)
+        for (const std::string& suffix : suffixes)
+            EXPECT_EQ(first.contains(QStringLiteral("*.") + QString::fromStdString(suffix) + QLatin1Char(' ')),
+                      suffix != "pnt")
+                << description << ": " << suffix;
+
+    ASSERT_EQ(undo->GetUndoCount(), 1u);
+    AS_DopeSheetDrawingObj* drawing = level->GetDrawing(0u);
+    ASSERT_NE(drawing, nullptr);
+    auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_TRUE(bitmap && bitmap->GetBitmap() && bitmap->GetBitmap()->GetBitmap());
+    QImage stored;
+    BM_Util::Convert(*bitmap->GetBitmap()->GetBitmap(), stored);
+    const QImage outside = CvnOutside::ReadWithImageMagick(picture);
+    ASSERT_FALSE(outside.isNull());
+    EXPECT_EQ(CvnOutside::MeanDifference(stored, outside), 0.0);
+}
+
 TEST_F(ExposureSheetImportsTest, pictures_imported_with_keying_lose_their_key_colour_in_one_step)
 {
     Trigger("addImageElement");
@@ -461,12 +518,8 @@ TEST_F(ExposureSheetImportsTest, a_movie_is_refused_in_the_error_report_and_leav
 
 TEST_F(ExposureSheetImportsTest, a_photoshop_document_a_picture_and_a_damaged_document_are_one_step_and_one_report)
 {
-    Trigger("addImageElement");
-    const int image = CurrentColumn();
-    AS_DopeSheetLevelObj* level = ColumnLevel(image);
+    AS_DopeSheetLevelObj* level = NewImageElementAtItsFirstCell();
     ASSERT_NE(level, nullptr);
-    ClickCell(0, image);
-    undo->ClearAll();
     // A layered document; its merged image goes in, as layers are not kept here.
     PsdTest::Document layered;
     layered.width = 64, layered.height = 48;

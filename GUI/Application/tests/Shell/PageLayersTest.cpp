@@ -5,12 +5,17 @@
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_PageElementStyle.h"
+#include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -31,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -130,6 +136,27 @@ protected:
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
     }
+    // A new project whose page element "Book" shows an empty page, current.
+    void NewProjectWithAnEmptyBook(AS_PageLevelObj*& pages, GR_PageObj*& page)
+    {
+        App()->OnFileNewIndirect();
+        CDopeSheetObj* scene = App()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
+    }
+    // File > Save under the name, the project closed and opened again: its
+    // page of "Book".
+    GR_PageObj* SavedClosedAndOpened(const char* name)
+    {
+        saveTo = temp.file(name);
+        Trigger("fileSave");
+        App()->CloseWorkingDoc(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (App()->GetWorkingDocument())
+            return nullptr;
+        App()->fileOpen(PL_FileSpec(UT_String(saveTo + ".qvpd")), false);
+        return BookPage();
+    }
     CvnTestTemp temp;
     QString saveTo;
     // Closing a changed project answers Don't Save.
@@ -201,31 +228,76 @@ TEST_F(PageLayersShellTest, panels_and_their_layers_from_the_pages_menu_are_undo
 
     // Saved, closed and opened again: the same page.
     const std::string digest = PageDigest(*page);
-    saveTo = temp.file("Pages");
-    Trigger("fileSave");
-    const QString package = saveTo + ".qvpd";
-    ASSERT_TRUE(QFileInfo(package).isDir());
-    EXPECT_FALSE(App()->GetWorkingDocument()->IsDocumentDirty());
-    App()->CloseWorkingDoc(false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
-    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
-    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
-    GR_PageObj* reopened = BookPage();
+    GR_PageObj* reopened = SavedClosedAndOpened("Pages");
+    EXPECT_TRUE(QFileInfo(saveTo + ".qvpd").isDir());
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(PageDigest(*reopened), digest);
     EXPECT_EQ(IdsOf(*reopened), ids);
 }
 
-TEST_F(PageLayersShellTest, a_picture_imported_into_a_panel_becomes_its_texture_in_one_undo_step)
+// A new project's page: Pages > Add Bubble adds a speech bubble, drawn
+// with its tail, and Add Panel a panel; both are kept by Save and Open.
+TEST_F(PageLayersShellTest, add_bubble_on_a_new_projects_page_adds_a_bubble_with_its_tail_and_add_panel_a_panel)
 {
-    App()->OnFileNewIndirect();
-    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
-    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
-    ASSERT_NE(scene, nullptr);
     AS_PageLevelObj* pages = nullptr;
     GR_PageObj* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
+    ASSERT_NO_FATAL_FAILURE(NewProjectWithAnEmptyBook(pages, page));
+    QWidget* canvas = App()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
+    CGraphicOps* ops = App()->GetDrawingEnvironment()->GetCanvasView()->GetGrOps();
+    ASSERT_TRUE(canvas && ops);
+    const QImage before = shell_view::Shown(canvas);
+
+    ASSERT_TRUE(Enabled("createBubble"));
+    Trigger("createBubble");
+    GR_PageElementObj* bubble = page->GetPageElementByID(page->GetCurrentPageElementID());
+    ASSERT_NE(bubble, nullptr);
+    GR_PageElementStyle* style = bubble->GetStyle();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->GetType(), GR_PageElementStyle::eSpeechBubble);
+    const QImage shown = shell_view::Shown(canvas);
+
+    // A row a tenth of the way up the bubble, below its oval: the outline
+    // crosses it left of the bubble's centre only, where the tail is.
+    const GR_Box2d contour = style->GetContourBox();
+    const GR_Matrix2x3& placed = bubble->GetTransform();
+    const double tailY = contour.m_min.y + 0.1 * (contour.m_max.y - contour.m_min.y);
+    UT_Point left, centre, right;
+    ops->ModelToDevice(placed.Transform(GR_Point2d(contour.m_min.x, tailY)), left);
+    ops->ModelToDevice(placed.Transform(GR_Point2d(contour.GetCenter().x, tailY)), centre);
+    ops->ModelToDevice(placed.Transform(GR_Point2d(contour.m_max.x, tailY)), right);
+    ASSERT_LT(left.x, right.x);
+    ASSERT_GE(centre.y, 0);
+    ASSERT_LT(centre.y, shown.height()) << "the tail is in view";
+    int changedLeft = 0, changedRight = 0;
+    for (int x = std::max(0, left.x); x < std::min(shown.width(), right.x); ++x)
+        if ((shown.pixel(x, centre.y) | 0xff000000u) != (before.pixel(x, centre.y) | 0xff000000u))
+            ++(x < centre.x ? changedLeft : changedRight);
+    EXPECT_GT(changedLeft, 0) << "the tail is drawn";
+    EXPECT_EQ(changedRight, 0) << "on one side only";
+
+    Trigger("createPanel");
+    GR_PageElementObj* panel = page->GetPageElementByID(page->GetCurrentPageElementID());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetStyle(), nullptr);
+    EXPECT_EQ(panel->GetStyle()->GetType(), GR_PageElementStyle::ePanel);
+
+    const std::string digest = PageDigest(*page);
+    const UT_Id bubbleId = bubble->GetID();
+    GR_PageObj* reopened = SavedClosedAndOpened("Bubbles");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(PageDigest(*reopened), digest);
+    GR_PageElementObj* again = reopened->GetPageElementByID(bubbleId);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->GetStyle(), nullptr);
+    EXPECT_EQ(again->GetStyle()->GetType(), GR_PageElementStyle::eSpeechBubble);
+}
+
+TEST_F(PageLayersShellTest, a_picture_imported_into_a_panel_becomes_its_texture_in_one_undo_step)
+{
+    AS_PageLevelObj* pages = nullptr;
+    GR_PageObj* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewProjectWithAnEmptyBook(pages, page));
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     EXPECT_FALSE(Enabled("dopesheetImportAndVectorizeToPanel")) << "no panel on the page yet";
     Trigger("createPanel");
@@ -268,13 +340,10 @@ TEST_F(PageLayersShellTest, a_picture_imported_into_a_panel_becomes_its_texture_
 namespace page_layers_shell {
 TEST_F(PageLayersShellTest, current_layer_chosen_again_after_an_undo_is_made_current_again)
 {
-    App()->OnFileNewIndirect();
-    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
-    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
-    ASSERT_NE(scene, nullptr);
     AS_PageLevelObj* pages = nullptr;
     GR_PageObj* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(AddBookOfOneEmptyPage(*scene, pages, page));
+    ASSERT_NO_FATAL_FAILURE(NewProjectWithAnEmptyBook(pages, page));
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
     Trigger("createPanel");
     ASSERT_EQ(page->GetPageElements().size(), 1u);

@@ -14,19 +14,17 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/CvnBetweenTests.h"
+#include "TestSupport/CvnTestAccount.h"
 #include "TestSupport/CvnThirdPartyLeaks.h"
 #include "TestSupport/Scanner/CvnTestScanner.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMainWindow>
 #include <QSize>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,27 +123,14 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+    // The stories, and the programs they start, run in an account of their
+    // own, removed when the program ends whatever the stories did.
+    CvnEnterOwnAccount(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/cvn-test-shell-XXXXXX"));
-    // Test mode keeps its files under ~/.qttest; a home of our own keeps
-    // them from the test programs that run beside this one.
-    const QString user = home.filePath(QStringLiteral("home"));
-    QDir().mkpath(user);
-    setenv("HOME", user.toLocal8Bit().constData(), 1);
-    // The stories' temporary folders, and those of the programs they start,
-    // go with the home when the program ends.
-    const QString temporary = home.filePath(QStringLiteral("tmp"));
-    QDir().mkpath(temporary);
-    setenv("TMPDIR", temporary.toLocal8Bit().constData(), 1);
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.filePath(QString::fromLatin1(variable));
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setenv(variable, folder.toLocal8Bit().constData(), 1);
-    }
-    PLPR_Store::SetFoldersForTesting(home.filePath("user").toStdString(), home.filePath("system").toStdString());
+    const QString account = QString::fromStdString(CvnAccountFolder());
+    PLPR_Store::SetFoldersForTesting((account + "/user").toStdString(), (account + "/system").toStdString());
     // The machine's scanner backends stay out of the stories: SANE sees no
     // device until a story installs its test backend. (Under the address
     // sanitizer, which keeps libraries loaded, one of Debian's backends frees

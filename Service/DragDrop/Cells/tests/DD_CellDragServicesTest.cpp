@@ -4,7 +4,9 @@
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_SharedPtr.h"
 #include "TestSupport/Scene/MediaTestSupport.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 
@@ -102,4 +105,87 @@ TEST(DD_CellItrDragAdapter, can_drop_with_one_target_column_follows_its_table)
         // Peg cells onto a drawing column carry the functions, not the drawing cells.
         EXPECT_EQ(answer.IsFunction(DD_DropMode::eCells), !row.pegToVec) << row.name;
     }
+}
+
+TEST(DD_CellItrDragAdapter, can_drop_onto_several_columns_joins_their_codes_in_column_order)
+{
+    DD_DropMode copied;
+    copied.SetDrop(DD_DropMode::eCopy, true);
+    DD_DropMode linked = copied;
+    linked.SetDrop(DD_DropMode::eLink, true);
+    const auto at = [](std::initializer_list<int> indexes) {
+        AS_COVisIdxCol columns;
+        for (int i : indexes)
+            columns.push_back(AS_COVisIdx(AS_COVisIdx::eGroup1, i));
+        return columns;
+    };
+    const struct
+    {
+        const char* name;
+        DD_DropMode mode;
+        const char* source;
+        const char* target;
+        AS_COVisIdxCol columns;
+        bool allowed;
+    } rows[] = {
+        {"a link is refused", linked, "VEC", "VEC", at({0}), false},
+        {"target codes shorter than one column", copied, "VEC", "VE", at({0}), false},
+        {"two drawing columns onto the two after a peg", copied, "VECVEC", "PEGVECVEC", at({1, 2}), true},
+        {"two drawing columns onto the last one only", copied, "VECVEC", "PEGVECVEC", at({2}), false},
+        {"columns taken in the order given", copied, "VECPEG", "PEGVECVEC", at({1, 0}), true},
+        {"a column past the codes counts for nothing", copied, "VECVEC", "PEGVEC", at({1, 5}), false},
+        {"peg cells onto one drawing column", copied, "PEG", "VEC", at({0}), true},
+        {"drawing cells onto one peg column", copied, "VEC", "PEG", at({0}), true},
+        {"bitmap cells onto a scene of one drawing column", copied, "BMP", "VEC", at({0}), true},
+        {"bitmap cells onto a drawing column among others", copied, "BMP", "SNDVEC", at({1}), false},
+        {"a sound onto a drawing column", copied, "SND", "SNDVEC", at({1}), false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(DD_CellItrDragAdapter::CanDrop(row.mode, row.source, row.target, row.columns).IsDrop(),
+                  row.allowed)
+            << row.name;
+    // With one column, the one-column rule lets a single drawing land on
+    // either drawing column after the peg, and two only from the first.
+    EXPECT_TRUE(DD_CellItrDragAdapter::CanDrop(copied, "VEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 1))
+                    .IsDrop());
+    EXPECT_TRUE(DD_CellItrDragAdapter::CanDrop(copied, "VEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 2))
+                    .IsDrop());
+    EXPECT_TRUE(DD_CellItrDragAdapter::CanDrop(copied, "VECVEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 1))
+                    .IsDrop());
+    EXPECT_FALSE(DD_CellItrDragAdapter::CanDrop(copied, "VECVEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 2))
+                     .IsDrop());
+}
+
+TEST(DD_CellItrDragAdapter, the_compare_codes_of_columns_are_their_kinds_three_letters_each_in_column_order)
+{
+    std::unique_ptr<CAnimationSetObj> project =
+        SceneTests::BuildProject("scene Main\npeg P: rot 0=0\nvector V: A\nsound S:\npage B: P\n");
+    CDopeSheetObj& scene = *SceneTests::SceneNamed(*project, "Main");
+    const auto add = [&](AS_DopeSheetLevelType kind, const char* name) {
+        scene.AddLevel(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId()),
+                       false);
+    };
+    add(eSkeletonLevel, "K");
+    add(eBoneLevel, "N");
+    add(eMediaLinkLevel, "M");
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    order.UpdateVisibleLevels();
+    const auto at = [&](std::initializer_list<const char*> names) {
+        AS_COVisIdxCol columns;
+        for (const char* name : names)
+            columns.push_back(
+                order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, SceneTests::LevelNamed(scene, name)->GetLevelId()));
+        return columns;
+    };
+    const struct
+    {
+        std::initializer_list<const char*> columns;
+        const char* codes;
+    } rows[] = {
+        {{"P", "V", "S"}, "PEGVECSND"}, {{"S", "P"}, "SNDPEG"}, {{"K"}, "PEG"},
+        {{"B"}, "PAG"},                 {{"N", "M"}, "BONMML"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(DD_CellItrDragAdapter::CreateCompareInfo(order, at(row.columns)), row.codes) << row.codes;
+    EXPECT_EQ(DD_CellItrDragAdapter::CompareCode(nullptr), "UNK");
 }
