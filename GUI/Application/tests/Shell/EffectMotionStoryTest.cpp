@@ -8,7 +8,11 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellTimeline.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/EffectPanels/FXUI_DropShadow.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Widgets/UI_ColorLabel.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -26,23 +30,29 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/SP_Utils.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Swf/CvnSwfPlayer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QImage>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -130,12 +140,12 @@ bool AddStrokes(CGraphicOps& ops, GR_VectorDrawingObj* drawing, std::vector<GR_S
 struct FrameShot
 {
     QImage image;
-    std::function<QPointF(float, float)> at;
+    std::function<QPointF(float, float, float)> at;
 };
 
 class EffectMotionShellTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         App()->OnFileNewIndirect();
@@ -191,10 +201,10 @@ protected:
         }
         return shown;
     }
-    QPointF Device(float x, float y) const
+    QPointF Device(float x, float y, float z = 0.0f) const
     {
         VS_Vector d;
-        camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+        camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, z), d);
         return QPointF(d.x, d.y);
     }
     void Drag(QPoint from, QPoint to, int steps = 6)
@@ -220,9 +230,9 @@ protected:
         EXPECT_TRUE(held->renderer.Render(frame, nullptr, nullptr));
         if (held->canvas.GetImage())
             out.image = held->canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
-        out.at = [held](float x, float y) {
+        out.at = [held](float x, float y, float z) {
             VS_Vector d;
-            held->renderer.GetGraphicOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+            held->renderer.GetGraphicOps()->WorldToDevice(VS_Vector(x, y, z), d);
             return QPointF(d.x, d.y);
         };
         return out;
@@ -308,10 +318,12 @@ protected:
         ASSERT_GT(Distance(frameBefore[23], frameBefore[11]), 30.0);
     }
     // The effect the Element menu adds, with the Camera View in front and
-    // the ball's row chosen: it holds the ball, under the peg.
-    AS_EffectLevel* AddOverBall(const char* action)
+    // the element's row chosen: it holds the element, where the element
+    // was.
+    AS_EffectLevel* AddOver(AS_DopeSheetLevelObj* element, const char* action)
     {
-        Choose(ball, 0);
+        AS_DopeSheetLevelObj* home = order->GetParent(element);
+        Choose(element, 0);
         FocusCamera();
         UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
         const std::size_t steps = undo.GetUndoCount();
@@ -319,14 +331,15 @@ protected:
             ShellBoxes boxes;
             Trigger(action);
         }
-        auto* effect = dynamic_cast<AS_EffectLevel*>(order->GetParent(ball));
-        EXPECT_NE(effect, nullptr) << action << " holds the ball";
+        auto* effect = dynamic_cast<AS_EffectLevel*>(order->GetParent(element));
+        EXPECT_NE(effect, nullptr) << action << " holds the element";
         if (!effect)
             return nullptr;
-        EXPECT_EQ(order->GetParent(effect), peg) << "where the ball was";
+        EXPECT_EQ(order->GetParent(effect), home) << "where the element was";
         EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
         return effect;
     }
+    AS_EffectLevel* AddOverBall(const char* action) { return AddOver(ball, action); }
     // File > Export..., the whole scene in the format.
     void ExportMovie(QString const& format, QString const& path, const char* from = nullptr)
     {
@@ -445,7 +458,7 @@ TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_th
         DumpPicture(rendered.image, std::string(row.name) + "-frame-" + std::to_string(frame + 1));
         const QPointF offset = row.offset(*effect, frame - level->GetStartFrame());
         const QPointF viewShift = Device(float(offset.x()), float(offset.y())) - Device(0, 0);
-        const QPointF frameShift = rendered.at(float(offset.x()), float(offset.y())) - rendered.at(0, 0);
+        const QPointF frameShift = rendered.at(float(offset.x()), float(offset.y()), 0) - rendered.at(0, 0, 0);
         const QPointF view = Middle(shown, row.marker);
         const QPointF drawn = Middle(rendered.image, row.marker);
         inFrame.push_back(drawn);
@@ -510,3 +523,352 @@ TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_th
 
 INSTANTIATE_TEST_SUITE_P(EachEffect, EffectMotionStory, ::testing::ValuesIn(EffectCases()),
                          [](::testing::TestParamInfo<EffectCase> const& info) { return std::string(info.param.name); });
+
+namespace effect_motion_shell {
+
+// The Drop Shadow panel of the Properties window, shown for the current
+// shadow.
+FXUI_DropShadow* ShadowPanel()
+{
+    QUI_Window* window = App()->GetLayoutManager()->GetWindow(11);
+    if (window && window->window()->isHidden())
+        Trigger("ElementPropertiesWindowShowHide");
+    QCoreApplication::processEvents();
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* bar = qobject_cast<CPropertyBar*>(widget))
+            if (auto* page = qobject_cast<FXUI_DropShadow*>(bar->GetCurrentPage()))
+                return page;
+    return nullptr;
+}
+
+// A field typed into and left, as Tab does.
+void Commit(QWidget* panel, const char* name, const char* text)
+{
+    auto* field = panel->findChild<QLineEdit*>(QLatin1String(name));
+    ASSERT_NE(field, nullptr) << name;
+    field->setText(QString::fromLatin1(text));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+}
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Between paper and shadow, off both: the shadow's soft edge.
+bool Between(QRgb p, QRgb paper, QRgb shade)
+{
+    if (ChannelDistance(p, paper) < 24 || ChannelDistance(p, shade) < 24)
+        return false;
+    // On the line from paper to shade, channel by channel.
+    const double t = double(qRed(paper) - qRed(p)) / double(qRed(paper) - qRed(shade));
+    if (t <= 0.0 || t >= 1.0)
+        return false;
+    const auto along = [t](int from, int to) { return from + t * (to - from); };
+    return std::abs(qGreen(p) - along(qGreen(paper), qGreen(shade))) < 20
+        && std::abs(qBlue(p) - along(qBlue(paper), qBlue(shade))) < 20;
+}
+
+} // namespace effect_motion_shell
+
+TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_hard_edged_in_the_view_the_frame_the_movie_and_the_swf)
+{
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    ASSERT_NE(shadow, nullptr);
+
+    // The panel: two fields right and three down, three quarters opaque, in
+    // a dark red.
+    Choose(level, 0);
+    FXUI_DropShadow* panel = ShadowPanel();
+    ASSERT_NE(panel, nullptr);
+    Commit(panel, "_originXLE", "2");
+    Commit(panel, "_originYLE", "-3");
+    Commit(panel, "_alphaLineEdit", "191");
+    auto* swatch = panel->findChild<UI_ColorLabel*>(QStringLiteral("_colorLabel"));
+    ASSERT_NE(swatch, nullptr);
+    emit swatch->ColorChanged(QColor(120, 20, 30));
+    EXPECT_GT(shadow->m_origin.x, 300.0) << "two fields right";
+    EXPECT_LT(shadow->m_origin.y, -400.0) << "three fields down";
+    EXPECT_NEAR(shadow->m_alpha, 191.0f / 255.0f, 1e-3);
+    EXPECT_EQ(shadow->m_colour, 120u | 20u << 8 | 30u << 16);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Change Drop Shadow"));
+
+    // The shadow over white paper: the colour at the shadow's opacity.
+    const double a = shadow->m_alpha;
+    const QRgb shade = qRgb(int(std::lround(255 * (1 - a) + 120 * a)), int(std::lround(255 * (1 - a) + 20 * a)),
+                            int(std::lround(255 * (1 - a) + 30 * a)));
+    const QRgb paper = qRgb(255, 255, 255);
+    const VS_Matrix D = shadow->GetMatrix();
+    // Points of the ball's drawing (a pill 900 units by 600 about its
+    // middle, the tab at its top right), where they land at a frame: the
+    // ball's own, or its shadow's (D in the peg's space, the shadow's
+    // parent).
+    const auto place = [&](int frame, GR_Point2d local, bool shadowed) {
+        VS_Matrix own, parents;
+        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, frame);
+        SP_Utils::GetParentMatrix(order, frame, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
+        const VS_Matrix m = shadowed ? own * D * parents : own * parents;
+        return m.TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
+    };
+    struct Probe
+    {
+        const char* what;
+        GR_Point2d local;
+        bool shadowed;
+        QRgb colour;
+    };
+    const Probe probes[] = {
+        {"the ball", GR_Point2d(0, 0), false, qRgb(30, 190, 60)},
+        {"the shadow of its middle", GR_Point2d(0, 0), true, shade},
+        {"the shadow of its tab", GR_Point2d(290, 210), true, shade},
+        {"paper where a shadow cast to the left would fall", GR_Point2d(-417, -469), false, paper},
+    };
+    // Every picture: the probes at their colours, and a hard edge (the
+    // shadow casts no soft border: few pixels lie between it and the paper).
+    const auto check = [&](QImage const& picture, std::function<QPointF(VS_Vector)> const& at, int frame,
+                           std::string const& name, int tolerance) {
+        SCOPED_TRACE(name + ", frame " + std::to_string(frame + 1));
+        DumpPicture(picture, "shadow-" + name + "-" + std::to_string(frame + 1));
+        for (Probe const& probe : probes) {
+            const QPoint p = at(place(frame, probe.local, probe.shadowed)).toPoint();
+            ASSERT_TRUE(picture.rect().contains(p)) << probe.what;
+            EXPECT_LE(ChannelDistance(picture.pixel(p), probe.colour), tolerance)
+                << probe.what << " at " << p.x() << "," << p.y() << " is " << std::hex << picture.pixel(p);
+        }
+        int shadowed = 0, soft = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                shadowed += ChannelDistance(picture.pixel(x, y), shade) <= tolerance ? 1 : 0;
+                soft += Between(picture.pixel(x, y), paper, shade) ? 1 : 0;
+            }
+        EXPECT_GT(shadowed, 200) << "the shadow shows";
+        EXPECT_LT(soft, shadowed / 4) << "with a hard edge";
+    };
+    std::vector<QImage> frames;
+    for (int frame : kFrames) {
+        check(ShownAt(frame), [this](VS_Vector w) { return Device(w.x, w.y, w.z); }, frame, "view", 12);
+        const FrameShot rendered = Render(frame);
+        check(rendered.image, [&](VS_Vector w) { return rendered.at(w.x, w.y, w.z); }, frame, "frame", 6);
+        frames.push_back(rendered.image);
+    }
+    const FrameShot mapping = Render(0);
+    const auto inFrame = [&](VS_Vector w) { return mapping.at(w.x, w.y, w.z); };
+
+    // The QuickTime movie, decoded by ffmpeg.
+    ASSERT_TRUE(MovieTests::ToolsPresent());
+    CvnTestTemp temp;
+    const QString movie = temp.file("shadow.mov");
+    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
+    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
+    ASSERT_GE(decoded.size(), std::size_t(kFrames.back() + 1));
+    for (int frame : kFrames)
+        check(decoded[std::size_t(frame)], inFrame, frame, "movie", 6);
+
+    // Hide Elements: the shadow alone, in the frame and the view.
+    QCheckBox* hide = panel->findChild<QCheckBox*>(QStringLiteral("_hideElements"));
+    ASSERT_NE(hide, nullptr);
+    hide->click();
+    ASSERT_TRUE(shadow->m_hideElements);
+    for (int frame : kFrames) {
+        const FrameShot rendered = Render(frame);
+        const QImage shown = ShownAt(frame);
+        const VS_Vector middle = place(frame, {0, 0}, false), cast = place(frame, {0, 0}, true);
+        EXPECT_LE(ChannelDistance(rendered.image.pixel(rendered.at(middle.x, middle.y, middle.z).toPoint()), paper), 6)
+            << "no ball at frame " << frame + 1;
+        EXPECT_LE(ChannelDistance(shown.pixel(Device(middle.x, middle.y, middle.z).toPoint()), paper), 12)
+            << "none in the view either";
+        EXPECT_LE(ChannelDistance(rendered.image.pixel(rendered.at(cast.x, cast.y, cast.z).toPoint()), shade), 6)
+            << "the shadow stays";
+    }
+    hide->click();
+    ASSERT_FALSE(shadow->m_hideElements);
+
+    // The SWF of each frame, drawn by the independent player.
+    CVN_REQUIRE_SWF_PLAYER();
+    for (int frame : kFrames) {
+        const QString swf = temp.file(QStringLiteral("shadow%1.swf").arg(frame + 1));
+        ExportMovie(QStringLiteral("Flash Movie"), swf, std::to_string(frame + 1).c_str());
+        if (const char* folder = std::getenv("CVN_TEST_DUMP"))
+            QFile::copy(swf, QString::fromLocal8Bit(folder) + QStringLiteral("/shadow%1.swf").arg(frame + 1));
+        QString error;
+        const QImage played = CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight),
+                                                       CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+        ASSERT_FALSE(played.isNull()) << error.toStdString();
+        check(played, inFrame, frame, "swf", 10);
+    }
+}
+
+namespace effect_motion_shell {
+
+// A green arm along x over 30 frames, skinned by two bones drawn with the
+// Bone tool, the second turned up with the Bone Manipulator: the arm's
+// right half bends up.
+AS_DopeSheetLevelObj* BentArm(EffectMotionShellTest& story)
+{
+    AS_DopeSheetLevelObj* arm = nullptr;
+    [&] {
+        arm = ExposeFirstVectorDrawing(story.set, 30);
+        ASSERT_EQ(MakeFirstVectorLevelCurrent(), arm);
+        CM_Palette& palette = SceneTests::PaletteOf(*story.set);
+        const CM_ColorId_t green = SceneTests::AddColour(palette, 97311, CM_Rgba(30, 190, 60, 255));
+        ASSERT_TRUE(AddStrokes(*story.camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-1000, 0), GR_Point2d(1000, 0))}, green, 150.0f));
+        story.FocusCamera();
+        Trigger("sceneBoneDrawingTool");
+        story.Drag(story.Device(-900, 0).toPoint(), story.Device(0, 0).toPoint(), 4);
+        story.Drag(story.Device(0, 0).toPoint(), story.Device(900, 0).toPoint(), 4);
+        ASSERT_NE(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentBoneLevelPtr(), nullptr);
+        Trigger("sceneBoneManipulatorTool");
+        story.Shown();
+        auto* tool = dynamic_cast<SP_BoneManipulatorTool*>(story.manager->GetCurrentTool());
+        ASSERT_NE(tool, nullptr);
+        tool->CalcHandlePositions();
+        story.Drag(story.Device(850, 0).toPoint(), story.Device(600, 600).toPoint(), 8);
+        ASSERT_EQ(story.set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Rotate Bone"));
+    }();
+    return arm;
+}
+
+// The pixels the marker takes, as a mask.
+std::vector<QPoint> Pixels(QImage const& image, std::function<bool(QRgb)> const& marker)
+{
+    std::vector<QPoint> found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (marker(image.pixel(x, y)))
+                found.emplace_back(x, y);
+    return found;
+}
+
+} // namespace effect_motion_shell
+
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_arm_shades_the_bent_arm_in_the_view_the_frame_the_movie_and_the_swf)
+{
+    AS_DopeSheetLevelObj* arm = BentArm(*this);
+    ASSERT_FALSE(HasFailure());
+    // The bent arm in the frame and in the view (with a tool that draws no
+    // handles over it; the view draws the bones).
+    const FrameShot bent = Render(0);
+    ASSERT_GT(Pixels(bent.image, BallGreen).size(), 300u);
+    ASSERT_FALSE(BallGreen(bent.image.pixel(bent.at(1050, 0, 0).toPoint()))) << "the right end left the x axis";
+    ASSERT_TRUE(BallGreen(bent.image.pixel(bent.at(-1050, 0, 0).toPoint())));
+    FocusCamera();
+    Trigger("sceneTransformTool");
+    const QImage bentView = ShownAt(0);
+
+    AS_EffectLevel* level = AddOver(arm, "addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    ASSERT_NE(shadow, nullptr);
+    // Straight down and right, two fields by three, three quarters opaque.
+    Choose(level, 0);
+    FXUI_DropShadow* panel = ShadowPanel();
+    ASSERT_NE(panel, nullptr);
+    Commit(panel, "_yAxisXLE", "0");
+    Commit(panel, "_originXLE", "2");
+    Commit(panel, "_originYLE", "-3");
+    Commit(panel, "_alphaLineEdit", "191");
+    auto* swatch = panel->findChild<UI_ColorLabel*>(QStringLiteral("_colorLabel"));
+    ASSERT_NE(swatch, nullptr);
+    emit swatch->ColorChanged(QColor(120, 20, 30));
+    ASSERT_EQ(shadow->m_yAxis.x, 0.0);
+    const double a = shadow->m_alpha;
+    const QRgb shade = qRgb(int(std::lround(255 * (1 - a) + 120 * a)), int(std::lround(255 * (1 - a) + 20 * a)),
+                            int(std::lround(255 * (1 - a) + 30 * a)));
+    const auto shaded = [shade](QRgb p) { return ChannelDistance(p, shade) <= 12; };
+    const float ox = float(shadow->m_origin.x), oy = float(shadow->m_origin.y);
+
+    // Each picture beside its picture of the bent arm alone: the arm as
+    // bent as before, and its shadow the bent arm moved by the offset, not
+    // the straight one.
+    const auto check = [&](QImage const& picture, QImage const& alone, std::string const& name,
+                           std::function<QPointF(float, float)> const& at) {
+        SCOPED_TRACE(name);
+        DumpPicture(picture, "bent-" + name);
+        const std::vector<QPoint> arm = Pixels(alone, BallGreen);
+        const std::vector<QPoint> green = Pixels(picture, BallGreen);
+        EXPECT_NEAR(double(green.size()), double(arm.size()), arm.size() * 0.08) << "the arm shows, bent";
+        const QPoint offset = (at(ox, oy) - at(0, 0)).toPoint();
+        int underShadow = 0;
+        for (QPoint const& g : arm) {
+            const QPoint p = g + offset;
+            if (picture.valid(p) && (shaded(picture.pixel(p)) || BallGreen(picture.pixel(p))))
+                ++underShadow;
+        }
+        EXPECT_GT(underShadow, int(arm.size() * 9 / 10)) << "the shadow is the bent arm, moved";
+        EXPECT_GT(Pixels(picture, shaded).size(), arm.size() / 2);
+        const QPoint straightEnd = (at(1050.0f + ox, oy)).toPoint();
+        EXPECT_FALSE(shaded(picture.pixel(straightEnd))) << "no shadow where a straight arm's would fall";
+    };
+    const auto inFrame = [&](float x, float y) { return bent.at(x, y, 0); };
+    check(Render(0).image, bent.image, "frame", inFrame);
+    check(ShownAt(0), bentView, "view", [this](float x, float y) { return Device(x, y); });
+
+    ASSERT_TRUE(MovieTests::ToolsPresent());
+    CvnTestTemp temp;
+    const QString movie = temp.file("arm.mov");
+    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
+    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
+    ASSERT_FALSE(decoded.empty());
+    check(decoded[0], bent.image, "movie", inFrame);
+
+    CVN_REQUIRE_SWF_PLAYER();
+    const QString swf = temp.file(QStringLiteral("arm.swf"));
+    ExportMovie(QStringLiteral("Flash Movie"), swf, "1");
+    QString error;
+    const QImage played =
+        CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(played.isNull()) << error.toStdString();
+    check(played, bent.image, "swf", inFrame);
+}
+
+TEST_F(EffectMotionShellTest, disable_all_effects_draws_the_bent_arm_bent_and_sharp_and_turning_it_off_brings_the_blur_back)
+{
+    AS_DopeSheetLevelObj* arm = BentArm(*this);
+    ASSERT_FALSE(HasFailure());
+    FocusCamera();
+    Trigger("sceneTransformTool");
+    const QImage plain = ShownAt(0);
+    const QRgb paper = qRgb(255, 255, 255), green = qRgb(30, 190, 60);
+    const auto soft = [&](QImage const& picture) {
+        return Pixels(picture, [&](QRgb p) { return Between(p, paper, green); }).size();
+    };
+    const std::size_t sharp = soft(plain);
+    const std::size_t armSize = Pixels(plain, BallGreen).size();
+
+    AS_EffectLevel* level = AddOver(arm, "addBlurFxElement");
+    ASSERT_NE(level, nullptr);
+    auto& blur = dynamic_cast<FX_BlurEffect&>(*level->GetEffect());
+    for (auto const& key : blur.GetRadiusFunction()->GetPointList())
+        blur.GetRadiusFunction()->MakeKeyPoint(int(key->GetFrame()), 6.0, false, 0.0, true);
+    // The blur chosen, as it is once added.
+    Choose(level, 0);
+    const QImage blurred = Shown();
+    ASSERT_GT(soft(blurred), sharp + 100) << "the view blurs the arm";
+
+    // View > Disable All Effects: the arm bent as it was and sharp, though
+    // the blur is the element chosen; the camera frames it as before.
+    Trigger("sceneDisableAllEffects");
+    const QImage off = Shown();
+    DumpPicture(off, "disabled-chosen");
+    EXPECT_LE(soft(off), sharp + 10) << "no blur";
+    EXPECT_NEAR(double(Pixels(off, BallGreen).size()), double(armSize), armSize * 0.03) << "the arm as before";
+    EXPECT_TRUE(BallGreen(off.pixel(Device(-1050, 0).toPoint())));
+    EXPECT_FALSE(BallGreen(off.pixel(Device(1050, 0).toPoint()))) << "still bent";
+    const QImage offPlain = ShownAt(0);
+    EXPECT_LT(shell_view::Differing(offPlain, plain), 20) << "the picture before the blur, bones, pose and camera";
+    DumpPicture(offPlain, "disabled");
+
+    // Turned off again: the blur is back, on the bent arm.
+    Trigger("sceneDisableAllEffects");
+    Choose(level, 0);
+    const QImage back = Shown();
+    DumpPicture(back, "enabled-again");
+    EXPECT_GT(soft(back), sharp + 100);
+    EXPECT_FALSE(BallGreen(back.pixel(Device(1050, 0).toPoint())));
+}
