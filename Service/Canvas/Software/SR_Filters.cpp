@@ -1,8 +1,11 @@
 #include "Service/Canvas/Software/SR_Filters.h"
 
+#include "Service/Canvas/Software/SR_BandPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 struct Box
@@ -33,34 +36,87 @@ double diagonalOf(const BM_PixelMap<BM_PixelBgra32>& map)
     return std::hypot(double(map.GetWidth()), double(map.GetHeight()));
 }
 
-// One pass of the plus-shaped kernel with arms 2x + 1 long.
-void onePass(const float* in, float* out, float* columns, int w, int h, double x)
+// The four channels of a pixel, worked on at once.
+using Quad = float __attribute__((vector_size(16)));
+
+// One pass of the plus-shaped kernel with arms 2x + 1 long, over a picture
+// of values T (a channel's, or a pixel's four at once), rows firstRow to
+// lastRow - 1; columns holds the running sums of the kernel's columns,
+// started at firstRow. Reads beyond the edges take the edge's value; a tip
+// beyond them takes the centre's. The sums go in the same order everywhere,
+// so a value depends neither on where in the picture it lies nor on how
+// many channels go together; the bands of rows are fixed, so neither on
+// how many threads share them.
+template <class T>
+void onePass(const T* in, T* out, T* columns, int w, int h, double x, int firstRow, int lastRow)
 {
     const int r = int(std::floor(x));
     const float f = float(x - r);
     const float norm = float(2.0 * (2.0 * x + 1.0));
-    auto at = [in, w, h](int i, int j) { return in[std::clamp(j, 0, h - 1) * w + std::clamp(i, 0, w - 1)]; };
+    const auto rowOf = [in, w, h](int j) { return in + std::size_t(std::clamp(j, 0, h - 1)) * std::size_t(w); };
     for (int i = 0; i < w; ++i) {
-        float sum = 0;
-        for (int k = -r; k <= r; ++k)
-            sum += at(i, k);
+        T sum{};
+        for (int k = firstRow - r; k <= firstRow + r; ++k)
+            sum += rowOf(k)[i];
         columns[i] = sum;
     }
-    for (int j = 0; j < h; ++j) {
-        float row = 0;
+    for (int j = firstRow; j < lastRow; ++j) {
+        const T* row = in + std::size_t(j) * std::size_t(w);
+        const T* above = j - r - 1 >= 0 ? in + std::size_t(j - r - 1) * std::size_t(w) : nullptr;
+        const T* below = j + r + 1 < h ? in + std::size_t(j + r + 1) * std::size_t(w) : nullptr;
+        T* result = out + std::size_t(j) * std::size_t(w);
+        T across{};
         for (int k = -r; k <= r; ++k)
-            row += at(k, j);
-        for (int i = 0; i < w; ++i) {
-            const float centre = in[j * w + i];
-            auto tip = [&](int ti, int tj) {
-                return ti < 0 || ti >= w || tj < 0 || tj >= h ? centre : in[tj * w + ti];
-            };
-            const float tips = tip(i - r - 1, j) + tip(i + r + 1, j) + tip(i, j - r - 1) + tip(i, j + r + 1);
-            out[j * w + i] = (row + columns[i] + f * tips) / norm;
-            row += at(i + r + 1, j) - at(i - r, j);
+            across += row[std::clamp(k, 0, w - 1)];
+        // Columns whose reads and tips all lie inside the row.
+        const int first = std::min(r + 1, w), last = std::max(first, w - r - 1);
+        const auto one = [&](int i) {
+            const T centre = row[i];
+            const T tips = (i - r - 1 >= 0 ? row[i - r - 1] : centre) + (i + r + 1 < w ? row[i + r + 1] : centre)
+                         + (above ? above[i] : centre) + (below ? below[i] : centre);
+            result[i] = (across + columns[i] + f * tips) / norm;
+            across += row[std::min(i + r + 1, w - 1)] - row[std::max(i - r, 0)];
+        };
+        for (int i = 0; i < first; ++i)
+            one(i);
+        if (above && below) {
+            for (int i = first; i < last; ++i) {
+                const T tips = row[i - r - 1] + row[i + r + 1] + above[i] + below[i];
+                result[i] = (across + columns[i] + f * tips) / norm;
+                across += row[i + r + 1] - row[i - r];
+            }
+        } else {
+            for (int i = first; i < last; ++i)
+                one(i);
         }
+        for (int i = last; i < w; ++i)
+            one(i);
+        const T* entering = rowOf(j + r + 1);
+        const T* leaving = rowOf(j - r);
         for (int i = 0; i < w; ++i)
-            columns[i] += at(i, j + r + 1) - at(i, j - r);
+            columns[i] += entering[i] - leaving[i];
+    }
+}
+
+constexpr int kBandRows = 64;
+
+template <class T>
+void passes(T* source, T* second, T* columns, int width, int height, double radius, int count)
+{
+    T* in = source;
+    T* out = second;
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    for (int p = 0; p < count; ++p) {
+        if (bands <= 1) {
+            onePass<T>(in, out, columns, width, height, radius, 0, height);
+        } else {
+            SR_BandPool::Instance().Run(bands, 0, [&](int band) {
+                std::vector<T> own(static_cast<std::size_t>(width));
+                onePass<T>(in, out, own.data(), width, height, radius, band * kBandRows,
+                           std::min(height, (band + 1) * kBandRows));
+            });
+        }
+        std::swap(in, out);
     }
 }
 } // namespace
@@ -102,10 +158,32 @@ void SR_Filters::radialBlur(BM_PixelMap<BM_PixelBgra32>* map, double radius, int
     box = {std::max(box.x0 - grow, 0), std::max(box.y0 - grow, 0), std::min(box.x1 + grow, w - 1),
            std::min(box.y1 + grow, h - 1)};
     const std::size_t rw = std::size_t(box.x1 - box.x0 + 1), rh = std::size_t(box.y1 - box.y0 + 1);
-    std::vector<float> first(rw * rh), second(rw * rh), columns(rw);
-    for (int c = alphaOnly ? 3 : 0; c < 4; ++c)
-        radialBlurChannel(int(map->GetRowBytes()), base + c, radius, box.x0, box.x1, box.y0, box.y1, first.data(),
+    if (alphaOnly) {
+        std::vector<float> first(rw * rh), second(rw * rh), columns(rw);
+        radialBlurChannel(int(map->GetRowBytes()), base + 3, radius, box.x0, box.x1, box.y0, box.y1, first.data(),
                           second.data(), columns.data(), passes);
+        return;
+    }
+    // The four channels go together, pixel by pixel.
+    std::vector<Quad> first(rw * rh), second(rw * rh), columns(rw);
+    const std::size_t rowBytes = map->GetRowBytes();
+    for (std::size_t j = 0; j < rh; ++j) {
+        const unsigned char* row = base + (std::size_t(box.y0) + j) * rowBytes + std::size_t(box.x0) * 4;
+        Quad* to = first.data() + j * rw;
+        for (std::size_t i = 0; i < rw; ++i)
+            for (int c = 0; c < 4; ++c)
+                to[i][c] = float(row[i * 4 + std::size_t(c)]) * 256.0f;
+    }
+    ::passes<Quad>(first.data(), second.data(), columns.data(), int(rw), int(rh), radius, passes);
+    const Quad* result = passes % 2 ? second.data() : first.data();
+    for (std::size_t j = 0; j < rh; ++j) {
+        unsigned char* row = base + (std::size_t(box.y0) + j) * rowBytes + std::size_t(box.x0) * 4;
+        const Quad* from = result + j * rw;
+        for (std::size_t i = 0; i < rw; ++i)
+            for (int c = 0; c < 4; ++c)
+                row[i * 4 + std::size_t(c)] =
+                    (unsigned char)std::clamp(std::floor(from[i][c] / 256.0f + 0.5f), 0.0f, 255.0f);
+    }
 }
 
 void SR_Filters::radialBlurChannel(int rowBytes, unsigned char* channel, double radius, int x0, int x1, int y0, int y1,
@@ -132,12 +210,7 @@ void SR_Filters::radialBlurChannel(int rowBytes, unsigned char* channel, double 
 void SR_Filters::radialBlurFloat(float* source, float* second, float* columns, int width, int height, double radius,
                                  int passes)
 {
-    float* in = source;
-    float* out = second;
-    for (int p = 0; p < passes; ++p) {
-        onePass(in, out, columns, width, height, radius);
-        std::swap(in, out);
-    }
+    ::passes<float>(source, second, columns, width, height, radius, passes);
 }
 
 std::vector<SR_Filters::Tap> SR_Filters::directionalTaps(double angle, double distance, double exponent,

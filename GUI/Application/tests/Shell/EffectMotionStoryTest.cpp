@@ -10,6 +10,7 @@
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/EffectPanels/FXUI_DropShadow.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Widgets/UI_ColorLabel.h"
@@ -43,6 +44,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -871,4 +875,72 @@ TEST_F(EffectMotionShellTest, disable_all_effects_draws_the_bent_arm_bent_and_sh
     DumpPicture(back, "enabled-again");
     EXPECT_GT(soft(back), sharp + 100);
     EXPECT_FALSE(BallGreen(back.pixel(Device(1050, 0).toPoint())));
+}
+
+TEST_F(EffectMotionShellTest, every_movie_format_shows_the_blurred_ball_where_the_frame_does_at_each_frame)
+{
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    AS_EffectLevel* level = AddOverBall("addBlurFxElement");
+    ASSERT_NE(level, nullptr);
+    auto& blur = dynamic_cast<FX_BlurEffect&>(*level->GetEffect());
+    for (auto const& key : blur.GetRadiusFunction()->GetPointList())
+        blur.GetRadiusFunction()->MakeKeyPoint(int(key->GetFrame()), 4.0, false, 0.0, true);
+    std::vector<QPointF> inFrame;
+    for (int frame : kFrames)
+        inFrame.push_back(Middle(Render(frame).image, BallGreen));
+    ASSERT_TRUE(MovieTests::ToolsPresent());
+    // The QuickTime movie in its own codec and in H.264 (chosen behind
+    // Customize, as a user does), and the AVI movie.
+    struct Format
+    {
+        const char* name;
+        const char* file;
+        const char* codec;
+        const char* customCodec;
+    };
+    const Format formats[] = {{"QuickTime Movie", "bounce.mov", "qtrle", nullptr},
+                              {"QuickTime Movie", "bounce-h264.mov", "h264", "H.264"},
+                              {"AVI", "bounce.avi", "mpeg4", nullptr}};
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int settingsIndex = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
+    const std::string quickTime = preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"));
+    CvnTestTemp temp;
+    for (Format const& format : formats) {
+        SCOPED_TRACE(format.file);
+        ShellExportChoice choice;
+        choice.path = temp.file(QLatin1String(format.file));
+        choice.format = QLatin1String(format.name);
+        choice.type = "fullMovie";
+        choice.range = "all";
+        if (format.customCodec) {
+            const QString codecName = QLatin1String(format.customCodec);
+            choice.settingsDialog = "PLMV_MovieSettings";
+            choice.customize = [codecName](QDialog* settings) {
+                auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
+                codec->setCurrentIndex(codec->findText(codecName));
+                settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            };
+        }
+        {
+            ShellBoxes boxes;
+            ShellExportDialogAnswer answer(choice);
+            Trigger("appExport");
+            EXPECT_EQ(answer.Seen(), 1);
+        }
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+        const MovieTests::Stream* video = probe.Of("video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->codec, QLatin1String(format.codec));
+        const std::vector<QImage> decoded = MovieTests::DecodeFrames(choice.path, kMovieWidth, kMovieHeight);
+        ASSERT_GE(decoded.size(), std::size_t(kFrames.back() + 1));
+        for (std::size_t k = 0; k < kFrames.size(); ++k) {
+            const QPointF shown = Middle(decoded[std::size_t(kFrames[k])], BallGreen);
+            EXPECT_LT(Distance(shown, inFrame[k]), 1.5)
+                << "frame " << kFrames[k] + 1 << ": the movie shows the ball at " << Text(shown) << ", the frame at "
+                << Text(inFrame[k]);
+        }
+    }
+    preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), quickTime);
+    preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), settingsIndex);
 }

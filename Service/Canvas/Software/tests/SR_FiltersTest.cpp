@@ -1,9 +1,14 @@
 #include "Service/Canvas/Software/SR_Filters.h"
 
+#include "Service/Canvas/Software/SR_BandPool.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 BM_PixelMap<BM_PixelBgra32> SpotImage(unsigned side, unsigned spotX, unsigned spotY)
@@ -120,4 +125,58 @@ TEST(SR_Filters, DirectionalBlurMovesAlongTheAngle)
     EXPECT_EQ(AlphaAt(map, 6, 8), 42);
     EXPECT_EQ(AlphaAt(map, 9, 8), 0);
     EXPECT_EQ(AlphaAt(map, 8, 7), 0);
+}
+
+TEST(SR_Filters, a_tall_picture_blurs_alike_channel_by_channel_and_on_any_number_of_threads)
+{
+    // Taller than a band of rows, with a different pattern in each channel
+    // (no two alike, so a channel swapped or mirrored would show): the four
+    // channels blurred together give, byte for byte, each channel blurred
+    // alone, and one thread gives what many give.
+    constexpr unsigned kW = 70, kH = 150;
+    auto picture = [] {
+        BM_PixelMap<BM_PixelBgra32> map(kW, kH);
+        for (unsigned y = 20; y < 130; ++y)
+            for (unsigned x = 10; x < 60; ++x)
+                map.SetPixelAt(x, y,
+                               BM_PixelBgra32{std::uint8_t((x * 7 + y) % 251), std::uint8_t((y * 3) % 256),
+                                              std::uint8_t(x < 35 ? 200 : 40), std::uint8_t((x * y) % 256)});
+        return map;
+    };
+    auto blurred = [&](int threads) {
+        SR_BandPool::Instance().SetThreads(threads);
+        BM_PixelMap<BM_PixelBgra32> map = picture();
+        SR_Filters::radialBlur(&map, 6.0, SR_Filters::eHigh, 1.0, false);
+        SR_BandPool::Instance().SetThreads(0);
+        return map;
+    };
+    BM_PixelMap<BM_PixelBgra32> many = blurred(4), one = blurred(1);
+    BM_PixelMap<BM_PixelBgra32> source = picture();
+    BM_Bitmap::BufferRef a, b, c;
+    many.GetPixelBuffer().GetRef(a, true);
+    one.GetPixelBuffer().GetRef(b, true);
+    source.GetPixelBuffer().GetRef(c, true);
+    for (unsigned y = 0; y < kH; ++y)
+        ASSERT_EQ(std::memcmp(many.GetRow(y), one.GetRow(y), kW * 4), 0) << "row " << y;
+
+    // Each channel alone, through the one-channel pass over the same box:
+    // the whole picture, grown boxes clipped to it.
+    const int w = int(kW), h = int(kH);
+    std::vector<float> first(static_cast<std::size_t>(w * h)), second(first.size()), columns(static_cast<std::size_t>(w));
+    for (int channel = 0; channel < 4; ++channel) {
+        SCOPED_TRACE(channel);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                first[std::size_t(y * w + x)] =
+                    float(reinterpret_cast<const unsigned char*>(source.GetPixelAt(unsigned(x), unsigned(y)))[channel])
+                    * 256.0f;
+        SR_Filters::radialBlurFloat(first.data(), second.data(), columns.data(), w, h, 0.4 * 6.0, 8);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto expected =
+                    (unsigned char)std::clamp(std::floor(first[std::size_t(y * w + x)] / 256.0f + 0.5f), 0.0f, 255.0f);
+                const auto got = reinterpret_cast<const unsigned char*>(many.GetPixelAt(unsigned(x), unsigned(y)))[channel];
+                ASSERT_EQ(got, expected) << x << "," << y;
+            }
+    }
 }
