@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +22,12 @@ namespace fs = std::filesystem;
 constexpr const char* kAccountVariable = "CVN_TEST_ACCOUNT";
 
 volatile sig_atomic_t g_child = 0;
+
+std::vector<void (*)()>& WhenInAccount()
+{
+    static std::vector<void (*)()> calls;
+    return calls;
+}
 
 // A test may leave a folder it made read-only; its owner may still empty it.
 void MakeRemovable(const fs::path& path)
@@ -123,8 +130,11 @@ void CvnEnterOwnAccount(int argc, char** argv)
 
     std::fflush(nullptr);
     const pid_t child = fork();
-    if (child == 0)
+    if (child == 0) {
+        for (void (*then)() : WhenInAccount())
+            then();
         return;
+    }
     if (child < 0) {
         std::fprintf(stderr, "%s: cannot start the tests: %s\n", program.c_str(), std::strerror(errno));
         Remove(scratch);
@@ -143,6 +153,11 @@ void CvnEnterOwnAccount(int argc, char** argv)
     while (waited < 0 && errno == EINTR);
     Remove(scratch);
     EndAs(waited == child ? status : 1 << 8);
+}
+
+void CvnWhenInOwnAccount(void (*then)())
+{
+    WhenInAccount().push_back(then);
 }
 
 std::string CvnAccountFolder()

@@ -19,3 +19,8 @@ void CvnEnterOwnAccount(int argc, char** argv);
 
 // The scratch folder of the account, or empty outside one.
 std::string CvnAccountFolder();
+
+// For a test library that prepares the environment at load, before main (a
+// configuration file of its own, say): `then` runs again in the account once
+// it is entered, so that what it made moves there and goes with it.
+void CvnWhenInOwnAccount(void (*then)());

@@ -32,6 +32,10 @@ std::map<QString, QByteArray> Snapshot(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(root).relativeFilePath(path);
+        // The lock an open project keeps in its folder says who has it
+        // open, not what the project holds.
+        if (it.fileName() == QLatin1String(".celvane.lock"))
+            continue;
         if (it.fileInfo().isDir())
             result[relative + "/"] = QByteArray();
         else

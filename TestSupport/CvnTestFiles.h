@@ -15,7 +15,7 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 // Every file and folder under a root with its content (folders end in "/"):
 // two snapshots are equal exactly when nothing was created, removed or
-// changed.
+// changed. An open project's lock file (".celvane.lock") is left out.
 std::map<QString, QByteArray> Snapshot(const QString& root);
 // The text as UTF-16 units, as the platform layers take paths.
 std::u16string u16(const QString& text);

@@ -16,6 +16,10 @@
 // vs_sha1_busier, SHA-1's CPU time over the digested load's busier thread
 // (digested_stream_ms the stream's own, digested_worker_ms the digest's), is
 // the figure to read.
+// BM_IntactCheckRounds: the look a project that opens takes at each of 500
+// signed drawing-sized files (header and signature, IsIntact) beside reading
+// the same files and taking their SHA-1, in interleaved rounds;
+// vs_read_sha1_wall is the peer's time over the check's.
 
 #include "BenchRounds.h"
 #include "CvnBenchRatios.h"
@@ -471,6 +475,58 @@ void BM_UndoRedoCycles(benchmark::State& state)
 } // namespace
 
 // Real time throughout: the digest runs partly on a second thread.
+// 500 signed files of about 10 KB, as a project's drawings are.
+struct SignedDrawings
+{
+    QTemporaryDir dir;
+    std::vector<PL_FileSpec> files;
+
+    SignedDrawings()
+    {
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        RecordBody body;
+        body.count = 10 * 1024 / RecordBytes();
+        for (int i = 0; i < 500; ++i) {
+            files.emplace_back(UT_String(dir.filePath(QString("Walk-%1.qvd").arg(i))));
+            DB_FileIO().StoreFile(files.back(), &body, DB_FileIO::eAnimationSet, nullptr);
+        }
+    }
+};
+
+void BM_IntactCheckRounds(benchmark::State& state)
+{
+    static SignedDrawings drawings;
+    unsigned char sha[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    int intact = 0;
+    const std::vector<std::function<void()>> sides = {
+        [&] {
+            for (const PL_FileSpec& file : drawings.files)
+                intact += DB_FileIO().IsIntact(file, DB_FileIO::eAnimationSet);
+        },
+        [&] {
+            for (const PL_FileSpec& file : drawings.files) {
+                QFile in(file.GetFilePath().ToQString());
+                in.open(QIODevice::ReadOnly);
+                const QByteArray bytes = in.readAll();
+                EVP_Digest(bytes.constData(), std::size_t(bytes.size()), sha, &length, EVP_sha1(), nullptr);
+                benchmark::DoNotOptimize(sha);
+            }
+        }};
+    std::vector<bench_rounds::Times> all(sides.size());
+    for (auto _ : state) {
+        const auto times = bench_rounds::Interleave(sides, int(state.range(0)));
+        for (std::size_t k = 0; k < sides.size(); ++k)
+            all[k].wall.insert(all[k].wall.end(), times[k].wall.begin(), times[k].wall.end());
+    }
+    if (intact == 0)
+        state.SkipWithError("no file read as intact");
+    state.counters["intact_wall_ms"] = bench_rounds::Median(all[0].wall);
+    state.counters["read_sha1_wall_ms"] = bench_rounds::Median(all[1].wall);
+    state.counters["vs_read_sha1_wall"] = bench_rounds::MedianRatio(all[1].wall, all[0].wall);
+}
+
 BENCHMARK(BM_ObjectStreamWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ObjectStreamWriteDigested)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ObjectStreamWriteWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -480,6 +536,7 @@ BENCHMARK(BM_ObjectStreamReadDigested)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_ObjectStreamReadDigestedAsAsked)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DigestedLoadRounds)->Arg(8)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntactCheckRounds)->Arg(8)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sha1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SignedFileStore)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SameBytesWrittenAndDigested)

@@ -1,6 +1,7 @@
-// The main of every replay program: runs a harness over the files of the
-// folders it is given (its seeds and the inputs that once crashed it), so
-// that every build, with any compiler, keeps a fixed fault fixed. With
+// The main of every replay program: runs a harness over the empty input (the
+// fuzzer's first) and the files of the folders it is given (its seeds and
+// the inputs that once crashed it), so that every build, with any compiler,
+// keeps a fixed fault fixed. With
 // --write-seeds it has the harness write its seed corpus instead.
 
 #include "fuzz/FuzzSupport.h"
@@ -44,6 +45,22 @@ int main(int argc, char** argv)
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     int replayed = 0;
+    const auto replay = [&replayed](const char* name, const std::string& bytes) {
+        try {
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: escaped exception: %s\n", name, e.what());
+            return false;
+        } catch (...) {
+            std::fprintf(stderr, "%s: escaped exception\n", name);
+            return false;
+        }
+        ++replayed;
+        return true;
+    };
+    // The fuzzer's first input, whatever the seeds.
+    if (!replay("the empty input", std::string()))
+        return 1;
     for (int a = 1; a < argc; ++a) {
         std::error_code ec;
         std::vector<fs::path> files;
@@ -55,20 +72,11 @@ int main(int argc, char** argv)
             return 1;
         }
         std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            const std::string bytes = CvnFuzz::ReadFile(file.string());
-            try {
-                LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s: escaped exception: %s\n", file.c_str(), e.what());
+        for (const fs::path& file : files)
+            if (!replay(file.c_str(), CvnFuzz::ReadFile(file.string())))
                 return 1;
-            } catch (...) {
-                std::fprintf(stderr, "%s: escaped exception\n", file.c_str());
-                return 1;
-            }
-            ++replayed;
-        }
     }
     std::printf("replayed %d inputs\n", replayed);
-    return replayed > 0 ? 0 : 1;
+    // The empty input alone means the seeds are missing.
+    return replayed > 1 ? 0 : 1;
 }

@@ -310,6 +310,14 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
             if (m_recentFiles)
                 m_recentFiles->Add(resolved, onCloud);
             qCDebug(cvnDiagnostics) << "opened the project" << resolved.GetFilePath().ToQString();
+            document->TellAfterOpen();
+        } catch (const CVNDocument::OpenCancelled&) {
+            // The user chose not to open it: nothing failed, and the
+            // project stays in the recent list.
+            told.reset();
+            delete document;
+            m_workingDoc = nullptr;
+            PostSlot("OnOpenProjectWizard()");
         } catch (const std::exception& e) {
             qCDebug(cvnDiagnostics) << "catch exeption in fileopen " << e.what();
             FailedOpen(file, document, failure());

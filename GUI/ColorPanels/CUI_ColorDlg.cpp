@@ -1187,18 +1187,28 @@ void CUI_ColorDlg::OnImportPalette()
         UT_String(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     const std::vector<PL_FileSpec> chosen = GUT_FileDialog::GetOpenFileName(
         false, documents, CM_PaletteFileReader::kFileFilter(), window(), "ExportImportPalette", UT_String());
-    if (chosen.empty() || chosen.front().GetExtension() != CM_PaletteFileReader::kFileExtension())
+    if (chosen.empty())
         return;
-    CUI_ImportPaletteCommand import(m_list, m_paletteId, CurrentScene(), chosen.front());
+    const PL_FileSpec& file = chosen.front();
+    // A file chosen is never passed over in silence.
+    if (file.GetExtension() != CM_PaletteFileReader::kFileExtension()) {
+        UT_WarningMessage(UT_FormatMessage(Tr("%1$S is not a palette file: palette files end in \".%2$S\". Nothing "
+                                              "was imported."),
+                                           file.GetName(), CM_PaletteFileReader::kFileExtension()));
+        return;
+    }
+    CUI_ImportPaletteCommand import(m_list, m_paletteId, CurrentScene(), file);
     UT_Command* reverse = nullptr;
     try {
         reverse = import.Execute();
     } catch (const std::exception&) {
-        UT_WarningMessage(UT_FormatMessage(Tr("Unable to read the palette file %S."), chosen.front().GetName()));
+        reverse = nullptr;
+    }
+    if (!reverse) {
+        UT_WarningMessage(UT_FormatMessage(
+            Tr("Unable to read the palette file %S: it is empty or damaged. Nothing was imported."), file.GetName()));
         return;
     }
-    if (!reverse)
-        return;
     Register(reverse, tr("Import Palette"));
     UpdateType();
     SetCurSel(true);

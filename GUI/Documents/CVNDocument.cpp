@@ -8,10 +8,15 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Files/PLF_Durable.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_DamagedFiles.h"
+#include "Service/Persistence/DB_FileProblems.h"
+#include "Service/Persistence/DB_FileRecord.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/UtilitiesSrv/PL_LockFile.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_ImageFile.h"
@@ -24,9 +29,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPixmap>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -40,7 +47,31 @@ UT_String ProjectExtension()
     return UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eProjectExtension);
 }
 
+// "process 4242 of anna on studio-3, since 03/12/2026 14:02".
+UT_String HolderText(const PL_LockFile::Holder& holder)
+{
+    if (!holder.known)
+        return Tr("a copy that does not say who it is");
+    const QDateTime since = QDateTime::fromString(QString::fromStdString(holder.since), Qt::ISODate);
+    return UT_FormatMessage(Tr("process %1$S of %2$S on %3$S, since %4$S"),
+                            UT_String(QString::number(holder.pid)), UT_String(QString::fromStdString(holder.user)),
+                            UT_String(QString::fromStdString(holder.host)),
+                            UT_String(since.isValid() ? QLocale().toString(since, QLocale::ShortFormat)
+                                                      : QString::fromStdString(holder.since)));
+}
+
+PL_FileSpec LockFileIn(const PL_FileSpec& folder)
+{
+    return PL_FileSpec(folder.GetFilePath() + "/" + CVNDocument::LockFileName());
+}
+
 } // namespace
+
+const char* CVNDocument::LockFileName()
+{
+    // Hidden, so that copies of the folder (Save As, the desktop's) leave it.
+    return ".celvane.lock";
+}
 
 CVNDocument::CVNDocument(QObject*)
     : QUI_ConsumerDocument(nullptr)
@@ -57,6 +88,14 @@ CVNDocument::~CVNDocument()
 
 void CVNDocument::DropProject()
 {
+    m_lock.reset();
+    if (m_projectFolder.IsValid())
+        DB_FileRecord::ForgetUnder(m_projectFolder);
+    m_readOnlyFolder = PL_FileSpec();
+    m_readOnlyReason = UT_String();
+    m_readOnlyFolderUnwritable = false;
+    m_missingAtOpen.clear();
+    m_damagedAtOpen.clear();
     if (CAnimationSetObj::s_pAS == m_animationSet)
         CAnimationSetObj::s_pAS = nullptr;
     if (m_ownsAnimationSet)
@@ -130,16 +169,32 @@ void CVNDocument::InitDocument(const PL_FileSpec& file, bool)
             throw std::runtime_error("cannot open file");
         }
 
+        if (!LockProject())
+            throw OpenCancelled();
         InitTemplateManager();
 
         UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager();
         undo->OpenUndoMark();
+        DB_FileProblems::Take();
         if (!CDatabaseManager::LoadAnimationSet(working, m_animationSet))
             throw std::runtime_error("cannot open file");
         undo->CloseUndoMark(UT_String("color recovery"));
         undo->ClearAll();
         undo->SetGlobalTemplatesUnmodifiedMarker();
         undo->SetAnimationSetUnmodifiedMarker();
+        // Every file the drawings lack is found now and told in one message,
+        // not one drawing at a time as they show.
+        AS_DopeSheetDrawingObj::ResetMissingFileReport();
+        CAnimationSetObj::FileReport report = m_animationSet->CheckDrawingFiles();
+        m_missingAtOpen = std::move(report.missing);
+        m_damagedAtOpen = std::move(report.damaged);
+        // The pictures of the palettes' textures, as their load found them.
+        for (auto& [file, kind] : DB_FileProblems::Take()) {
+            if (kind == DB_FileProblems::Kind::eMissing)
+                m_missingAtOpen.push_back(file);
+            else
+                m_damagedAtOpen.emplace_back(file, DB_DamagedFiles::KeepCopy(file));
+        }
 
         UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, Tr("Finalization and Cleanup..."));
         if (m_fromConsumerPackage)
@@ -149,6 +204,127 @@ void CVNDocument::InitDocument(const PL_FileSpec& file, bool)
         throw;
     }
     AttachCellIterator();
+}
+
+bool CVNDocument::LockProject()
+{
+    m_lock.reset();
+    m_readOnlyFolder = PL_FileSpec();
+    m_readOnlyReason = UT_String();
+    m_readOnlyFolderUnwritable = false;
+    if (!m_projectFolder.IsValid() || !m_projectFolder.IsFolder())
+        return true;
+    if (m_projectFolder.TestAccess(true) != 0) {
+        m_readOnlyFolder = m_projectFolder;
+        m_readOnlyFolderUnwritable = true;
+        m_readOnlyReason = Tr("its folder cannot be written");
+        return true;
+    }
+    const PL_FileSpec file = LockFileIn(m_projectFolder);
+    auto lock = std::make_unique<PL_LockFile>();
+    if (lock->LockOrTakeOver(file)) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    // A lock that cannot be made where nobody holds one keeps nothing safe
+    // and stops nothing.
+    if (!file.IsFile())
+        return true;
+    const UT_String holder = HolderText(PL_LockFile::ReadHolder(file));
+    const int answer = UT_MessageBox(
+        UT_MessageHandler::eWarning, Tr("Open Project"),
+        UT_FormatMessage(Tr("%1$S is open in another copy of Celvane: %2$S.\n\nOpened read-only, it keeps that "
+                            "copy's work safe: Save As saves your changes as a new project. Opened for editing here "
+                            "too, a save asks before it replaces what the other copy saved."),
+                         m_projectFolder.GetFilePath(), holder),
+        Tr("Open Read-Only"), Tr("Open for Editing"), Tr("Cancel"));
+    if (answer == 1) {
+        m_readOnlyFolder = m_projectFolder;
+        m_readOnlyReason = UT_FormatMessage(Tr("it is open in another copy of Celvane (%S)"), holder);
+        return true;
+    }
+    return answer == 2;
+}
+
+void CVNDocument::RelockProject()
+{
+    if (!m_projectFolder.IsValid() || !m_projectFolder.IsFolder())
+        return;
+    const PL_FileSpec file = LockFileIn(m_projectFolder);
+    if (m_lock && m_lock->IsLocked() && m_lock->File() == file)
+        return;
+    m_lock.reset();
+    auto lock = std::make_unique<PL_LockFile>();
+    if (lock->LockOrTakeOver(file))
+        m_lock = std::move(lock);
+}
+
+bool CVNDocument::IsReadOnly() const
+{
+    return m_readOnlyFolder.IsValid() && m_readOnlyFolder == m_projectFolder;
+}
+
+UT_String CVNDocument::FileList(const std::vector<PL_FileSpec>& files, std::size_t shown) const
+{
+    const QDir folder(m_projectFolder.GetFilePath().ToQString());
+    UT_String list;
+    for (std::size_t i = 0; i < files.size() && i < shown; ++i) {
+        const QString path = files[i].GetFilePath().ToQString();
+        const QString relative = m_projectFolder.IsValid() ? folder.relativeFilePath(path) : path;
+        list = list + "\n    " + UT_String(relative.startsWith(QLatin1String("..")) ? path : relative);
+    }
+    if (files.size() > shown)
+        list = list + "\n    " + UT_FormatMessage(Tr("and %d more"), int(files.size() - shown));
+    return list;
+}
+
+void CVNDocument::TellAfterOpen()
+{
+    const std::vector<PL_FileSpec> missing = std::exchange(m_missingAtOpen, {});
+    const std::vector<std::pair<PL_FileSpec, PL_FileSpec>> damaged = std::exchange(m_damagedAtOpen, {});
+    if (m_animationSet && (!missing.empty() || !damaged.empty())) {
+        const std::size_t count = missing.size() + damaged.size();
+        UT_String text =
+            count == 1 ? UT_FormatMessage(Tr("A file of the project %S could not be used:"),
+                                          m_animationSet->Get_AnimationSet_Name())
+                       : UT_FormatMessage(Tr("%1$d files of the project %2$S could not be used:"), int(count),
+                                          m_animationSet->Get_AnimationSet_Name());
+        if (!missing.empty())
+            text = text + "\n\n"
+                   + UT_FormatMessage(Tr("%1$d missing (moved, renamed or deleted):%2$S"), int(missing.size()),
+                                      FileList(missing));
+        if (!damaged.empty()) {
+            std::vector<PL_FileSpec> files, copies;
+            for (const auto& [file, copy] : damaged) {
+                files.push_back(file);
+                if (copy.IsValid())
+                    copies.push_back(copy);
+            }
+            text = text + "\n\n" + UT_FormatMessage(Tr("%1$d damaged:%2$S"), int(damaged.size()), FileList(files));
+            if (!copies.empty())
+                text = text + "\n"
+                       + UT_FormatMessage(Tr("A copy of each damaged file is kept beside it:%S"), FileList(copies));
+        }
+        if (!missing.empty())
+            text = text + "\n\n"
+                   + Tr("What the missing files held shows empty; saving keeps the project's claim on them, so it "
+                        "shows again once they are back.");
+        if (!damaged.empty())
+            text = text + "\n\n"
+                   + Tr("What the damaged files held shows empty; a drawing you draw anew in place of a damaged one "
+                        "replaces its file, whose copy stays.");
+        UT_MessageBox(UT_MessageHandler::eWarning, Tr("Open Project"), text);
+    }
+    if (!IsReadOnly() || !m_readOnlyFolderUnwritable)
+        return;
+    const int answer = UT_MessageBox(
+        UT_MessageHandler::eWarning, Tr("Open Project"),
+        UT_FormatMessage(Tr("The folder %S cannot be written, so this project is open read-only: Save As saves it, "
+                            "with your changes, in a folder of your choice."),
+                         m_projectFolder.GetFilePath()),
+        Tr("Save As..."), Tr("Not Now"));
+    if (answer == 1)
+        saveAs();
 }
 
 void CVNDocument::InitConverterNewProject(CAnimationSetObj* set)

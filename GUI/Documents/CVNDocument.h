@@ -13,7 +13,12 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/SmPtr.h"
 
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 class CAnimationSetObj;
+class PL_LockFile;
 class SPO_SettingsMgr;
 
 class CVNDocument : public QUI_ConsumerDocument
@@ -28,8 +33,26 @@ public:
 
     void InitDocument() override;
     // Raises std::runtime_error when the project cannot be opened; the
-    // document is then empty again.
+    // document is then empty again. A project that another running copy of
+    // the program holds asks first: open it read-only, for editing, or not
+    // at all (OpenCancelled).
     void InitDocument(const PL_FileSpec& file, bool onCloud) override;
+    struct OpenCancelled : std::runtime_error
+    {
+        OpenCancelled() : std::runtime_error("the open was cancelled") {}
+    };
+    // Once the project is open: one message lists the drawing files it
+    // lacks (missing, damaged), then a project whose folder cannot be
+    // written says so and offers Save As.
+    void TellAfterOpen();
+    // The list of files, relative to the project folder where they lie in
+    // it, at most `shown` of them and then how many more.
+    UT_String FileList(const std::vector<PL_FileSpec>& files, std::size_t shown = 12) const;
+    // Whether saving in place is refused (another copy holds the project,
+    // or its folder cannot be written); Save As still saves.
+    bool IsReadOnly() const;
+    // The name of the lock file in a project folder.
+    static const char* LockFileName();
     // The converter's project becomes the document's, which works on it
     // without owning it.
     void InitConverterNewProject(CAnimationSetObj* set) override;
@@ -51,7 +74,8 @@ public:
 
     bool SaveAnimationSet(bool force);
     bool SaveProjectTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log);
-    bool SaveGlobalTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log);
+    // `written`: whether the library's files were replaced.
+    bool SaveGlobalTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log, bool& written);
     // Tells that saving converts the project to the current version and,
     // for older project files, asks whether to go on.
     bool UpgradeWantedOrNotNeeded() const;
@@ -70,6 +94,16 @@ public slots:
 
 private:
     void DropProject();
+    // Takes the lock of the project folder, asking when another copy holds
+    // it; false when the user cancels the open.
+    bool LockProject();
+    // After a Save As the lock goes with the project to its new folder.
+    void RelockProject();
+    // Save in place refused: says why and offers Save As.
+    bool SaveReadOnly();
+    // Asked before a save replaces files that changed on disk: true saves
+    // over them; otherwise the answer is kept for DoFileSave.
+    bool AskOverChanged(const std::vector<PL_FileSpec>& changed);
     void RemoveStaleProjectFiles();
     // Gives the project folder the package extension, with the user's
     // agreement; false when the save must not go on.
@@ -94,4 +128,16 @@ private:
     bool m_staging = false;
     // Where a Save As whose swap failed left the project it saved.
     PL_FileSpec m_stagedLeft;
+    // Held while the project is open here for editing.
+    std::unique_ptr<PL_LockFile> m_lock;
+    // The folder this document may not save in place, and why.
+    PL_FileSpec m_readOnlyFolder;
+    UT_String m_readOnlyReason;
+    bool m_readOnlyFolderUnwritable = false;
+    // What the open found of the drawings' files, told once it is open.
+    std::vector<PL_FileSpec> m_missingAtOpen;
+    std::vector<std::pair<PL_FileSpec, PL_FileSpec>> m_damagedAtOpen;
+    // The answer to the question about files changed on disk during the
+    // last save: 1 save over, 2 save as a new project, 0 cancel, -1 none.
+    int m_changedAnswer = -1;
 };

@@ -11,10 +11,13 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_FileRecord.h"
 #include "Service/Persistence/UT_Cache.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
+#include "Service/UtilitiesSrv/PL_LockFile.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
@@ -28,8 +31,10 @@
 #include <QFile>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,6 +106,37 @@ const char* TrueFalse(bool value)
     return value ? "true" : "false";
 }
 
+// The text of a failed save: what was and was not saved, then each distinct
+// reason once. A library whose files were not replaced is not called saved.
+UT_String FailureText(bool project, bool projectOk, bool globalsFailed, bool globalsWritten,
+                      const std::vector<UT_String>& projectMessages, const std::vector<UT_String>& globalMessages)
+{
+    UT_String heading;
+    if (project && !projectOk && globalsFailed)
+        heading = TrSave("There was an error while saving the project and the global library.");
+    else if (project && !projectOk && globalsWritten)
+        heading = TrSave("The global library was saved successfully,\nbut there was an error while "
+                         "saving the project.\nThe project was not saved.");
+    else if (project && !projectOk)
+        heading = TrSave("There was an error while saving the project.\nThe project was not saved.");
+    else if (globalsFailed && project)
+        heading = TrSave("The project was saved successfully,\nbut there was an error while saving the "
+                         "global library.\nThe global library was not saved.");
+    else if (globalsFailed)
+        heading = TrSave("There was an error while saving the global library.\nThe global library was not saved.");
+    else
+        heading = TrSave("There was an error while saving.");
+    std::vector<UT_String> reasons;
+    for (const auto* list : {&projectMessages, &globalMessages})
+        for (const UT_String& message : *list)
+            if (!message.empty() && std::find(reasons.begin(), reasons.end(), message) == reasons.end())
+                reasons.push_back(message);
+    UT_String text = heading;
+    for (const UT_String& reason : reasons)
+        text = UT_FormatMessage("%S\n\n%S", text, reason);
+    return text;
+}
+
 } // namespace
 
 PL_FileSpec CVNDocument::ProjectFile() const
@@ -111,6 +147,8 @@ PL_FileSpec CVNDocument::ProjectFile() const
 
 bool CVNDocument::save()
 {
+    if (IsReadOnly())
+        return SaveReadOnly();
     if (m_projectFolder.IsValid() && UT_Config<GUT_ConfigGUI>::HasBool(GUT_ConfigGUI::eSaveGoesThroughSaveAs)
         && !UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eSaveGoesThroughSaveAs, true)
         && !InResources(m_projectFolder))
@@ -168,8 +206,19 @@ bool CVNDocument::saveAs()
             SaveAsInfo(TrSave("Save As operation cancelled."));
             return false;
         }
-        if (destination == m_projectFolder)
+        if (destination == m_projectFolder) {
+            if (IsReadOnly())
+                return SaveReadOnly();
             return SaveInPlaceForced();
+        }
+        // Another copy's open project is not replaced under it.
+        PL_LockFile probe;
+        const PL_FileSpec lock(destination.GetFilePath() + "/" + LockFileName());
+        if (!probe.LockOrTakeOver(lock) && lock.IsFile()) {
+            SaveAsInfo(UT_FormatMessage(TrSave("\"%S\" is open in another copy of Celvane: it was left as it was."),
+                                        destination.GetFilePath()));
+            return false;
+        }
     }
 
     // Over an existing folder the project is saved beside it first: the old
@@ -210,6 +259,8 @@ bool CVNDocument::saveAs()
         CVNDocumentHost::Get().SetupMainWindowTitle();
         saved = SaveInPlaceForced();
     }
+    // The lock goes where the document now is, saved there or not.
+    RelockProject();
     // A hidden folder an earlier swap could not put in place is of no use
     // once the project is saved elsewhere.
     if (saved && left.IsValid() && left == m_stagedLeft && !(left == m_projectFolder)) {
@@ -255,6 +306,7 @@ bool CVNDocument::ReplaceBySaved(const PL_FileSpec& staged, const PL_FileSpec& d
     m_projectFolder = destination;
     m_animationSet->SetRootDirectory(destination);
     UT_Cache::Instance()->FolderMoved(staged.GetFilePath(), destination.GetFilePath());
+    DB_FileRecord::Moved(staged, destination);
     CVNDocumentHost::Get().SetupMainWindowTitle();
     CVNDocumentHost::Get().AddRecentFile(ProjectFile(), false);
     return true;
@@ -306,13 +358,28 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                       TrSave("The global library cannot be saved: this project has no library window."));
         return false;
     }
+    if (project && IsReadOnly())
+        return SaveReadOnly();
     const bool saveSet = project && (force || m_animationSet->IsSomethingModified());
+    // A folder that cannot be written is said before anything is written.
+    if (saveSet && m_projectFolder.IsValid() && m_projectFolder.IsFolder() && m_projectFolder.TestAccess(true) != 0) {
+        const int answer = UT_MessageBox(
+            UT_MessageHandler::eWarning, TrSave("Save"),
+            UT_FormatMessage(TrSave("The project was not saved: the folder %S cannot be written.\n\nSave As saves "
+                                    "your changes in a folder of your choice."),
+                             m_projectFolder.GetFilePath()),
+            TrSave("Save As..."), TrSave("Cancel"));
+        return answer == 1 && saveAs();
+    }
     const bool saveProjectTemplates = browser && project && (templates->IsSomethingModified() || force);
     const bool saveGlobals =
         browser && globals
         && (templates->AreGlobalsTemplateModified() || m_animationSet->GetUndoRedoManager()->IsModified(true) || force);
 
     bool ok = false;
+    UT_String failure;
+    // The drawings' files the save found missing: it could not keep them.
+    std::vector<PL_FileSpec> missing;
     SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
     {
         GUT_AdvancedProgress progress(nullptr);
@@ -328,12 +395,19 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
         // The project file and the project's own libraries go through one
         // journal, so the project folder changes all together or not at all.
         SmPtr<DB_SaveLog> projectJournal;
-        if (saveSet || saveProjectTemplates)
+        m_changedAnswer = -1;
+        if (saveSet || saveProjectTemplates) {
             projectJournal = CDatabaseManager::GetSaveLog();
+            // Nothing another copy or program saved is replaced unasked.
+            projectJournal->GuardChanges(
+                [this](const std::vector<PL_FileSpec>& changed) { return AskOverChanged(changed); });
+        }
 
         bool setOk = true;
         if (saveSet) {
+            AS_DopeSheetDrawingObj::TakeMissingAtStore();
             setOk = SaveAnimationSet(force);
+            missing = AS_DopeSheetDrawingObj::TakeMissingAtStore();
             qCDebug(cvnDiagnostics).noquote() << "===========Animation Set Saved: " << TrueFalse(setOk);
         }
         UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, TrSave("Finalization and Cleanup..."));
@@ -363,11 +437,14 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
         projectJournal.Release();
 
         bool globalsOk = true;
+        // Whether the global library's files were replaced: only then does
+        // a message speak of it as saved.
+        bool globalsWritten = false;
         std::vector<UT_String> globalMessages;
         {
             SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
             if (saveGlobals) {
-                globalsOk = SaveGlobalTemplates(journal, log);
+                globalsOk = SaveGlobalTemplates(journal, log, globalsWritten);
                 qCDebug(cvnDiagnostics).noquote() << "===========Global Library Saved: " << TrueFalse(globalsOk);
                 globalMessages = log->GetMessageList();
                 log->Clear();
@@ -387,42 +464,85 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                 templates->SaveWasSuccessfull(true, false);
             if (project && (saveProjectTemplates || saveSet))
                 templates->SaveWasSuccessfull(false, true);
+            // Opened for editing while another copy held it: the lock is
+            // this copy's once that one let it go.
+            if (project && !m_staging)
+                RelockProject();
             // What the project's save noted on the way is still told.
             for (const UT_String& message : projectMessages)
                 log->AddErrorMessage(message);
             qCDebug(cvnDiagnostics) << "===========Save Operation Succeeded!";
+        } else if (m_changedAnswer == 0 || m_changedAnswer == 2) {
+            // The user chose not to save over what changed on disk: nothing
+            // failed that they were not asked about.
+            progress.SetFinalText(UT_String());
         } else {
-            UT_String heading;
-            if (saveGlobals && project) {
-                if (!globalsOk && projectOk)
-                    heading = TrSave("The project was saved successfully,\nbut there was an error while saving the "
-                                 "global library.\nThe global library was not saved.");
-                else if (globalsOk && !projectOk)
-                    heading = TrSave("The global library was saved successfully,\nbut there was an error while "
-                                 "saving the project.\nThe project was not saved.");
-                else
-                    heading = TrSave("There was an error while saving the project and the global library.");
-            } else if (saveGlobals && !globalsOk) {
-                heading = TrSave("There was an error while saving the global library.\nThe global library was not saved.");
-            } else if (project && !projectOk) {
-                heading = TrSave("There was an error while saving the project.\nThe project was not saved.");
-            } else {
-                heading = TrSave("There was an error while saving.");
-            }
-            UT_String text = heading;
-            if (projectMessages.empty() || globalMessages.empty()) {
-                UT_String detail;
-                for (const auto* list : {&projectMessages, &globalMessages})
-                    for (const UT_String& message : *list)
-                        detail = UT_FormatMessage("%S \n%S", detail, message);
-                text = UT_FormatMessage("%S \n%S", heading, detail);
-            }
-            UT_MessageBox(UT_MessageHandler::eError, UT_String("Error while saving"), text);
+            failure = FailureText(project, projectOk, saveGlobals && !globalsOk, globalsWritten, projectMessages,
+                                  globalMessages);
+            // A save that failed completed nothing: its window goes without
+            // the closing text.
+            progress.SetFinalText(UT_String());
             qCDebug(cvnDiagnostics) << "===========Save Operation Failed!";
         }
     }
+    // The progress window is gone before the box comes up, so the box has
+    // the mouse and the keyboard.
+    if (!failure.empty())
+        UT_MessageBox(UT_MessageHandler::eError, TrSave("Error while saving"), failure);
+    else if (ok && !missing.empty())
+        UT_MessageBox(
+            UT_MessageHandler::eWarning, TrSave("Save"),
+            missing.size() == 1
+                ? UT_FormatMessage(TrSave("The project was saved, but a file of its drawings is missing and could "
+                                          "not be kept:%S\n\nIts drawing shows empty; the project still names the "
+                                          "file, so it shows again once it is back."),
+                                   FileList(missing))
+                : UT_FormatMessage(TrSave("The project was saved, but %1$d files of its drawings are missing and "
+                                          "could not be kept:%2$S\n\nTheir drawings show empty; the project still "
+                                          "names the files, so they show again once they are back."),
+                                   int(missing.size()), FileList(missing)));
     log.Release();
+    if (!ok && std::exchange(m_changedAnswer, -1) == 2)
+        return saveAs();
     return ok;
+}
+
+bool CVNDocument::AskOverChanged(const std::vector<PL_FileSpec>& changed)
+{
+    UT_String text;
+    if (changed.size() == 1) {
+        text = UT_FormatMessage(TrSave("%S changed on disk since this program last opened or saved it, perhaps in "
+                                       "another copy of Celvane or in another program.\n\nSaving over it loses "
+                                       "what was saved there."),
+                                changed.front().GetFilePath());
+    } else {
+        UT_String names;
+        for (const PL_FileSpec& file : changed)
+            names = names + "\n" + file.GetFilePath();
+        text = UT_FormatMessage(TrSave("%1$d files of the project changed on disk since this program last opened or "
+                                       "saved them, perhaps in another copy of Celvane or in another program:%2$S"
+                                       "\n\nSaving over them loses what was saved there."),
+                                int(changed.size()), names);
+    }
+    // Return takes the choice that loses nothing.
+    switch (UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save"), text, TrSave("Save as New Project..."),
+                          TrSave("Save Over It"), TrSave("Cancel"))) {
+    case 1: m_changedAnswer = 2; break;
+    case 2: m_changedAnswer = 1; break;
+    default: m_changedAnswer = 0; break;
+    }
+    return m_changedAnswer == 1;
+}
+
+bool CVNDocument::SaveReadOnly()
+{
+    const UT_String name = m_animationSet ? m_animationSet->Get_AnimationSet_Name() : UT_String();
+    const int answer = UT_MessageBox(
+        UT_MessageHandler::eWarning, TrSave("Save"),
+        UT_FormatMessage(TrSave("%1$S is open read-only: %2$S.\n\nSave As saves your changes as a new project."),
+                         name, m_readOnlyReason),
+        TrSave("Save As..."), TrSave("Cancel"));
+    return answer == 1 && saveAs();
 }
 
 bool CVNDocument::SaveAnimationSet(bool force)
@@ -484,6 +604,11 @@ bool CVNDocument::RenameToPackage(const UT_String& package)
     m_projectFolder = renamed;
     m_animationSet->SetRootDirectory(renamed);
     UT_Cache::Instance()->FolderMoved(from, renamed.GetFilePath());
+    DB_FileRecord::Moved(PL_FileSpec(from), renamed);
+    if (m_lock)
+        m_lock->Moved(PL_FileSpec(renamed.GetFilePath() + "/" + LockFileName()));
+    if (m_readOnlyFolder == PL_FileSpec(from))
+        m_readOnlyFolder = renamed;
     CVNDocumentHost::Get().SetupMainWindowTitle();
     return true;
 }
@@ -524,10 +649,12 @@ bool CVNDocument::SaveProjectTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_Erro
     return true;
 }
 
-bool CVNDocument::SaveGlobalTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log)
+bool CVNDocument::SaveGlobalTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log, bool& written)
 {
     QV_TemplateMgr::GetInstance()->SaveTemplates(true, false, true);
+    const bool touches = !journal->IsEmpty() && !journal->aborted && log->IsEmpty();
     const bool executed = journal->Execute();
+    written = touches && executed;
     if (!executed || !log->IsEmpty()) {
         if (!journal->message.empty())
             log->AddErrorMessage(journal->message);
@@ -544,6 +671,8 @@ bool CVNDocument::CanCloseDocument(bool flag)
     const UT_String name = m_animationSet ? m_animationSet->Get_AnimationSet_Name() : UT_String();
     switch (UT_AskSaveChange(flag, name, UT_String())) {
     case 1:
+        if (IsReadOnly())
+            return SaveReadOnly();
         if (m_projectFolder.IsValid() && !InResources(m_projectFolder))
             return DoFileSave(true, true, false);
         return saveAs();

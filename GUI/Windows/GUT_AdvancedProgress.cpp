@@ -16,6 +16,7 @@
 namespace {
 int g_closingDelay = 500;
 GUT_AdvancedProgress* g_current = nullptr;
+int g_heldBack = 0;
 } // namespace
 
 GUT_AdvancedProgress::GUT_AdvancedProgress(QObject* parent)
@@ -102,7 +103,7 @@ void GUT_AdvancedProgress::Show(const QPixmap& picture, const UT_String& title, 
 
 void GUT_AdvancedProgress::ShowNow()
 {
-    if (!m_dialog)
+    if (!m_dialog || g_heldBack > 0)
         return;
     m_pace.MarkShown();
     if (!m_dialog->isVisible())
@@ -165,7 +166,7 @@ void GUT_AdvancedProgress::PeekAndPump()
 void GUT_AdvancedProgress::Show()
 {
     if (m_pace.IsShown()) {
-        if (m_dialog)
+        if (m_dialog && g_heldBack == 0)
             m_dialog->show();
     } else {
         m_pace.Start();
@@ -206,7 +207,7 @@ void GUT_AdvancedProgress::OnNextStep(UT_ProgressLogger::eStepType kind, QString
         return;
     m_pace.Start();
     // A dialog hidden by its caller comes back with the next step.
-    if (m_pace.IsShown() && m_dialog->isHidden())
+    if (m_pace.IsShown() && m_dialog->isHidden() && g_heldBack == 0)
         m_dialog->show();
     if (kind == UT_ProgressLogger::eMainStep)
         ShowMainText(msg);
@@ -234,6 +235,27 @@ void GUT_AdvancedProgress::UserCancel()
 void GUT_AdvancedProgress::SetClosingDelay(int milliseconds)
 {
     g_closingDelay = milliseconds;
+}
+
+GUT_AdvancedProgress::HeldBack::HeldBack()
+{
+    ++g_heldBack;
+    for (GUT_AdvancedProgress* p = g_current; p; p = p->m_outer) {
+        if (p->m_dialog && p->m_dialog->isVisible()) {
+            p->m_dialog->hide();
+            m_hidden.emplace_back(p->m_dialog.get());
+        }
+    }
+}
+
+GUT_AdvancedProgress::HeldBack::~HeldBack()
+{
+    --g_heldBack;
+    if (g_heldBack > 0)
+        return;
+    for (const QPointer<QWidget>& dialog : m_hidden)
+        if (dialog)
+            dialog->show();
 }
 
 GUT_AdvancedProgress* GUT_AdvancedProgress::Current()

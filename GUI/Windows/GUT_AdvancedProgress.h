@@ -49,6 +49,9 @@ public:
     // Init, then starts the operation's pace: the dialog shows when due.
     void Show(const QPixmap& picture, const UT_String& title, const UT_String& text, const UT_String& finalText,
               bool cancellable);
+    // The text shown as the window goes; empty: it goes at once (an
+    // operation that failed completed nothing).
+    void SetFinalText(const UT_String& text) { m_finalText = text; }
     // The texts shown once the user cancelled ("Cancelling in progress...").
     void SetCancelMessage(const UT_String& mainText, const UT_String& stepText);
 
@@ -71,6 +74,22 @@ public:
     // Every main and step text the dialog showed, in order.
     const std::vector<UT_String>& GetShownTexts() const { return m_shown; }
     UT_String GetTitle() const;
+
+    // While it lives, no step progress window is up: those that were go and
+    // come back when it ends, and none comes up meanwhile. A message box
+    // holds them back, so that a window coming up at its pace never covers
+    // the box and takes its clicks and keys.
+    class HeldBack
+    {
+    public:
+        HeldBack();
+        ~HeldBack();
+        HeldBack(const HeldBack&) = delete;
+        HeldBack& operator=(const HeldBack&) = delete;
+
+    private:
+        std::vector<QPointer<QWidget>> m_hidden;
+    };
 
     // How long the final text stays, in milliseconds (500; 0: none).
     static void SetClosingDelay(int milliseconds);

@@ -1,6 +1,7 @@
 #include "GUI/Windows/GUT_MessageHandler.h"
 
 #include "GUI/Windows/AnnoyingMessageBox.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
@@ -80,6 +81,7 @@ int GUT_MessageHandler::HandleMessage(MessageType type, const UT_String& title, 
     label(*box, QMessageBox::Abort, button3);
     // What the user is told, for a run that follows the program from outside.
     qCDebug(cvnDiagnostics) << "message box" << text.ToQString();
+    const GUT_AdvancedProgress::HeldBack held;
     return answerOf(box->exec());
 }
 
@@ -103,6 +105,7 @@ int GUT_MessageHandler::HandleAnnoyingMessage(MessageType type, const UT_String&
                                                     button2.empty() ? 0 : int(QMessageBox::No), 0, GetMainWindow());
     label(*box, QMessageBox::Ok, button1);
     label(*box, QMessageBox::No, button2);
+    const GUT_AdvancedProgress::HeldBack held;
     const int answer = answerOf(box->exec());
     if (box->checkBox()->isChecked())
         dontShowAgain = true;

@@ -53,6 +53,22 @@ bool IsTabbedBehind(QWidget* top)
 // the panels beside it stay usable.
 constexpr double kMostOfMainWindow = 0.45;
 
+// Asks the main window for `wanted` in each extent the dock lacks, and lays
+// the docks out at once: the dock has its size when this returns, not once
+// the layout request that the change posted comes round (Qt gives a dock
+// raised in a tab group the group's old place until then).
+void AskForRoom(QMainWindow* main, QDockWidget* dock, QSize wanted)
+{
+    // A side dock's width and a bottom dock's height are the area's; the
+    // other extent is shared with the neighbours in the same area.
+    const QSize now = dock->size();
+    if (now.width() < wanted.width())
+        main->resizeDocks({dock}, {wanted.width()}, Qt::Horizontal);
+    if (now.height() < wanted.height())
+        main->resizeDocks({dock}, {wanted.height()}, Qt::Vertical);
+    main->layout()->activate();
+}
+
 // A dock shown in the main window at less than its content needs (Qt gives
 // back the size it had when it was hidden, or a sliver beside its
 // neighbours) gets the room its content can be used in: its default size,
@@ -69,17 +85,9 @@ void GiveDockRoom(QDockWidget* dock, QSize wanted)
         wanted = least;
     wanted = wanted.boundedTo(QSize(int(main->width() * kMostOfMainWindow), int(main->height() * kMostOfMainWindow)));
     wanted = wanted.expandedTo(least);
-    const QSize now = dock->size();
-
-    // A side dock's width and a bottom dock's height are the area's; the
-    // other extent is shared with the neighbours in the same area.
-    if (now.width() < wanted.width())
-        main->resizeDocks({dock}, {wanted.width()}, Qt::Horizontal);
-    if (now.height() < wanted.height())
-        main->resizeDocks({dock}, {wanted.height()}, Qt::Vertical);
+    AskForRoom(main, dock, wanted);
     // Neighbours that cannot give way leave it a sliver: it joins the
     // biggest of them as a tab, in front, and so takes the place they had.
-    main->layout()->activate();
     const QSize got = dock->size();
     if (got.width() * 3 >= wanted.width() * 2 && got.height() * 3 >= wanted.height() * 2)
         return;
@@ -98,6 +106,8 @@ void GiveDockRoom(QDockWidget* dock, QSize wanted)
     main->tabifyDockWidget(biggest, dock);
     dock->show();
     dock->raise();
+    // The group, freed of the sliver's place, asks for the room in its turn.
+    AskForRoom(main, dock, wanted);
 }
 
 } // namespace
@@ -273,7 +283,12 @@ void QUI_Window::RoomWhenLaidOut()
     if (auto* dock = qobject_cast<QDockWidget*>(m_topWidget.data())) {
         const QSize wanted = GetWindowSizeHint(m_windowId);
         QPointer<QDockWidget> shown(dock);
-        QTimer::singleShot(0, dock, [shown, wanted] { GiveDockRoom(shown, wanted); });
+        QPointer<QUI_Window> self(this);
+        QTimer::singleShot(0, dock, [self, shown, wanted] {
+            GiveDockRoom(shown, wanted);
+            if (self)
+                emit self->RoomGiven();
+        });
     }
 }
 

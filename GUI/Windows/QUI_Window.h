@@ -97,6 +97,10 @@ public slots:
     void OnShowHide();
     void OnUpdateShowHide(GUT_CmdUI* io_cmdUI);
 
+signals:
+    // A hidden dock shown has been given its room and laid out.
+    void RoomGiven();
+
 private:
     void DropDock();
     // Once the main window has laid the dock out: the room its content needs.

@@ -8,6 +8,7 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_FileProblems.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -145,6 +146,10 @@ void CM_ShareTextureData::Store(CPersistentStore& store) const
         if (path.empty())
             path = pixels.GetTemporaryFilePath();
         name = PL_FileSpec(path).GetName(true);
+    } else if (!m_unreadName.empty()) {
+        // Named as it was, its file left as it is.
+        store << m_unreadName;
+        return;
     }
     if (!name.empty()) {
         PL_FileSpec folder(root);
@@ -175,9 +180,14 @@ void CM_ShareTextureData::Load(CPersistentStore& store)
             if (!CPersistentStore::_doNotLoadProjectBitmap && !name.empty()) {
                 if (root.IsValid()) {
                     PL_FileSpec file(root);
-                    file.Add(UT_String(kTexturesFolder));
-                    file.Add(name);
-                    m_bitmap->Load(file, true, false, UT_String());
+                    file.AddToFolder(UT_String(kTexturesFolder));
+                    file.AddToFolder(name);
+                    m_unreadName = UT_String();
+                    if (!m_bitmap->Load(file, true, false, UT_String())) {
+                        m_unreadName = name;
+                        DB_FileProblems::Note(file, file.IsFile() ? DB_FileProblems::Kind::eDamaged
+                                                                  : DB_FileProblems::Kind::eMissing);
+                    }
                 } else {
                     // Nothing is looked up relative to the working folder.
                     m_bitmap->Assign(CreatePlaceholder());

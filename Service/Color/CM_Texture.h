@@ -76,6 +76,9 @@ private:
     PL_Bitmap m_largeDisplay;
     VS_CanvasObjId m_canvasObjId;
     bool m_ownsCanvasObj = true;
+    // The name the project gave a picture this run could not read: a store
+    // names it again, so the project keeps its claim on the file.
+    UT_String m_unreadName;
 };
 
 // Reads one shared-object reference; anything but texture data makes the

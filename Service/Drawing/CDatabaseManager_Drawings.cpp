@@ -10,6 +10,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_FileRecord.h"
 
 // Written under the save journal's temporary name, so the file takes its
 // place only when the journal is carried out.
@@ -35,6 +36,7 @@ void DR_LoadDrawingFile(const PL_FileSpec& file, CPersistentObjBase* drawing, DB
         CDatabaseManager::GetErrorLog()->AddErrorMessage(e);
         throw;
     }
+    DB_FileRecord::Note(file);
 }
 
 namespace {

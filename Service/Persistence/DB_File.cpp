@@ -2,6 +2,9 @@
 
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/Persistence/DB_SaveLog.h"
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -40,6 +43,11 @@ bool DB_File::OpenForAppend(const PL_FileSpec& file)
     return Open(file, "a+b");
 }
 
+UT_String DB_File::WriteFailure() const
+{
+    return DB_Messages::WriteFailure(DB_SaveLog::UserFileOf(m_spec).GetFilePath(), errno ? errno : EIO);
+}
+
 int DB_File::Close()
 {
     if (!m_file)
@@ -62,8 +70,9 @@ unsigned long DB_File::Read(void* destination, unsigned long count)
 
 unsigned long DB_File::Write(const void* source, unsigned long count)
 {
+    errno = 0;
     if (std::fwrite(source, 1, count, m_file) < count)
-        throw DB_Exception("Unable to write to file");
+        throw DB_Exception(WriteFailure());
     return count;
 }
 

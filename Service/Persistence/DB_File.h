@@ -46,6 +46,8 @@ public:
     bool Flush();
     long GetPos() { return Pos(); }
     PL_FileSpec GetStreamSpec() const { return m_spec; }
+    // What a write that failed just now says: the user's file and why.
+    UT_String WriteFailure() const;
 
 private:
     bool Open(const PL_FileSpec& file, const char* mode);

@@ -8,6 +8,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_File.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Persistence/DB_Signature.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
@@ -184,7 +185,7 @@ void DB_FileIO::StoreSignedFile(const PL_FileSpec& file, CPersistentObjBase* obj
 {
     DB_File out;
     if (!out.CreateForOutput(file))
-        Raise(kCannotSave, file.GetFilePath());
+        Raise(kCannotSave, DB_SaveLog::UserFileOf(file).GetFilePath());
     CPersistentStore store(&out, false);
     store.SetFileVersion(kSignedContainerVersion);
     WriteSignedHeader(store, type);
@@ -195,11 +196,11 @@ void DB_FileIO::StoreSignedFile(const PL_FileSpec& file, CPersistentObjBase* obj
         DB_DigestStream digest(&out);
         StoreContentFile(&digest, object, type, scene, palettes, version, typed);
         if (!digest.sign(signer, signature))
-            Raise(kCannotSave, file.GetFilePath());
+            Raise(kCannotSave, DB_SaveLog::UserFileOf(file).GetFilePath());
     }
     store << signature;
     if (out.Close() != 0)
-        throw DB_Exception("Unable to write to file");
+        throw DB_Exception(out.WriteFailure());
 }
 
 void DB_FileIO::StoreTaggedFile(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
@@ -217,13 +218,13 @@ void DB_FileIO::StoreDynamicFile(const PL_FileSpec& file, CPersistentObjBase* ob
 {
     DB_File out;
     if (!out.CreateForOutput(file))
-        Raise(kCannotSave, file.GetFilePath());
+        Raise(kCannotSave, DB_SaveLog::UserFileOf(file).GetFilePath());
     CPersistentStore store(&out, false);
     store.SetFileVersion(kCurrentVersion);
     WriteHeader(store, type);
     store.StoreObject(object);
     if (out.Close() != 0)
-        throw DB_Exception("Unable to write to file");
+        throw DB_Exception(out.WriteFailure());
 }
 
 void DB_FileIO::LoadContentFile(DB_Stream* stream, CPersistentObjBase* object, FileType type,
@@ -339,6 +340,41 @@ void DB_FileIO::LoadFile(const PL_FileSpec& file, CPersistentObjBase* object, Fi
 {
     if (!TrySigned(file, object, type, palettes, false))
         LoadFile_legacy(file, object, type, palettes);
+}
+
+bool DB_FileIO::IsIntact(const PL_FileSpec& file, FileType type)
+{
+    DB_File in;
+    if (!in.OpenForInput(file))
+        return false;
+    const std::size_t magicSize = sizeof kSignedMagic;
+    std::string start(magicSize, '\0');
+    bool signedFile = false;
+    try {
+        in.Read(start.data(), magicSize);
+        signedFile = start == std::string(kSignedMagic, magicSize);
+    } catch (const std::exception&) {
+        return false; // shorter than any header
+    }
+    in.Close();
+    try {
+        if (!in.OpenForInput(file))
+            return false;
+        CPersistentStore store(&in, false);
+        if (!signedFile) {
+            ParseHeader(store, type);
+            return true;
+        }
+        ParseSignedHeader(store, type);
+        std::string certificateText;
+        store >> certificateText;
+        const std::shared_ptr<DB_Certificate> certificate = DB_Certificate::Read(certificateText);
+        long long contentLength = 0;
+        std::string signature;
+        return certificate && VerifyBeforeParsing(in, *certificate, contentLength, signature);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void DB_FileIO::OpenPlain(DB_File& stream, const PL_FileSpec& file)

@@ -59,6 +59,10 @@ public:
     void LoadTaggedFile_legacy(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
                                CM_PaletteList* palettes);
     void LoadFile_legacy(const PL_FileSpec& file, CPersistentObjBase* object, FileType type, CM_PaletteList* palettes);
+    // Whether the file reads as one of the type without parsing its body:
+    // a signed file whose header and signature hold (a damaged or cut one
+    // does not), or an older plain file whose header holds. Raises nothing.
+    bool IsIntact(const PL_FileSpec& file, FileType type);
     // A new object of any registered class; the caller owns it.
     CPersistentObjBase* LoadDynamicFile(const PL_FileSpec& file, FileType type);
 

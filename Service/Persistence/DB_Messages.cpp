@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
+#include <cstring>
+
 namespace DB_Messages {
 
 UT_String Translate(const char* text)
@@ -30,6 +33,27 @@ UT_String TruncatedFile()
 void ThrowTruncated()
 {
     throw DB_Exception(TruncatedFile());
+}
+
+UT_String Cause(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return Translate("the disk is full");
+    case EACCES:
+    case EPERM: return Translate("the folder cannot be written");
+    case EROFS: return Translate("the disk is read-only");
+    case EFBIG: return Translate("the file is larger than this system allows");
+    case EIO: return Translate("the disk reported an error");
+    case ENOENT:
+    case ENOTDIR: return Translate("the folder no longer exists");
+    default: return UT_String(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+UT_String WriteFailure(const UT_String& path, int error)
+{
+    return UT_FormatMessage(Translate("Unable to write to file %1$S: %2$S."), path, Cause(error));
 }
 
 } // namespace DB_Messages

@@ -19,4 +19,11 @@ UT_String TruncatedFile();
 
 [[noreturn]] void ThrowTruncated();
 
+// Why a file operation failed, in plain words, from the system's error
+// number ("the disk is full", "the folder cannot be written").
+UT_String Cause(int error);
+// "Unable to write to file <path>: <cause>." for a write or close that
+// failed; the path is the user's file, not the save's temporary one.
+UT_String WriteFailure(const UT_String& path, int error);
+
 } // namespace DB_Messages

@@ -1,6 +1,7 @@
 #include "Service/Persistence/DB_SaveLog.h"
 
 #include "Platform/Files/PLF_Durable.h"
+#include "Service/Persistence/DB_FileRecord.h"
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/DB_SaveJournal.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
@@ -9,6 +10,7 @@
 #include "Service/Persistence/UT_CacheablePtrInterface.h"
 
 #include <algorithm>
+#include <utility>
 #include <sys/stat.h>
 
 #include <set>
@@ -122,6 +124,23 @@ PL_FileSpec Entry::GetUniqueFilename(const PL_FileSpec& path, const UT_String& e
     for (int n = 1; n <= 10000 && Exists(candidate); ++n)
         candidate = WithSuffix(path, UT_String(".") + UT_String(std::to_string(n).c_str()) + "." + extension);
     return candidate;
+}
+
+PL_FileSpec DB_SaveLog::UserFileOf(const PL_FileSpec& file)
+{
+    const std::string path = file.GetUTF8Path();
+    const std::string suffix = ".new";
+    if (path.size() <= suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return file;
+    std::string stem = path.substr(0, path.size() - suffix.size());
+    // A numbered temporary: "X.<digits>.new".
+    const std::size_t dot = stem.find_last_of("./");
+    if (dot != std::string::npos && stem[dot] == '.' && dot + 1 < stem.size()
+        && stem.find_first_not_of("0123456789", dot + 1) == std::string::npos)
+        stem.erase(dot);
+    if (stem.empty() || stem.back() == '/')
+        return file;
+    return PL_FileSpec(UT_String(stem.c_str()));
 }
 
 bool Entry::CheckAccess(UT_String& message) const
@@ -496,11 +515,51 @@ void DB_SaveLog::RemoveRecord(const PL_FileSpec& folder)
         DB_SaveLogFileOps::Current().SyncFolder(folder);
 }
 
+void DB_SaveLog::GuardChanges(ChangedFilesQuestion ask)
+{
+    m_guarded = true;
+    m_ask = std::move(ask);
+}
+
+bool DB_SaveLog::ChangesAllowed()
+{
+    std::vector<PL_FileSpec> changed;
+    for (const Entry& entry : entries.list) {
+        const PL_FileSpec* replaced = nullptr;
+        if (entry.type == Entry::NewFile || entry.type == Entry::RenameFile)
+            replaced = &entry.second;
+        else if (entry.type == Entry::DeleteFile)
+            replaced = &entry.first;
+        if (replaced && DB_FileRecord::Changed(*replaced)
+            && std::find(changed.begin(), changed.end(), *replaced) == changed.end())
+            changed.push_back(*replaced);
+    }
+    if (changed.empty() || (m_ask && m_ask(changed)))
+        return true;
+    stoppedOnChange = true;
+    message = UT_FormatMessage(DB_Messages::Translate("%S was changed on disk since this program last read or saved "
+                                                      "it: it was left as it is."),
+                               changed.front().GetFilePath());
+    return false;
+}
+
+void DB_SaveLog::RecordSaved() const
+{
+    for (const Entry& entry : entries.list)
+        if (entry.type == Entry::DeleteFile)
+            DB_FileRecord::Forget(entry.first);
+    for (const Entry& entry : entries.list)
+        if (entry.type == Entry::NewFile || entry.type == Entry::RenameFile)
+            DB_FileRecord::Note(entry.second);
+}
+
 bool DB_SaveLog::Execute()
 {
     message.clear();
+    stoppedOnChange = false;
     const PL_FileSpec recordFolder = m_recordFolder;
     m_recordFolder = PL_FileSpec();
+    const bool guarded = std::exchange(m_guarded, false);
     bool ok = false;
     bool checked = !aborted;
     if (checked) {
@@ -511,6 +570,9 @@ bool DB_SaveLog::Execute()
             }
         }
     }
+    if (checked && guarded && !ChangesAllowed())
+        checked = false;
+    m_ask = nullptr;
     // A save that only puts new files under names nothing holds yet sets
     // nothing aside: a crash part-way leaves no earlier file to bring back,
     // so it keeps no record (a new project's first save).
@@ -532,6 +594,8 @@ bool DB_SaveLog::Execute()
                     ops.Delete(undo.first);
             if (recorded)
                 RemoveRecord(recordFolder);
+            if (guarded)
+                RecordSaved();
             ok = true;
         } else if (RollBack(reverse, performed) && recorded) {
             RemoveRecord(recordFolder);

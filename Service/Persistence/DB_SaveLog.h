@@ -16,6 +16,7 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -125,13 +126,30 @@ public:
 
     bool IsEmpty() const { return entries.list.empty(); }
 
+    // The user's file that a temporary file of a save stands for ("X.new"
+    // and "X.3.new" stand for X); any other file stands for itself. Messages
+    // name the user's file, never the temporary one.
+    static PL_FileSpec UserFileOf(const PL_FileSpec& file);
+
     // While the next Execute changes names, a record of them lies in the
     // folder (the project folder), so that the next open of the project
     // undoes a save a crash cut short (DB_SaveJournal::Recover).
     void SetRecordFolder(const PL_FileSpec& folder) { m_recordFolder = folder; }
 
+    // A project save: before any name changes, the files it would replace
+    // or remove are checked against what this program last read or wrote
+    // of them (DB_FileRecord). When one changed on disk, `ask` is given
+    // them: true saves over them, false stops the save with nothing changed
+    // (stoppedOnChange). Without `ask` a changed file stops the save. Once
+    // saved, the files the save put in place are recorded. Holds for the
+    // next Execute only.
+    using ChangedFilesQuestion = std::function<bool(const std::vector<PL_FileSpec>& changed)>;
+    void GuardChanges(ChangedFilesQuestion ask);
+
     Entries entries;
     UT_String message;
+    // The last Execute stopped because a file had changed on disk.
+    bool stoppedOnChange = false;
     // Set when the content of the save could not be written: Execute then
     // performs nothing and only removes the temporary files.
     bool aborted = false;
@@ -149,5 +167,12 @@ private:
     bool WriteCommitRecord(const PL_FileSpec& folder, const Entries& reverse);
     void RemoveRecord(const PL_FileSpec& folder);
 
+    // False when a file the save would replace changed on disk and the
+    // save must not go over it; the message says which.
+    bool ChangesAllowed();
+    void RecordSaved() const;
+
     PL_FileSpec m_recordFolder;
+    bool m_guarded = false;
+    ChangedFilesQuestion m_ask;
 };

@@ -5,6 +5,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_CopyObject.h"
@@ -223,6 +224,18 @@ bool AS_CommonDrawingLevel::FileExists(const UT_String& name)
     return GetFullFileSpec(name, path) && CDatabaseManager::FileExists(path);
 }
 
+PL_FileSpec AS_CommonDrawingLevel::FileOf(const UT_String& name) const
+{
+    // Named even when its folders are gone, and without making them.
+    if (!IsPlainFileName(name) || !m_root.IsValid())
+        return PL_FileSpec();
+    PL_FileSpec path = m_root;
+    if (path.AddToFolder(GetSubDir()) != 0 || path.AddToFolder(name) != 0)
+        return PL_FileSpec();
+    path.AddExtension(GetExtension());
+    return path;
+}
+
 void AS_CommonDrawingLevel::DeleteAllDrawingFiles()
 {
     for (auto& [id, drawing] : m_drawings) {
@@ -315,6 +328,12 @@ void AS_CommonVectorDrawingLevel::Save(GR_DrawingObj* content, const UT_String& 
         CDatabaseManager::StoreVectorObj(path, dynamic_cast<GR_VectorDrawingObj*>(content), GetPalettes(), scene);
 }
 
+bool AS_CommonVectorDrawingLevel::FileIntact(const UT_String& name)
+{
+    PL_FileSpec path;
+    return !GetFullFileSpec(name, path) || DB_FileIO().IsIntact(path, DB_FileIO::eVectorDrawing);
+}
+
 bool AS_CommonVectorDrawingLevel::DeleteDrawingFiles(const UT_String& name)
 {
     PL_FileSpec path;
@@ -405,6 +424,12 @@ void AS_CommonPageLevel::Save(GR_DrawingObj* content, const UT_String& name, con
         return;
     qCDebug(cvnDiagnostics) << path.GetFilePath().ToQString();
     CDatabaseManager::StorePageObj(path, dynamic_cast<GR_PageObj*>(content), GetPalettes(), scene);
+}
+
+bool AS_CommonPageLevel::FileIntact(const UT_String& name)
+{
+    PL_FileSpec path;
+    return !GetFullFileSpec(name, path) || DB_FileIO().IsIntact(path, DB_FileIO::ePageDrawing);
 }
 
 bool AS_CommonPageLevel::DeleteDrawingFiles(const UT_String& name)

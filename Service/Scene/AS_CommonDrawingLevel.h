@@ -72,6 +72,7 @@ public:
     void PurgeForDelete();
 
     bool FileExists(const UT_String& name) override;
+    PL_FileSpec FileOf(const UT_String& name) const override;
     void SuffixChanged(const AS_DopeSheetDrawingObj& drawing, const UT_String& before) override;
 
 private:
@@ -101,6 +102,7 @@ public:
     void Load(GR_DrawingObj* content, const UT_String& name) override;
     void Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId& scene) override;
     bool DeleteDrawingFiles(const UT_String& name) override;
+    bool FileIntact(const UT_String& name) override;
     void UpdateCachePath(GR_DrawingObj*, const UT_String&, bool) override {}
     using AS_CommonDrawingLevel::Load;
 };
@@ -134,6 +136,7 @@ public:
     void Load(GR_DrawingObj* content, const UT_String& name) override;
     void Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId& scene) override;
     bool DeleteDrawingFiles(const UT_String& name) override;
+    bool FileIntact(const UT_String& name) override;
     void UpdateCachePath(GR_DrawingObj*, const UT_String&, bool) override {}
     using AS_CommonDrawingLevel::Load;
 };

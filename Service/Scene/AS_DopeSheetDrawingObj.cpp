@@ -3,6 +3,7 @@
 #include "Service/Geometry/Deform/GR_DeformedDrawingInfoCache.h"
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_DamagedFiles.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Scene/AS_DrawingObjCreator.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -23,6 +25,12 @@ constexpr int kFirstVersionWithTemplateIds = 10001;
 constexpr int kFirstVersionWithTemplateVersion = 10002;
 
 bool g_missingFileReported = false;
+std::vector<PL_FileSpec> g_missingAtStore;
+
+UT_String TrDrawing(const char* text)
+{
+    return UT_String(QCoreApplication::translate("AS_DopeSheetDrawingObj", text));
+}
 } // namespace
 
 AS_DopeSheetDrawingObj::AS_DopeSheetDrawingObj()
@@ -35,6 +43,8 @@ AS_DopeSheetDrawingObj::AS_DopeSheetDrawingObj(AS_DopeSheetDrawingObj& other)
     , m_hasFile(other.m_hasFile)
     , m_unreadable(other.m_unreadable)
     , m_unclaimedAtLoad(other.m_unclaimedAtLoad)
+    , m_missing(other.m_missing)
+    , m_missingTold(other.m_missingTold)
     , m_content(other.m_content)
     , m_creator(other.m_creator)
     , m_locked(other.m_locked)
@@ -59,6 +69,40 @@ AS_DopeSheetDrawingObj::~AS_DopeSheetDrawingObj()
 void AS_DopeSheetDrawingObj::ResetMissingFileReport()
 {
     g_missingFileReported = false;
+}
+
+PL_FileSpec AS_DopeSheetDrawingObj::ClaimedFile() const
+{
+    return m_creator ? m_creator->FileOf(GetName()) : PL_FileSpec();
+}
+
+PL_FileSpec AS_DopeSheetDrawingObj::KeepDamaged(const PL_FileSpec& file)
+{
+    return file.IsValid() ? DB_DamagedFiles::KeepCopy(file) : PL_FileSpec();
+}
+
+AS_DopeSheetDrawingObj::FileCheck AS_DopeSheetDrawingObj::CheckFile()
+{
+    if (!m_creator || !m_hasFile || m_unreadable)
+        return m_unreadable ? FileCheck::eDamaged : FileCheck::eNoFile;
+    if (m_content)
+        return FileCheck::eLoaded;
+    const UT_String name = GetName();
+    if (!m_creator->FileExists(name)) {
+        m_missing = true;
+        m_missingTold = true;
+        return FileCheck::eMissing;
+    }
+    if (!m_creator->FileIntact(name)) {
+        m_unreadable = true;
+        return FileCheck::eDamaged;
+    }
+    return FileCheck::eFine;
+}
+
+std::vector<PL_FileSpec> AS_DopeSheetDrawingObj::TakeMissingAtStore()
+{
+    return std::exchange(g_missingAtStore, {});
 }
 
 void AS_DopeSheetDrawingObj::FreeContent()
@@ -90,6 +134,8 @@ void AS_DopeSheetDrawingObj::Init(DopeSheetDrawingId id, AS_DrawingObjCreator* c
     m_hasFile = false;
     m_unreadable = false;
     m_unclaimedAtLoad = false;
+    m_missing = false;
+    m_missingTold = false;
 }
 
 void AS_DopeSheetDrawingObj::SetNameSuffix(const UT_String& suffix)
@@ -148,13 +194,20 @@ GR_DrawingObj* AS_DopeSheetDrawingObj::GetDrawingObj()
                 m_creator->Load(content.get(), name);
         } catch (const DB_Exception& e) {
             // The file stays claimed: a save must not lose a picture that
-            // only this run could not read.
+            // only this run could not read. Its bytes are kept aside too, in
+            // case the user draws a new one in its place.
             m_unreadable = true;
+            const PL_FileSpec kept = KeepDamaged(m_creator->FileOf(name));
             if (m_creator->FirstUnreadableFile())
-                UT_MessageBox(UT_MessageHandler::eError, UT_String(), e.GetMessage());
+                UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                              kept.IsValid() ? UT_FormatMessage(TrDrawing("%1$S\nA copy of the damaged file is kept "
+                                                                          "as %2$S."),
+                                                                e.GetMessage(), kept.GetFilePath())
+                                             : e.GetMessage());
             return nullptr;
         }
         m_hasFile = true;
+        m_missing = false;
         m_content = content.release();
         if (m_content) {
             m_content->m_drawingModified = false;
@@ -162,7 +215,8 @@ GR_DrawingObj* AS_DopeSheetDrawingObj::GetDrawingObj()
         }
         return m_content;
     }
-    if (!g_missingFileReported) {
+    m_missing = true;
+    if (!g_missingFileReported && !m_missingTold) {
         g_missingFileReported = true;
         const bool toDebug = UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::eReportMissingDrawings)
                              && !UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eReportMissingDrawings, true);
@@ -195,6 +249,7 @@ void AS_DopeSheetDrawingObj::CreateDrawing()
     m_content = m_creator->Create();
     m_unreadable = false;
     m_unclaimedAtLoad = false;
+    m_missing = false;
     RecordStamp();
 }
 
@@ -205,6 +260,7 @@ void AS_DopeSheetDrawingObj::SetDrawingObj(GR_DrawingObj* content)
     m_hasFile = false;
     m_unreadable = false;
     m_unclaimedAtLoad = false;
+    m_missing = false;
     if (m_content) {
         m_content->m_drawingModified = true;
         RecordStamp();
@@ -286,22 +342,38 @@ void AS_DopeSheetDrawingObj::Store(CPersistentStore& store) const
         if (m_content)
             m_content->m_drawingModified = true;
     }
+    bool claim = m_hasFile;
     if (m_creator) {
         try {
             // The record claims a file only once one is written or was there:
             // a drawing with nothing drawn in it yet has none, and a claim
             // without a file would make its next reader report it missing.
-            if (m_content && (m_content->IsDrawingModified() || !m_hasFile)) {
+            // Content in memory whose file went is written again.
+            if (m_content
+                && (m_content->IsDrawingModified() || !m_hasFile || !m_creator->FileExists(GetName()))) {
                 m_creator->Save(m_content, GetName(), store.GetDopeSheetId());
                 m_hasFile = true;
+                m_missing = false;
+            } else if (m_hasFile && !m_content && !m_creator->FileExists(GetName())) {
+                m_missing = true;
             } else if (m_hasFile) {
                 m_creator->UpdateCachePath(m_content, GetName(), false);
             }
         } catch (const DB_Exception&) {
             m_hasFile = false;
         }
+        // A file that went missing stays claimed: it may come back, and the
+        // next open names it again instead of showing an empty drawing in
+        // silence.
+        if (m_missing && !m_content) {
+            const PL_FileSpec file = ClaimedFile();
+            if (file.IsValid()
+                && std::find(g_missingAtStore.begin(), g_missingAtStore.end(), file) == g_missingAtStore.end())
+                g_missingAtStore.push_back(file);
+        }
+        claim = m_hasFile || (m_missing && !m_content);
     }
-    store << m_hasFile;
+    store << claim;
     if (loadedForUpgrade)
         self->FreeContent();
 }
@@ -354,6 +426,8 @@ void AS_DopeSheetDrawingObj::Load(CPersistentStore& store)
     m_modifiedSinceCreated = modifiedSinceCreated;
     m_hasFile = hasFile;
     m_unreadable = false;
+    m_missing = false;
+    m_missingTold = false;
     m_unclaimedAtLoad = !hasFile && !content && !store.IsStream1File();
     if (content) {
         FreeContent();

@@ -10,9 +10,12 @@
 #include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class AS_DrawingObjCreator;
 class CPersistentStore;
@@ -85,6 +88,23 @@ public:
     // The first missing file of the process is reported; tests start afresh.
     static void ResetMissingFileReport();
 
+    // The claimed file, looked at without loading it (a project that
+    // opens lists every file it lacks in one message): a missing one is
+    // marked as told, a damaged one as unreadable, so that using the drawing
+    // later says nothing more of it.
+    enum class FileCheck { eNoFile, eLoaded, eFine, eMissing, eDamaged };
+    FileCheck CheckFile();
+    // The file the record claims; invalid when it has none.
+    PL_FileSpec ClaimedFile() const;
+    // Whether the claimed file went missing: a store then keeps the claim
+    // and names the file among those it could not keep.
+    bool IsFileMissing() const { return m_missing; }
+    // The files claimed but missing that stores met since the last call
+    // (one save), each once.
+    static std::vector<PL_FileSpec> TakeMissingAtStore();
+    // A damaged file was kept aside: where (said by the messages).
+    static PL_FileSpec KeepDamaged(const PL_FileSpec& file);
+
 private:
     void FreeContent();
     void RecordStamp();
@@ -99,6 +119,9 @@ private:
     bool m_unreadable = false;
     // Read from a project without a file claim (see FindsUnclaimedFiles).
     bool m_unclaimedAtLoad = false;
+    // The claimed file was not there; told already when m_missingTold.
+    mutable bool m_missing = false;
+    bool m_missingTold = false;
     mutable GR_DrawingObj* m_content = nullptr;
     AS_DrawingObjCreator* m_creator = nullptr;
     bool m_locked = false;

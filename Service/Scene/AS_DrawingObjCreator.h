@@ -5,6 +5,7 @@
 // folder and extension).
 
 #include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <utility>
@@ -19,6 +20,19 @@ public:
     // New empty content; the caller owns it.
     virtual GR_DrawingObj* Create() = 0;
     virtual bool FileExists(const UT_String& name) = 0;
+    // The file of the drawing of that name; invalid when it has no path.
+    virtual PL_FileSpec FileOf(const UT_String& name) const
+    {
+        (void)name;
+        return PL_FileSpec();
+    }
+    // Whether the existing file reads as a drawing of this kind, checked
+    // without loading it; kinds that cannot tell answer true.
+    virtual bool FileIntact(const UT_String& name)
+    {
+        (void)name;
+        return true;
+    }
     virtual void Load(GR_DrawingObj* content, const UT_String& name) = 0;
     virtual void Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId& scene) = 0;
     virtual UT_String GetDrawingBaseName() const = 0;

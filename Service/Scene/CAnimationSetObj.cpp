@@ -870,6 +870,35 @@ std::set<UT_String> CAnimationSetObj::DrawingFilesInUse()
     return files;
 }
 
+CAnimationSetObj::FileReport CAnimationSetObj::CheckDrawingFiles()
+{
+    FileReport report;
+    std::set<AS_CommonDrawingLevel*> seen;
+    for (auto& [id, node] : m_scenes) {
+        CDopeSheetObj* scene = node.scene.get();
+        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
+            auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
+            // Levels of a scene that share their drawings are looked at once.
+            if (!level || !level->GetCommon() || !seen.insert(level->GetCommon()).second)
+                continue;
+            for (auto it = level->BeginDrawing(); it != level->EndDrawing(); ++it) {
+                switch (it->second->CheckFile()) {
+                case AS_DopeSheetDrawingObj::FileCheck::eMissing:
+                    report.missing.push_back(it->second->ClaimedFile());
+                    break;
+                case AS_DopeSheetDrawingObj::FileCheck::eDamaged: {
+                    const PL_FileSpec file = it->second->ClaimedFile();
+                    report.damaged.emplace_back(file, AS_DopeSheetDrawingObj::KeepDamaged(file));
+                    break;
+                }
+                default: break;
+                }
+            }
+        }
+    }
+    return report;
+}
+
 void CAnimationSetObj::ScheduleStrayDrawingFiles(DB_SaveLog& journal)
 {
     if (m_strayDrawingFiles.empty())

@@ -160,6 +160,16 @@ public:
     void CleanupDrawingFiles();
     // Records the deletion of the stray drawing files in the save's journal.
     void ScheduleStrayDrawingFiles(DB_SaveLog& journal);
+    // The files of the drawings that a project which opens lacks, looked at
+    // without loading them: those missing, and those damaged with the copy
+    // kept of each beside it (an invalid copy when none could be made).
+    struct FileReport
+    {
+        std::vector<PL_FileSpec> missing;
+        std::vector<std::pair<PL_FileSpec, PL_FileSpec>> damaged;
+        bool IsEmpty() const { return missing.empty() && damaged.empty(); }
+    };
+    FileReport CheckDrawingFiles();
     // Old stored forms number fonts by a table (old number -> name): every
     // text of the vector drawings and of the page elements' layers takes
     // the number the name has among the available fonts, which gain the

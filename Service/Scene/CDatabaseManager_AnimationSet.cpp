@@ -7,6 +7,7 @@
 
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_FileRecord.h"
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -79,6 +80,8 @@ bool AnimationSetOperations::Load(const PL_FileSpec& file, CAnimationSetObj* set
         UT_MessageBox(UT_MessageHandler::eError, UT_String(), e.GetMessage());
         return false;
     }
+    // What was read is what a later save must find there, or ask.
+    DB_FileRecord::Note(project);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "TestSupport/Fonts/CvnTestFonts.h"
 
 #include "Platform/Fonts/PLFN_Fonts.h"
+#include "TestSupport/CvnTestAccount.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -54,7 +55,21 @@ bool PointFontconfigAtDejaVu()
     return setenv("FONTCONFIG_FILE", QFile::encodeName(conf.fileName()).constData(), 0) == 0;
 }
 
-const bool g_cvnTestFontsConfigured = PointFontconfigAtDejaVu();
+bool g_cvnTestFontsConfigured = PointFontconfigAtDejaVu();
+
+// In a test program's own account the configuration moves there, and goes
+// with the account whatever ends the program.
+void MoveIntoAccount()
+{
+    if (!g_cvnTestFontsConfigured)
+        return;
+    QDir(g_cvnTestFontsFolder.path).removeRecursively();
+    g_cvnTestFontsFolder.path.clear();
+    unsetenv("FONTCONFIG_FILE");
+    g_cvnTestFontsConfigured = PointFontconfigAtDejaVu();
+}
+
+[[maybe_unused]] const bool g_cvnTestFontsMoveWithAccount = (CvnWhenInOwnAccount(MoveIntoAccount), true);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // A document file in the signed container (header, signer's certificate,
-// the digested body, the signature) from outside: the signature is checked
-// before the body is read, so the harness also reads bodies that carry a
+// the digested body, the signature) from outside, also as a project that
+// opens only looks at it (intact or not): the signature is checked before
+// the body is read, so the harness also reads bodies that carry a
 // good signature by the installed test identity, as the seeds do.
 
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -41,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = CvnFuzz::Scratch() + "/input.qvd";
     CvnFuzz::WriteFile(path, data, size);
     const PL_FileSpec file = Spec(path);
+    // The look a project that opens takes at every drawing file raises nothing.
+    DB_FileIO().IsIntact(file, DB_FileIO::eVectorDrawing);
+    DB_FileIO().IsIntact(file, DB_FileIO::ePageDrawing);
     try {
         GR_VectorDrawingObj drawing;
         DB_FileIO().LoadSignedFile(file, &drawing, DB_FileIO::eVectorDrawing, nullptr, true);

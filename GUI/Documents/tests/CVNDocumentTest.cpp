@@ -368,10 +368,10 @@ TEST_F(CVNDocumentTest, a_fault_at_any_file_operation_of_a_save_leaves_the_last_
         EXPECT_TRUE(doc.IsDocumentDirty());
         ASSERT_FALSE(boxes.shown.empty());
         EXPECT_EQ(boxes.shown[0].title, UT_String("Error while saving"));
-        // The project step failed with one message, the global step did not.
-        const QString heading = "The global library was saved successfully,\nbut there was an error while saving "
-                                "the project.\nThe project was not saved.";
-        EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith(heading + " \n \nUnable to rename "))
+        // The project step failed with one message; the global library,
+        // which had nothing to write, is not spoken of.
+        const QString heading = "There was an error while saving the project.\nThe project was not saved.";
+        EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith(heading + "\n\nUnable to rename "))
             << boxes.shown[0].text.utf8();
         EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1019]")) << boxes.shown[0].text.utf8();
     }

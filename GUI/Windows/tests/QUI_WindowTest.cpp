@@ -235,6 +235,9 @@ struct StyleChanges : QObject
 
 TEST_F(WindowTest, a_panel_made_in_the_dock_of_a_window_made_without_it_stays_where_it_was_made)
 {
+    // The window lets its panel go when it ends (its maker owns it): the
+    // test is the maker, and deletes it after the window.
+    std::unique_ptr<QLabel> owned;
     QUI_Window early(UT_String("ColorWindow"), UT_String("Colour"), nullptr, QUI_Window::ePanel, 15);
     EXPECT_EQ(early.ContentParent(), nullptr) << "not docked yet";
     early.SetParent(&main);
@@ -243,6 +246,7 @@ TEST_F(WindowTest, a_panel_made_in_the_dock_of_a_window_made_without_it_stays_wh
     QWidget* home = early.ContentParent();
     ASSERT_NE(home, nullptr);
     auto* made = new QLabel("colour", home);
+    owned.reset(made);
     made->ensurePolished();
     StyleChanges changes;
     made->installEventFilter(&changes);

@@ -415,3 +415,55 @@ TEST(DB_FileIO, the_shipped_default_identity_validates_against_the_built_in_anch
     EXPECT_NE(certificate->privateKey(), nullptr);
     DB_FileIO::setIdentityFile(UT_String());
 }
+
+// The look at a file a project opens with: whether it reads as a drawing,
+// without parsing it. Each row changes a signed drawing of 40 strokes.
+TEST_F(FileContainersTest, a_drawing_file_is_intact_only_when_its_header_and_signature_hold)
+{
+    TestDrawing drawing;
+    drawing.strokes = 40;
+    io.StoreTaggedFile(Spec("good.qvd"), &drawing, DB_FileIO::eVectorDrawing, 4, nullptr, 76);
+    const Bytes good = ReadAll(Path("good.qvd"));
+    ASSERT_GT(good.size(), 200u);
+    struct Case
+    {
+        const char* name;
+        std::function<Bytes(Bytes)> change;
+        bool intact;
+    };
+    const Case cases[] = {
+        {"as written", [](Bytes b) { return b; }, true},
+        {"16 bytes flipped in the body",
+         [](Bytes b) {
+             for (std::size_t i = b.size() / 2; i < b.size() / 2 + 16; ++i)
+                 b[i] ^= 0xFF;
+             return b;
+         },
+         false},
+        {"cut short", [](Bytes b) { return Bytes(b.begin(), b.begin() + long(b.size() * 2 / 3)); }, false},
+        {"empty", [](Bytes) { return Bytes(); }, false},
+        {"the magic damaged", [](Bytes b) { b[3] ^= 0x20; return b; }, false},
+        {"an older plain drawing", [](Bytes) { return PlainHeader("76", 1) + DrawingTag() + Int32(3); }, true},
+        {"a plain file of another type", [](Bytes) { return PlainHeader("76", 3) + DrawingTag() + Int32(3); }, false},
+    };
+    for (const Case& c : cases) {
+        WriteAll(Path("d.qvd"), c.change(good));
+        const Bytes before = ReadAll(Path("d.qvd"));
+        EXPECT_EQ(io.IsIntact(Spec("d.qvd"), DB_FileIO::eVectorDrawing), c.intact) << c.name;
+        EXPECT_EQ(ReadAll(Path("d.qvd")), before) << c.name << ": only read";
+    }
+    EXPECT_FALSE(io.IsIntact(Spec("none.qvd"), DB_FileIO::eVectorDrawing)) << "a missing file";
+}
+
+// /dev/full refuses every write with "no space left": the message names
+// the file and says the disk is full.
+TEST_F(FileContainersTest, a_write_on_a_full_disk_names_the_file_and_the_cause)
+{
+    TestProject project;
+    project.name = UT_String(std::string(100000, 'x').c_str());
+    const PL_FileSpec full(UT_String("/dev/full"));
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(MessageOf([&] { io.StoreFile(full, &project, DB_FileIO::eAnimationSet, nullptr); }),
+              "Unable to write to file /dev/full: the disk is full.");
+}

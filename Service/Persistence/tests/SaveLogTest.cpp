@@ -1,5 +1,7 @@
 #include "Service/Persistence/DB_SaveLog.h"
 
+#include "Service/Persistence/DB_FileRecord.h"
+
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/Utilities/CvnTestSpec.h"
@@ -10,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
@@ -349,4 +352,105 @@ TEST_F(SaveLogTest, a_rollback_that_fails_too_removes_nothing_and_reports_both_f
     EXPECT_EQ(now.at("X.deleted"), "old X");
     EXPECT_EQ(now.at("Y"), "new Y");
     EXPECT_EQ(now.at("Z"), "old Z");
+}
+
+// A project save that finds a file it would replace changed on disk since
+// this program last read or wrote it asks; until the answer is yes nothing
+// on disk changes. Each row: what happened to X on disk, and whether the
+// save asks about it.
+TEST_F(SaveLogTest, a_guarded_save_asks_before_it_replaces_a_file_that_changed_on_disk)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& x)> meanwhile;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"left alone", [](const QString&) {}, false},
+        {"replaced by another program's save",
+         [](const QString& x) {
+             writeFile(x + ".other", "their X");
+             ASSERT_EQ(::rename(QFile::encodeName(x + ".other"), QFile::encodeName(x)), 0);
+         },
+         true},
+        {"edited in place",
+         [](const QString& x) {
+             QFile file(x);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write(" and theirs");
+         },
+         true},
+        {"deleted meanwhile", [](const QString& x) { ASSERT_TRUE(QFile::remove(x)); }, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (yes ? ", saved over" : ", declined"));
+            QDir(dir).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dir));
+            writeFile(At("X"), "last saved X");
+            DB_FileRecord::Note(Spec(At("X")));
+            c.meanwhile(At("X"));
+            const auto before = Snapshot(dir);
+
+            std::vector<PL_FileSpec> asked;
+            DB_SaveLog log;
+            log.SetRecordFolder(Spec(dir));
+            log.GuardChanges([&](const std::vector<PL_FileSpec>& changed) {
+                asked = changed;
+                return yes;
+            });
+            writeFile(log.AddNewFileEntry(Spec(At("X"))).GetFilePath().ToQString(), "new X");
+            writeFile(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "new Y");
+            const bool saved = log.Execute();
+
+            EXPECT_EQ(asked, c.asks ? std::vector<PL_FileSpec>{Spec(At("X"))} : std::vector<PL_FileSpec>{});
+            if (c.asks && !yes) {
+                EXPECT_FALSE(saved);
+                EXPECT_TRUE(log.stoppedOnChange);
+                EXPECT_EQ(Snapshot(dir), before) << "not a byte changed, no temporary file left";
+                EXPECT_TRUE(log.message.ToQString().contains(At("X"))) << log.message.utf8();
+            } else {
+                EXPECT_TRUE(saved) << log.message.utf8();
+                EXPECT_EQ(readFile(At("X")), "new X");
+                EXPECT_EQ(readFile(At("Y")), "new Y");
+                EXPECT_FALSE(DB_FileRecord::Changed(Spec(At("X")))) << "what the save wrote is recorded";
+                EXPECT_TRUE(DB_FileRecord::IsKnown(Spec(At("Y"))));
+            }
+        }
+    }
+    DB_FileRecord::ForgetUnder(Spec(dir));
+}
+
+TEST_F(SaveLogTest, a_save_without_a_guard_neither_asks_nor_records)
+{
+    writeFile(At("X"), "last saved X");
+    DB_FileRecord::Note(Spec(At("X")));
+    writeFile(At("X.other"), "their X");
+    ASSERT_TRUE(QFile::remove(At("X")));
+    ASSERT_TRUE(QFile::rename(At("X.other"), At("X")));
+    DB_SaveLog log;
+    writeFile(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "new Y");
+    EXPECT_TRUE(log.Execute());
+    EXPECT_FALSE(DB_FileRecord::IsKnown(Spec(At("Y"))));
+    EXPECT_TRUE(DB_FileRecord::Changed(Spec(At("X"))));
+    DB_FileRecord::ForgetUnder(Spec(dir));
+}
+
+TEST(SaveLogNames, messages_name_the_users_file_not_the_temporary_one)
+{
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        const char* user;
+    };
+    const Case cases[] = {
+        {"first temporary", "/p/Walk.qvpd/Walk.qvp.new", "/p/Walk.qvpd/Walk.qvp"},
+        {"numbered temporary", "/p/Scene-001/Drawing/Drawing-1.qvd.3.new", "/p/Scene-001/Drawing/Drawing-1.qvd"},
+        {"the user's own file", "/p/Walk.qvp", "/p/Walk.qvp"},
+        {"a file named new", "/p/.new", "/p/.new"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DB_SaveLog::UserFileOf(Spec(c.path)).GetFilePath(), UT_String(c.user)) << c.name;
 }

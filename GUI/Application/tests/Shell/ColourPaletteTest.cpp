@@ -23,6 +23,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QColorDialog>
@@ -678,6 +679,58 @@ TEST_F(ColourPaletteShellTest, an_overwrite_that_fails_keeps_the_earlier_file_wh
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("earlier palettes"));
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cast.qvcp"});
+}
+
+// The user imports palette files that hold no palette: each is refused with
+// a message that names it, and the palettes, the undo list and the file
+// stay as they were. The files: exported with no palette chosen, an
+// exported file cut short, one of other bytes, an empty one, and a file of
+// another kind picked with "All Files".
+TEST_F(ColourPaletteShellTest, a_palette_file_that_holds_no_palette_is_refused_with_a_message)
+{
+    CvnTestTemp temp;
+    const QString none = temp.file("none.qvcp");
+    ASSERT_TRUE(CM_PaletteFileWriter(List(), std::list<CM_ColorId_t>(), PL_FileSpec(UT_String(none))).ExportInFile());
+    const QString whole = temp.file("whole.qvcp");
+    ASSERT_TRUE(CM_PaletteFileWriter(List(), {CM_ColorId_t(List()->GetPalette(0)->GetId())},
+                                     PL_FileSpec(UT_String(whole)))
+                    .ExportInFile());
+    QByteArray cut = readFile(whole);
+    ASSERT_GT(cut.size(), 40);
+    cut.chop(cut.size() / 3);
+    writeFile(temp.file("cut.qvcp"), cut);
+    writeFile(temp.file("other.qvcp"), "GIMP Palette\nName: Skin\n255 224 189 skin\n");
+    writeFile(temp.file("empty.qvcp"), "");
+    writeFile(temp.file("skin.gpl"), "GIMP Palette\nName: Skin\n255 224 189 skin\n");
+    struct Case
+    {
+        const char* file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"none.qvcp", "Unable to read the palette file none.qvcp: it is empty or damaged. Nothing was imported."},
+        {"cut.qvcp", "Unable to read the palette file cut.qvcp: it is empty or damaged. Nothing was imported."},
+        {"other.qvcp", "Unable to read the palette file other.qvcp: it is empty or damaged. Nothing was imported."},
+        {"empty.qvcp", "Unable to read the palette file empty.qvcp: it is empty or damaged. Nothing was imported."},
+        {"skin.gpl", "skin.gpl is not a palette file: palette files end in \".qvcp\". Nothing was imported."},
+    };
+    const std::string before = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = temp.file(c.file);
+        const QByteArray bytes = readFile(path);
+        ShellBoxes boxes;
+        GUT_FileDialog::SetDialogScript(
+            [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+        Trigger("importPalette");
+        GUT_FileDialog::SetDialogScript(nullptr);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, UT_String(c.says));
+        EXPECT_EQ(Now(), before);
+        EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps);
+        EXPECT_EQ(readFile(path), bytes);
+    }
 }
 
 } // namespace colour_palette_shell

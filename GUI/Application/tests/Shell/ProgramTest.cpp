@@ -4,7 +4,7 @@
 // document named on its command line opens only once the splash is gone;
 // the splash shows only when the last start was slow.
 
-#include "TestSupport/CvnProgramLeaks.h"
+#include "GUI/Application/tests/Shell/ShellProgram.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,47 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Private home and XDG folders under `home`, on the platform of the test
-// (offscreen unless one is chosen).
-QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.filePath(variable);
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(variable, folder);
-    }
-    if (!environment.contains("QT_QPA_PLATFORM"))
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-    // Under LeakSanitizer the program leaves Qt's own leaks out of its
-    // report (without the sanitizer nothing reads these). Its stacks are
-    // the sanitizer's fast ones: whole stacks at every allocation made the
-    // program take a minute to end.
-    const QString leaks = home.filePath("third-party-leaks.supp");
-    QFile list(leaks);
-    if (list.open(QIODevice::WriteOnly))
-        list.write(CvnProgramThirdPartyLeaks());
-    list.close();
-    const auto append = [&environment](const char* variable, const QString& option) {
-        const QString before = environment.value(QString::fromLatin1(variable));
-        environment.insert(QString::fromLatin1(variable), before.isEmpty() ? option : before + ":" + option);
-    };
-    // Quoted: the temporary folder is named after the application, which
-    // has a space, and the sanitizers split their options at spaces.
-    append("LSAN_OPTIONS", "suppressions=\"" + leaks + "\"");
-    // A clean run's list of the suppressions it used is no output of the
-    // program's.
-    append("LSAN_OPTIONS", "print_suppressions=0");
-    // On X11 the stacks of Mesa's driver, which has no frame pointers, are
-    // followed a few frames up to the set-up the list names.
-    if (environment.value("QT_QPA_PLATFORM") == "xcb")
-        append("ASAN_OPTIONS", "fast_unwind_on_malloc=0:malloc_context_size=6");
-    // Nothing opens at start-up.
-    QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
-    return environment;
-}
 
 // The same, with the program's diagnostics on.
 QProcessEnvironment DiagnosedEnvironment(const QTemporaryDir& home)

@@ -18,6 +18,9 @@
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace window_layout_shell {
 
 QUI_LayoutManagerInterface* Layout()
@@ -37,6 +40,26 @@ void ShowFromWindowMenu(int id)
     QUI_Window* window = Layout()->GetWindow(id);
     ASSERT_NE(window, nullptr) << id;
     Trigger((window->objectName() + "ShowHide").toLatin1().constData());
+}
+
+// Shows the window of that id by its command, or else from the Window menu,
+// and waits until its dock has been given its room and laid out; the dock's
+// size at that moment, or nothing when that did not happen.
+std::optional<QSize> ShowAndWaitForRoom(int id, const char* command = nullptr)
+{
+    QUI_Window* window = Layout()->GetWindow(id);
+    QDockWidget* dock = DockOf(id);
+    if (!window || !dock)
+        return std::nullopt;
+    std::optional<QSize> given;
+    QObject scope;
+    QObject::connect(window, &QUI_Window::RoomGiven, &scope, [&given, dock] { given = dock->size(); });
+    if (command)
+        Trigger(command);
+    else
+        ShowFromWindowMenu(id);
+    RunUntil([&given] { return given.has_value(); });
+    return given;
 }
 
 class WindowLayoutTest : public ::testing::Test
@@ -88,21 +111,23 @@ TEST_F(WindowLayoutTest, panels_shown_from_the_window_menu_open_at_a_size_their_
             Layout()->GetWindow(id)->Hide();
         Settle();
         ASSERT_TRUE(dock->isHidden()) << "a new project does not show window " << id;
-        if (way.command)
-            Trigger(way.command);
-        else
-            ShowFromWindowMenu(id);
-        ASSERT_TRUE(RunUntil([dock] { return dock->isVisible() && dock->widget() && dock->widget()->isVisible(); }));
+        const std::optional<QSize> given = ShowAndWaitForRoom(id, way.command);
+        ASSERT_TRUE(given.has_value()) << id;
+        ASSERT_TRUE(dock->isVisible() && dock->widget() && dock->widget()->isVisible()) << id;
         Settle();
         // Its default size within a share of the main window, two thirds
         // of that at the least (beside neighbours that cannot give way it
-        // joins them as a tab), and never less than its content needs.
-        const QSize wanted = QUI_Window::GetWindowSizeHint(id).boundedTo(window->size() * 0.45);
-        const QSize least = dock->widget()->minimumSizeHint();
-        EXPECT_GE(dock->width() * 3, wanted.width() * 2) << id;
-        EXPECT_GE(dock->height() * 3, wanted.height() * 2) << id;
-        EXPECT_GE(dock->width(), least.width()) << id;
-        EXPECT_GE(dock->height(), least.height()) << id;
+        // joins them as a tab), and never less than its content needs: from
+        // the moment it is given its room, and once the events under way ran.
+        for (const auto& [when, size] : {std::pair{"given its room", *given}, std::pair{"settled", dock->size()}}) {
+            SCOPED_TRACE(when);
+            const QSize wanted = QUI_Window::GetWindowSizeHint(id).boundedTo(window->size() * 0.45);
+            const QSize least = dock->widget()->minimumSizeHint();
+            EXPECT_GE(size.width() * 3, wanted.width() * 2) << id;
+            EXPECT_GE(size.height() * 3, wanted.height() * 2) << id;
+            EXPECT_GE(size.width(), least.width()) << id;
+            EXPECT_GE(size.height(), least.height()) << id;
+        }
         EXPECT_FALSE(dock->isFloating());
         // The function editor's curves get room to be drawn in.
         if (auto* plot = dock->findChild<CFunctionEditor2*>()) {
@@ -118,8 +143,8 @@ TEST_F(WindowLayoutTest, the_arrangement_is_kept_when_the_project_closes_and_com
     QMainWindow* window = App()->GetMainWindow();
     QDockWidget* editor = DockOf(CVN_Window::eFunctionEditor);
     ASSERT_NE(editor, nullptr);
-    ShowFromWindowMenu(CVN_Window::eFunctionEditor);
-    ASSERT_TRUE(RunUntil([editor] { return editor->isVisible(); }));
+    ASSERT_TRUE(ShowAndWaitForRoom(CVN_Window::eFunctionEditor).has_value());
+    ASSERT_TRUE(editor->isVisible());
     Settle();
     const int width = editor->width();
 
