@@ -3,6 +3,7 @@
 // row from the Element menu. The Camera View, the software frame, the
 // movies ffmpeg decodes and the SWF the independent player draws show the
 // ball where its peg puts it, frame by frame, under every effect.
+#include "GUI/Application/tests/Shell/ShellCameraFrames.h"
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellSwf.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
@@ -139,13 +140,7 @@ bool AddStrokes(CGraphicOps& ops, GR_VectorDrawingObj* drawing, std::vector<GR_S
     return access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr) != nullptr;
 }
 
-// The frame as the renderer draws it for an export, with the map from world
-// points to its pixels.
-struct FrameShot
-{
-    QImage image;
-    std::function<QPointF(float, float, float)> at;
-};
+using FrameShot = ShellFrame;
 
 class EffectMotionShellTest : public ::testing::Test
 {
@@ -194,53 +189,15 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // What the Camera View shows once every queued build is drawn.
-    QImage Shown()
-    {
-        camera->InvalidateCanvas();
-        QImage shown = shell_view::Shown(widget);
-        GR_QueuedCanvasOperationManager* queue = GR_QueuedCanvasOperationManager::GetInstance();
-        for (int turn = 0; turn < 20 && !queue->IsEmpty(); ++turn) {
-            RunUntil([queue] { return queue->IsEmpty(); }, 2000);
-            shown = shell_view::Shown(widget);
-        }
-        return shown;
-    }
+    QImage Shown() { return ShellShownSettled(*camera, widget); }
     QPointF Device(float x, float y, float z = 0.0f) const
     {
         VS_Vector d;
         camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, z), d);
         return QPointF(d.x, d.y);
     }
-    void Drag(QPoint from, QPoint to, int steps = 6)
-    {
-        shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int step = 1; step <= steps; ++step)
-            shell_view::Mouse(widget, QEvent::MouseMove, from + (to - from) * step / steps, Qt::LeftButton);
-        shell_view::Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
-    }
-    FrameShot Render(int frame) const
-    {
-        struct Renderer
-        {
-            SR_BitMapCanvasQImage canvas;
-            SR_BitMapRenderer adaptor{true, true, false, false, true, true, false};
-            VS_FrameRenderer renderer;
-        };
-        auto held = std::make_shared<Renderer>();
-        held->renderer.Setup(true, unsigned(set->GetCameraWidth()), unsigned(set->GetCameraHeight()), &held->canvas,
-                             nullptr, &held->adaptor, 32);
-        held->renderer.SetRenderScene(scene);
-        FrameShot out;
-        EXPECT_TRUE(held->renderer.Render(frame, nullptr, nullptr));
-        if (held->canvas.GetImage())
-            out.image = held->canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
-        out.at = [held](float x, float y, float z) {
-            VS_Vector d;
-            held->renderer.GetGraphicOps()->WorldToDevice(VS_Vector(x, y, z), d);
-            return QPointF(d.x, d.y);
-        };
-        return out;
-    }
+    void Drag(QPoint from, QPoint to, int steps = 6) { ShellDrag(widget, from, to, steps); }
+    FrameShot Render(int frame) const { return ShellRenderFrame(*set, scene, frame); }
     // A row of the timeline clicked at a frame: the level chosen and current.
     void Choose(AS_DopeSheetLevelObj* level, int frame)
     {
@@ -574,6 +531,29 @@ bool Between(QRgb p, QRgb paper, QRgb shade)
         && std::abs(qBlue(p) - along(qBlue(paper), qBlue(shade))) < 20;
 }
 
+// The chosen shadow's Drop Shadow panel typed into as a user does: the y
+// axis upright when asked, two fields right and three down, three quarters
+// opaque, in a dark red; the shadow's colour over white paper, or black
+// when the panel is missing.
+QRgb TypeShadow(bool upright)
+{
+    FXUI_DropShadow* panel = ShadowPanel();
+    EXPECT_NE(panel, nullptr);
+    auto* swatch = panel ? panel->findChild<UI_ColorLabel*>(QStringLiteral("_colorLabel")) : nullptr;
+    EXPECT_NE(swatch, nullptr);
+    if (!swatch)
+        return qRgb(0, 0, 0);
+    if (upright)
+        Commit(panel, "_yAxisXLE", "0");
+    Commit(panel, "_originXLE", "2");
+    Commit(panel, "_originYLE", "-3");
+    Commit(panel, "_alphaLineEdit", "191");
+    emit swatch->ColorChanged(QColor(120, 20, 30));
+    const double a = 191.0 / 255.0;
+    const auto over = [a](int c) { return int(std::lround(255 * (1 - a) + c * a)); };
+    return qRgb(over(120), over(20), over(30));
+}
+
 } // namespace effect_motion_shell
 
 TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_hard_edged_in_the_view_the_frame_the_movie_and_the_swf)
@@ -588,24 +568,13 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_har
     // The panel: two fields right and three down, three quarters opaque, in
     // a dark red.
     Choose(level, 0);
-    FXUI_DropShadow* panel = ShadowPanel();
-    ASSERT_NE(panel, nullptr);
-    Commit(panel, "_originXLE", "2");
-    Commit(panel, "_originYLE", "-3");
-    Commit(panel, "_alphaLineEdit", "191");
-    auto* swatch = panel->findChild<UI_ColorLabel*>(QStringLiteral("_colorLabel"));
-    ASSERT_NE(swatch, nullptr);
-    emit swatch->ColorChanged(QColor(120, 20, 30));
+    const QRgb shade = TypeShadow(false);
+    ASSERT_FALSE(HasFailure());
     EXPECT_GT(shadow->m_origin.x, 300.0) << "two fields right";
     EXPECT_LT(shadow->m_origin.y, -400.0) << "three fields down";
     EXPECT_NEAR(shadow->m_alpha, 191.0f / 255.0f, 1e-3);
     EXPECT_EQ(shadow->m_colour, 120u | 20u << 8 | 30u << 16);
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Change Drop Shadow"));
-
-    // The shadow over white paper: the colour at the shadow's opacity.
-    const double a = shadow->m_alpha;
-    const QRgb shade = qRgb(int(std::lround(255 * (1 - a) + 120 * a)), int(std::lround(255 * (1 - a) + 20 * a)),
-                            int(std::lround(255 * (1 - a) + 30 * a)));
     const QRgb paper = qRgb(255, 255, 255);
     const VS_Matrix D = shadow->GetMatrix();
     // Points of the ball's drawing (a pill 900 units by 600 about its
@@ -674,6 +643,9 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_har
         check(decoded[std::size_t(frame)], inFrame, frame, "movie", 6);
 
     // Hide Elements: the shadow alone, in the frame and the view.
+    Choose(level, 0);
+    FXUI_DropShadow* panel = ShadowPanel();
+    ASSERT_NE(panel, nullptr);
     QCheckBox* hide = panel->findChild<QCheckBox*>(QStringLiteral("_hideElements"));
     ASSERT_NE(hide, nullptr);
     hide->click();
@@ -771,19 +743,9 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_arm_shades_the_bent_arm_
     ASSERT_NE(shadow, nullptr);
     // Straight down and right, two fields by three, three quarters opaque.
     Choose(level, 0);
-    FXUI_DropShadow* panel = ShadowPanel();
-    ASSERT_NE(panel, nullptr);
-    Commit(panel, "_yAxisXLE", "0");
-    Commit(panel, "_originXLE", "2");
-    Commit(panel, "_originYLE", "-3");
-    Commit(panel, "_alphaLineEdit", "191");
-    auto* swatch = panel->findChild<UI_ColorLabel*>(QStringLiteral("_colorLabel"));
-    ASSERT_NE(swatch, nullptr);
-    emit swatch->ColorChanged(QColor(120, 20, 30));
+    const QRgb shade = TypeShadow(true);
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(shadow->m_yAxis.x, 0.0);
-    const double a = shadow->m_alpha;
-    const QRgb shade = qRgb(int(std::lround(255 * (1 - a) + 120 * a)), int(std::lround(255 * (1 - a) + 20 * a)),
-                            int(std::lround(255 * (1 - a) + 30 * a)));
     const auto shaded = [shade](QRgb p) { return ChannelDistance(p, shade) <= 12; };
     const float ox = float(shadow->m_origin.x), oy = float(shadow->m_origin.y);
 
