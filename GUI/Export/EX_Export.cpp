@@ -359,6 +359,10 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
         }
         if (written)
             *written = true;
+        // A sequence of pictures is written under numbered names: the first
+        // of them is the file made.
+        if (movie && !movie->WrittenFiles().empty() && !QFileInfo(file.GetFilePath().ToQString()).isFile())
+            file = PL_FileSpec(UT_String(QFile::decodeName(movie->WrittenFiles().front().c_str())));
         if (swf && (!report || report->empty())) {
             if (progress)
                 progress->Hide();

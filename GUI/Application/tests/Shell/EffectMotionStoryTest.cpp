@@ -38,6 +38,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/SP_Utils.h"
+#include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
@@ -45,6 +46,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QPainter>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -242,7 +245,8 @@ public:
     }
     // A green ball with a magenta tab at its top right, drawn over 30
     // frames, put on a peg of its own (Add Parent Peg), the peg dragged with
-    // the Transform tool at frames 1, 12 and 24: a bounce to the right.
+    // the Transform tool at frames 1, 12 and 24: a bounce to the right; the
+    // ball itself dragged at frames 1 and 24 on top.
     void BouncingBall()
     {
         ball = ExposeFirstVectorDrawing(set, 30);
@@ -271,9 +275,37 @@ public:
             ASSERT_EQ(undo.GetUndoCount(), steps + 1);
             ASSERT_EQ(undo.GetUndoLabel(), UT_String("Transform"));
         }
+        // Its own keys on top: the ball itself dragged at frames 1 and 24,
+        // so that it moves under its peg between them.
+        const QPoint ownMoves[] = {QPoint(-20, -15), QPoint(35, 30)};
+        const int ownFrames[] = {kFrames.front(), kFrames.back()};
+        for (std::size_t k = 0; k < 2; ++k) {
+            Choose(ball, ownFrames[k]);
+            // Off its pivot's handle.
+            const QPoint at = (Middle(Shown(), BallGreen) + Device(-230, -70) - Device(0, 0)).toPoint();
+            const std::size_t steps = undo.GetUndoCount();
+            Drag(at, at + ownMoves[k]);
+            ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+        }
+        VS_Matrix first, middle, last;
+        auto* element = dynamic_cast<AS_BaseLevelElement*>(ball);
+        ASSERT_NE(element, nullptr);
+        element->GetMatrix(first, kFrames[0]);
+        element->GetMatrix(middle, kFrames[1]);
+        element->GetMatrix(last, kFrames[2]);
+        ASSERT_GT(std::abs(last.m[12] - first.m[12]), 50.0f) << "the ball's own keys move it";
+        ASSERT_GT(std::abs(middle.m[12] - first.m[12]), 10.0f) << "and between them";
+        ASSERT_GT(std::abs(last.m[12] - middle.m[12]), 10.0f);
         for (int frame : kLookedAt) {
             viewBefore[frame] = Middle(ShownAt(frame), BallGreen);
-            frameBefore[frame] = Middle(Render(frame).image, BallGreen);
+            const FrameShot rendered = Render(frame);
+            frameBefore[frame] = Middle(rendered.image, BallGreen);
+            VS_Matrix parents;
+            SP_Utils::GetParentMatrix(order, frame, ball->GetLevelId(), SP_Utils::kParentsFull, parents,
+                                      AS_NoLevelId);
+            const VS_Vector origin = parents.TransformVector(VS_Vector(0, 0, 0));
+            pegViewBefore[frame] = Device(origin.x, origin.y, origin.z);
+            pegFrameBefore[frame] = rendered.at(origin.x, origin.y, origin.z);
         }
         ASSERT_GT(Distance(frameBefore[11], frameBefore[0]), 30.0) << "the peg moves the ball";
         ASSERT_GT(Distance(frameBefore[23], frameBefore[11]), 30.0);
@@ -319,6 +351,80 @@ public:
             EXPECT_EQ(box.type, int(UT_MessageHandler::eInformation)) << box.text.utf8();
     }
 
+    // A movie format of File > Export... and how ffmpeg or ImageMagick
+    // gives its frames back.
+    struct MovieFormat
+    {
+        const char* name;
+        const char* file;
+        // The video codec ffprobe names; none for pictures.
+        const char* codec;
+        // Chosen behind Customize, as a user does.
+        const char* customCodec;
+    };
+    static std::vector<MovieFormat> MovieFormats()
+    {
+        return {{"QuickTime Movie", "bounce.mov", "qtrle", nullptr},
+                {"QuickTime Movie", "bounce-h264.mov", "h264", "H.264"},
+                {"AVI", "bounce.avi", "mpeg4", nullptr},
+                {"Image Sequence", "bounce.png", nullptr, nullptr}};
+    }
+    // The scene (or the whole movie) exported in the format into the
+    // folder, decoded frame by frame on white paper.
+    std::vector<QImage> ExportDecoded(MovieFormat const& format, CvnTestTemp& folder,
+                                      const char* type = "spCurrentScene")
+    {
+        ShellExportChoice choice;
+        choice.path = folder.file(QLatin1String(format.file));
+        choice.format = QLatin1String(format.name);
+        choice.type = type;
+        choice.range = "all";
+        PR_Preferences* preferences = PR_Preferences::GetInstance();
+        const int settingsIndex =
+            preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
+        const std::string quickTime =
+            preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"));
+        if (format.customCodec) {
+            const QString codecName = QLatin1String(format.customCodec);
+            choice.settingsDialog = "PLMV_MovieSettings";
+            choice.customize = [codecName](QDialog* settings) {
+                auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
+                codec->setCurrentIndex(codec->findText(codecName));
+                settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            };
+        }
+        {
+            ShellBoxes boxes;
+            ShellExportDialogAnswer answer(choice);
+            Trigger("appExport");
+            EXPECT_EQ(answer.Seen(), 1);
+            for (ShellBoxes::Box const& box : boxes.shown)
+                EXPECT_EQ(box.type, int(UT_MessageHandler::eInformation)) << box.text.utf8();
+        }
+        preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), quickTime);
+        preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), settingsIndex);
+        if (format.codec) {
+            const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+            const MovieTests::Stream* video = probe.Of("video");
+            EXPECT_NE(video, nullptr);
+            if (video) {
+                EXPECT_EQ(video->codec, QLatin1String(format.codec));
+            }
+            return MovieTests::DecodeFrames(choice.path, kMovieWidth, kMovieHeight);
+        }
+        std::vector<QImage> frames;
+        const QStringList written =
+            QDir(folder.path()).entryList({QStringLiteral("bounce*.png")}, QDir::Files, QDir::Name);
+        for (QString const& name : written) {
+            const QImage decoded = CvnOutside::ReadWithImageMagick(folder.file(name));
+            QImage paper(decoded.size(), QImage::Format_ARGB32);
+            paper.fill(Qt::white);
+            QPainter(&paper).drawImage(0, 0, decoded);
+            frames.push_back(paper);
+        }
+        return frames;
+    }
+
     SP_ScenePlanningToolManager* manager = nullptr;
     CAnimationSetObj* set = nullptr;
     CDopeSheetObj* scene = nullptr;
@@ -331,6 +437,9 @@ public:
     // kLookedAt, before any effect.
     std::map<int, QPointF> viewBefore;
     std::map<int, QPointF> frameBefore;
+    // Where the peg puts the ball's origin, in the view and the frame.
+    std::map<int, QPointF> pegViewBefore;
+    std::map<int, QPointF> pegFrameBefore;
 };
 
 // One effect of the Element menu: what a user sets on it, where the ball
@@ -424,13 +533,14 @@ TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_th
         const QPointF drawn = Middle(rendered.image, row.marker);
         inFrame.push_back(drawn);
         inView.push_back(view);
-        // The ball where its peg puts it; what the effect draws of its own
-        // where it was at frame 1, moved as the ball moves.
+        // The ball where its keys put it; what the effect draws of its own
+        // where it was at frame 1, moved as the peg (the effect's parent)
+        // moves.
         const int first = frames[0];
         const QPointF viewExpected =
-            ownMarker ? inView[0] + (viewBefore[frame] - viewBefore[first]) : viewBefore[frame] + viewShift;
-        const QPointF frameExpected =
-            ownMarker ? inFrame[0] + (frameBefore[frame] - frameBefore[first]) : frameBefore[frame] + frameShift;
+            ownMarker ? inView[0] + (pegViewBefore[frame] - pegViewBefore[first]) : viewBefore[frame] + viewShift;
+        const QPointF frameExpected = ownMarker ? inFrame[0] + (pegFrameBefore[frame] - pegFrameBefore[first])
+                                                : frameBefore[frame] + frameShift;
         EXPECT_LT(Distance(view, viewExpected), row.tolerance)
             << "the view shows it at " << Text(view) << ", its peg puts it at " << Text(viewExpected);
         EXPECT_LT(Distance(drawn, frameExpected), row.tolerance)
@@ -442,19 +552,23 @@ TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_th
         }
     }
 
-    // The QuickTime movie ffmpeg decodes, frame by frame as the frame.
+    // Every movie format, decoded by ffmpeg (pictures by ImageMagick),
+    // frame by frame as the frame.
     ASSERT_TRUE(MovieTests::ToolsPresent());
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
     CvnTestTemp temp;
-    const QString movie = temp.file("bounce.mov");
-    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
-    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
-    ASSERT_GE(decoded.size(), std::size_t(frames.back() + 1));
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-        SCOPED_TRACE("movie frame " + std::to_string(frames[k] + 1));
-        const QImage& picture = decoded[std::size_t(frames[k])];
-        DumpPicture(picture, std::string(row.name) + "-movie-" + std::to_string(frames[k] + 1));
-        EXPECT_LT(Distance(Middle(picture, row.marker), inFrame[k]), 1.5)
-            << "the movie shows it at " << Text(Middle(picture, row.marker)) << ", the frame at " << Text(inFrame[k]);
+    for (MovieFormat const& format : MovieFormats()) {
+        CvnTestTemp folder;
+        const std::vector<QImage> decoded = ExportDecoded(format, folder);
+        ASSERT_GE(decoded.size(), std::size_t(frames.back() + 1)) << format.file;
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            SCOPED_TRACE(std::string(format.file) + " frame " + std::to_string(frames[k] + 1));
+            const QImage& picture = decoded[std::size_t(frames[k])];
+            DumpPicture(picture, std::string(row.name) + "-" + format.file + "-" + std::to_string(frames[k] + 1));
+            EXPECT_LT(Distance(Middle(picture, row.marker), inFrame[k]), 1.5)
+                << "the movie shows it at " << Text(Middle(picture, row.marker)) << ", the frame at "
+                << Text(inFrame[k]);
+        }
     }
 
     // The SWF of each frame, drawn by the independent player.
@@ -853,48 +967,12 @@ TEST_F(EffectMotionShellTest, every_movie_format_shows_the_blurred_ball_where_th
         inFrame.push_back(Middle(Render(frame).image, BallGreen));
     ASSERT_TRUE(MovieTests::ToolsPresent());
     // The QuickTime movie in its own codec and in H.264 (chosen behind
-    // Customize, as a user does), and the AVI movie.
-    struct Format
-    {
-        const char* name;
-        const char* file;
-        const char* codec;
-        const char* customCodec;
-    };
-    const Format formats[] = {{"QuickTime Movie", "bounce.mov", "qtrle", nullptr},
-                              {"QuickTime Movie", "bounce-h264.mov", "h264", "H.264"},
-                              {"AVI", "bounce.avi", "mpeg4", nullptr}};
-    PR_Preferences* preferences = PR_Preferences::GetInstance();
-    const int settingsIndex = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
-    const std::string quickTime = preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"));
-    CvnTestTemp temp;
-    for (Format const& format : formats) {
+    // Customize, as a user does), the AVI movie and the pictures, of the
+    // whole movie.
+    for (MovieFormat const& format : MovieFormats()) {
         SCOPED_TRACE(format.file);
-        ShellExportChoice choice;
-        choice.path = temp.file(QLatin1String(format.file));
-        choice.format = QLatin1String(format.name);
-        choice.type = "fullMovie";
-        choice.range = "all";
-        if (format.customCodec) {
-            const QString codecName = QLatin1String(format.customCodec);
-            choice.settingsDialog = "PLMV_MovieSettings";
-            choice.customize = [codecName](QDialog* settings) {
-                auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
-                codec->setCurrentIndex(codec->findText(codecName));
-                settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-            };
-        }
-        {
-            ShellBoxes boxes;
-            ShellExportDialogAnswer answer(choice);
-            Trigger("appExport");
-            EXPECT_EQ(answer.Seen(), 1);
-        }
-        const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
-        const MovieTests::Stream* video = probe.Of("video");
-        ASSERT_NE(video, nullptr);
-        EXPECT_EQ(video->codec, QLatin1String(format.codec));
-        const std::vector<QImage> decoded = MovieTests::DecodeFrames(choice.path, kMovieWidth, kMovieHeight);
+        CvnTestTemp folder;
+        const std::vector<QImage> decoded = ExportDecoded(format, folder, "fullMovie");
         ASSERT_GE(decoded.size(), std::size_t(kFrames.back() + 1));
         for (std::size_t k = 0; k < kFrames.size(); ++k) {
             const QPointF shown = Middle(decoded[std::size_t(kFrames[k])], BallGreen);
@@ -903,6 +981,4 @@ TEST_F(EffectMotionShellTest, every_movie_format_shows_the_blurred_ball_where_th
                 << Text(inFrame[k]);
         }
     }
-    preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), quickTime);
-    preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), settingsIndex);
 }
