@@ -27,6 +27,7 @@
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Functions/CInterpolation.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -310,26 +311,45 @@ public:
         ASSERT_GT(Distance(frameBefore[11], frameBefore[0]), 30.0) << "the peg moves the ball";
         ASSERT_GT(Distance(frameBefore[23], frameBefore[11]), 30.0);
     }
-    // The effect the Element menu adds, with the Camera View in front and
-    // the element's row chosen: it holds the element, where the element
-    // was.
-    AS_EffectLevel* AddOver(AS_DopeSheetLevelObj* element, const char* action)
+    // The scene's effects, in the order of its elements.
+    std::vector<AS_EffectLevel*> Effects() const
     {
-        AS_DopeSheetLevelObj* home = order->GetParent(element);
+        std::vector<AS_EffectLevel*> found;
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (auto* effect = dynamic_cast<AS_EffectLevel*>(scene->GetLevelPtr(order->GetLevelId(i))))
+                found.push_back(effect);
+        return found;
+    }
+    // The effect the Element menu adds, with the Camera View in front and
+    // the element's row chosen, in one step.
+    AS_EffectLevel* AddEffect(AS_DopeSheetLevelObj* element, const char* action)
+    {
         Choose(element, 0);
         FocusCamera();
         UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
         const std::size_t steps = undo.GetUndoCount();
+        const std::vector<AS_EffectLevel*> before = Effects();
         {
             ShellBoxes boxes;
             Trigger(action);
         }
-        auto* effect = dynamic_cast<AS_EffectLevel*>(order->GetParent(element));
-        EXPECT_NE(effect, nullptr) << action << " holds the element";
-        if (!effect)
+        EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+        AS_EffectLevel* effect = nullptr;
+        for (AS_EffectLevel* made : Effects())
+            if (std::find(before.begin(), before.end(), made) == before.end())
+                effect = made;
+        EXPECT_NE(effect, nullptr) << action << " makes an effect";
+        return effect;
+    }
+    // The same holding the element, where the element was.
+    AS_EffectLevel* AddOver(AS_DopeSheetLevelObj* element, const char* action)
+    {
+        AS_DopeSheetLevelObj* home = order->GetParent(element);
+        AS_EffectLevel* effect = AddEffect(element, action);
+        EXPECT_EQ(order->GetParent(element), effect) << action << " holds the element";
+        if (!effect || order->GetParent(element) != effect)
             return nullptr;
         EXPECT_EQ(order->GetParent(effect), home) << "where the element was";
-        EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
         return effect;
     }
     AS_EffectLevel* AddOverBall(const char* action) { return AddOver(ball, action); }
@@ -906,6 +926,72 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_arm_shades_the_bent_arm_
     ASSERT_FALSE(played.isNull()) << error.toStdString();
     check(played, bent.image, "swf", inFrame);
 }
+
+// Each effect over the bent arm: the arm stays bent, where the bones put
+// it, in the view, the frame, the movie and the SWF.
+class EffectOverBonesStory : public EffectMotionStory
+{};
+
+TEST_P(EffectOverBonesStory, the_arm_stays_bent_in_the_view_the_frame_the_movie_and_the_swf)
+{
+    EffectCase const& row = GetParam();
+    AS_DopeSheetLevelObj* arm = BentArm(*this);
+    ASSERT_FALSE(HasFailure());
+    FocusCamera();
+    Trigger("sceneTransformTool");
+    const FrameShot alone = Render(0);
+    const QPointF bentInFrame = Middle(alone.image, BallGreen);
+    const QPointF bentInView = Middle(ShownAt(0), BallGreen);
+    // The bend lifts the arm's middle off the x axis.
+    ASSERT_LT(bentInFrame.y(), alone.at(0, 0, 0).y() - 5.0);
+
+    // A particle effect over a skinned drawing stays in the skeleton's
+    // group with the drawing as its template; any other holds the drawing.
+    AS_EffectLevel* level = AddEffect(arm, row.action);
+    ASSERT_NE(level, nullptr);
+    FX_Base* effect = level->GetEffect();
+    ASSERT_NE(effect, nullptr);
+    if (!dynamic_cast<FX_WeatherEffect*>(effect)) {
+        EXPECT_EQ(order->GetParent(arm), level);
+    }
+    row.tune(*effect);
+    const QPointF offset = row.offset(*effect, -level->GetStartFrame());
+    const QPointF frameShift = alone.at(float(offset.x()), float(offset.y()), 0) - alone.at(0, 0, 0);
+    const QPointF viewShift = Device(float(offset.x()), float(offset.y())) - Device(0, 0);
+    const auto check = [&](QImage const& picture, QPointF expected, QPointF straightEnd, std::string const& name,
+                           double tolerance) {
+        SCOPED_TRACE(name);
+        DumpPicture(picture, std::string("bones-") + row.name + "-" + name);
+        const QPointF middle = Middle(picture, BallGreen);
+        EXPECT_LT(Distance(middle, expected), tolerance)
+            << "the arm's middle at " << Text(middle) << ", bent it is at " << Text(expected);
+        EXPECT_FALSE(BallGreen(picture.pixel(straightEnd.toPoint()))) << "no arm where a straight one would end";
+    };
+    check(Render(0).image, bentInFrame + frameShift, alone.at(1050.0f + float(offset.x()), float(offset.y()), 0),
+          "frame", 1.5);
+    check(ShownAt(0), bentInView + viewShift, Device(1050.0f + float(offset.x()), float(offset.y())), "view", 1.5);
+
+    ASSERT_TRUE(MovieTests::ToolsPresent());
+    CvnTestTemp temp;
+    const QString movie = temp.file("arm.mov");
+    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
+    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
+    ASSERT_FALSE(decoded.empty());
+    const QPointF straightEnd = alone.at(1050.0f + float(offset.x()), float(offset.y()), 0);
+    check(decoded[0], bentInFrame + frameShift, straightEnd, "movie", 2.0);
+
+    CVN_REQUIRE_SWF_PLAYER();
+    const QString swf = temp.file(QStringLiteral("arm.swf"));
+    ExportMovie(QStringLiteral("Flash Movie"), swf, "1");
+    QString error;
+    const QImage played =
+        CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(played.isNull()) << error.toStdString();
+    check(played, bentInFrame + frameShift, straightEnd, "swf", 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEffect, EffectOverBonesStory, ::testing::ValuesIn(EffectCases()),
+                         [](::testing::TestParamInfo<EffectCase> const& info) { return std::string(info.param.name); });
 
 TEST_F(EffectMotionShellTest, disable_all_effects_draws_the_bent_arm_bent_and_sharp_and_turning_it_off_brings_the_blur_back)
 {
