@@ -1039,6 +1039,60 @@ TEST_F(EffectMotionShellTest, disable_all_effects_draws_the_bent_arm_bent_and_sh
     EXPECT_FALSE(BallGreen(back.pixel(Device(1050, 0).toPoint())));
 }
 
+// View > Disable All Effects over each effect on the bouncing ball: the
+// view draws the ball as it was before the effect, where its keys put it
+// at each frame, and turning it off brings the effect back.
+class DisableAllEffectsStory : public EffectMotionStory
+{};
+
+TEST_P(DisableAllEffectsStory, the_view_draws_the_ball_as_without_the_effect_and_brings_the_effect_back)
+{
+    EffectCase const& row = GetParam();
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    std::vector<QImage> plain;
+    for (int frame : row.frames)
+        plain.push_back(ShownAt(frame));
+    AS_EffectLevel* level = AddOverBall(row.action);
+    ASSERT_NE(level, nullptr);
+    FX_Base* effect = level->GetEffect();
+    ASSERT_NE(effect, nullptr);
+    row.tune(*effect);
+    if (auto* colours = dynamic_cast<FX_ColorTransform*>(effect)) {
+        // A colour transform that shows: the green dimmed, blue added.
+        for (auto const& key : colours->GetChannel(FX_ColorTransform::eGreenMultiplier)->GetPointList())
+            colours->GetChannel(FX_ColorTransform::eGreenMultiplier)
+                ->MakeKeyPoint(int(key->GetFrame()), 0.2, false, 0.0, true);
+        for (auto const& key : colours->GetChannel(FX_ColorTransform::eBlueAddend)->GetPointList())
+            colours->GetChannel(FX_ColorTransform::eBlueAddend)
+                ->MakeKeyPoint(int(key->GetFrame()), 150.0, false, 0.0, true);
+    }
+    std::vector<QImage> withEffect;
+    int shown = 0;
+    for (std::size_t k = 0; k < row.frames.size(); ++k) {
+        withEffect.push_back(ShownAt(row.frames[k]));
+        shown = std::max(shown, shell_view::Differing(withEffect.back(), plain[k]));
+    }
+    ASSERT_GT(shown, 200) << "the view shows the effect";
+
+    Trigger("sceneDisableAllEffects");
+    for (std::size_t k = 0; k < row.frames.size(); ++k) {
+        SCOPED_TRACE("frame " + std::to_string(row.frames[k] + 1));
+        const QImage off = ShownAt(row.frames[k]);
+        DumpPicture(off, std::string("disabled-") + row.name + "-" + std::to_string(row.frames[k] + 1));
+        EXPECT_LT(shell_view::Differing(off, plain[k]), 20) << "the ball as it was before the effect";
+    }
+
+    Trigger("sceneDisableAllEffects");
+    for (std::size_t k = 0; k < row.frames.size(); ++k) {
+        SCOPED_TRACE("frame " + std::to_string(row.frames[k] + 1));
+        EXPECT_LT(shell_view::Differing(ShownAt(row.frames[k]), withEffect[k]), 20) << "the effect back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEffect, DisableAllEffectsStory, ::testing::ValuesIn(EffectCases()),
+                         [](::testing::TestParamInfo<EffectCase> const& info) { return std::string(info.param.name); });
+
 TEST_F(EffectMotionShellTest, every_movie_format_shows_the_blurred_ball_where_the_frame_does_at_each_frame)
 {
     BouncingBall();
