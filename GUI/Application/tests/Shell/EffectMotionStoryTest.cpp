@@ -766,15 +766,19 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_har
     const FrameShot mapping = Render(0);
     const auto inFrame = [&](VS_Vector w) { return mapping.at(w.x, w.y, w.z); };
 
-    // The QuickTime movie, decoded by ffmpeg.
+    // Every movie format, decoded by ffmpeg (pictures by ImageMagick); the
+    // lossy codecs' colours a little off.
     ASSERT_TRUE(MovieTests::ToolsPresent());
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
     CvnTestTemp temp;
-    const QString movie = temp.file("shadow.mov");
-    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
-    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
-    ASSERT_GE(decoded.size(), std::size_t(kFrames.back() + 1));
-    for (int frame : kFrames)
-        check(decoded[std::size_t(frame)], inFrame, frame, "movie", 6);
+    for (MovieFormat const& format : MovieFormats()) {
+        CvnTestTemp folder;
+        const std::vector<QImage> decoded = ExportDecoded(format, folder);
+        ASSERT_GE(decoded.size(), std::size_t(kFrames.back() + 1)) << format.file;
+        const bool lossless = !format.codec || std::string(format.codec) == "qtrle";
+        for (int frame : kFrames)
+            check(decoded[std::size_t(frame)], inFrame, frame, format.file, lossless ? 6 : 14);
+    }
 
     // Hide Elements: the shadow alone, in the frame and the view.
     Choose(level, 0);
