@@ -381,12 +381,16 @@ public:
         const char* codec;
         // Chosen behind Customize, as a user does.
         const char* customCodec;
+        // A format of fixed size and rate (DV PAL, 25 frames a second),
+        // scaled back to the scene's size; 0 for the scene's own.
+        int fixedRate = 0;
     };
     static std::vector<MovieFormat> MovieFormats()
     {
         return {{"QuickTime Movie", "bounce.mov", "qtrle", nullptr},
                 {"QuickTime Movie", "bounce-h264.mov", "h264", "H.264"},
                 {"AVI", "bounce.avi", "mpeg4", nullptr},
+                {"DV Stream", "bounce.dv", "dvvideo", nullptr, 25},
                 {"Image Sequence", "bounce.png", nullptr, nullptr}};
     }
     // The scene (or the whole movie) exported in the format into the
@@ -430,7 +434,16 @@ public:
             if (video) {
                 EXPECT_EQ(video->codec, QLatin1String(format.codec));
             }
-            return MovieTests::DecodeFrames(choice.path, kMovieWidth, kMovieHeight);
+            if (!format.fixedRate)
+                return MovieTests::DecodeFrames(choice.path, kMovieWidth, kMovieHeight);
+            // The movie's frame that shows each of the scene's frames.
+            const std::vector<QImage> decoded =
+                MovieTests::DecodeFramesScaled(choice.path, kMovieWidth, kMovieHeight);
+            std::vector<QImage> frames;
+            const int rate = set->GetFrameRate();
+            for (std::size_t n = 0; (n * std::size_t(format.fixedRate) + rate - 1) / rate < decoded.size(); ++n)
+                frames.push_back(decoded[(n * std::size_t(format.fixedRate) + rate - 1) / rate]);
+            return frames;
         }
         std::vector<QImage> frames;
         const QStringList written =
@@ -777,7 +790,7 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_har
         ASSERT_GE(decoded.size(), std::size_t(kFrames.back() + 1)) << format.file;
         const bool lossless = !format.codec || std::string(format.codec) == "qtrle";
         for (int frame : kFrames)
-            check(decoded[std::size_t(frame)], inFrame, frame, format.file, lossless ? 6 : 14);
+            check(decoded[std::size_t(frame)], inFrame, frame, format.file, lossless ? 6 : format.fixedRate ? 20 : 14);
     }
 
     // Hide Elements: the shadow alone, in the frame and the view.
