@@ -1,11 +1,10 @@
 #include "Service/Canvas/Software/SR_Filters.h"
 
-#include "Service/Canvas/Software/SR_BandPool.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <type_traits>
 
 namespace {
 struct Box
@@ -36,88 +35,82 @@ double diagonalOf(const BM_PixelMap<BM_PixelBgra32>& map)
     return std::hypot(double(map.GetWidth()), double(map.GetHeight()));
 }
 
-// The four channels of a pixel, worked on at once.
-using Quad = float __attribute__((vector_size(16)));
+// Four channels of a pixel side by side: each lane takes the same float
+// operations in the same order as one channel alone, so the bytes come out
+// as from four planar runs.
+typedef float Lanes __attribute__((vector_size(16)));
 
-// One pass of the plus-shaped kernel with arms 2x + 1 long, over a picture
-// of values T (a channel's, or a pixel's four at once), rows firstRow to
-// lastRow - 1; columns holds the running sums of the kernel's columns,
-// started at firstRow. Reads beyond the edges take the edge's value; a tip
-// beyond them takes the centre's. The sums go in the same order everywhere,
-// so a value depends neither on where in the picture it lies nor on how
-// many channels go together; the bands of rows are fixed, so neither on
-// how many threads share them.
 template <class T>
-void onePass(const T* in, T* out, T* columns, int w, int h, double x, int firstRow, int lastRow)
+T Splat(float v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v;
+    else
+        return T{v, v, v, v};
+}
+
+// One pass of the plus-shaped kernel with arms 2x + 1 long. Outside the
+// region a sum takes the nearest edge pixel, a tip the centre. padded holds
+// w + 2 floor(x) + 2 values.
+template <class T>
+void onePass(const T* in, T* out, T* columns, T* padded, int w, int h, double x)
 {
     const int r = int(std::floor(x));
-    const float f = float(x - r);
-    const float norm = float(2.0 * (2.0 * x + 1.0));
-    const auto rowOf = [in, w, h](int j) { return in + std::size_t(std::clamp(j, 0, h - 1)) * std::size_t(w); };
-    for (int i = 0; i < w; ++i) {
-        T sum{};
-        for (int k = firstRow - r; k <= firstRow + r; ++k)
-            sum += rowOf(k)[i];
-        columns[i] = sum;
+    const T f = Splat<T>(float(x - r));
+    const T norm = Splat<T>(float(2.0 * (2.0 * x + 1.0)));
+    auto rowAt = [in, w, h](int j) { return in + std::size_t(std::clamp(j, 0, h - 1)) * std::size_t(w); };
+    for (int i = 0; i < w; ++i)
+        columns[i] = T{};
+    for (int k = -r; k <= r; ++k) {
+        const T* row = rowAt(k);
+        for (int i = 0; i < w; ++i)
+            columns[i] += row[i];
     }
-    for (int j = firstRow; j < lastRow; ++j) {
-        const T* row = in + std::size_t(j) * std::size_t(w);
-        const T* above = j - r - 1 >= 0 ? in + std::size_t(j - r - 1) * std::size_t(w) : nullptr;
-        const T* below = j + r + 1 < h ? in + std::size_t(j + r + 1) * std::size_t(w) : nullptr;
-        T* result = out + std::size_t(j) * std::size_t(w);
-        T across{};
-        for (int k = -r; k <= r; ++k)
-            across += row[std::clamp(k, 0, w - 1)];
-        // Columns whose reads and tips all lie inside the row.
-        const int first = std::min(r + 1, w), last = std::max(first, w - r - 1);
-        const auto one = [&](int i) {
-            const T centre = row[i];
-            const T tips = (i - r - 1 >= 0 ? row[i - r - 1] : centre) + (i + r + 1 < w ? row[i + r + 1] : centre)
-                         + (above ? above[i] : centre) + (below ? below[i] : centre);
-            result[i] = (across + columns[i] + f * tips) / norm;
-            across += row[std::min(i + r + 1, w - 1)] - row[std::max(i - r, 0)];
-        };
-        for (int i = 0; i < first; ++i)
-            one(i);
-        if (above && below) {
-            for (int i = first; i < last; ++i) {
-                const T tips = row[i - r - 1] + row[i + r + 1] + above[i] + below[i];
-                result[i] = (across + columns[i] + f * tips) / norm;
-                across += row[i + r + 1] - row[i - r];
-            }
-        } else {
-            for (int i = first; i < last; ++i)
-                one(i);
+    for (int j = 0; j < h; ++j) {
+        const T* centre = in + std::size_t(j) * std::size_t(w);
+        // padded[t] is the pixel at t - r of the row, clamped to the row.
+        for (int t = 0; t < r; ++t)
+            padded[t] = centre[0];
+        std::copy_n(centre, w, padded + r);
+        for (int t = r + w; t <= w + 2 * r; ++t)
+            padded[t] = centre[w - 1];
+        T row{};
+        for (int t = 0; t <= 2 * r; ++t)
+            row += padded[t];
+        const T* up = j - r - 1 >= 0 ? centre - std::size_t(r + 1) * std::size_t(w) : centre;
+        const T* down = j + r + 1 < h ? centre + std::size_t(r + 1) * std::size_t(w) : centre;
+        T* target = out + std::size_t(j) * std::size_t(w);
+        for (int i = 0; i < w; ++i) {
+            const T left = i - r - 1 >= 0 ? centre[i - r - 1] : centre[i];
+            const T right = i + r + 1 < w ? centre[i + r + 1] : centre[i];
+            const T tips = left + right + up[i] + down[i];
+            target[i] = (row + columns[i] + f * tips) / norm;
+            row += padded[i + 2 * r + 1] - padded[i];
         }
-        for (int i = last; i < w; ++i)
-            one(i);
-        const T* entering = rowOf(j + r + 1);
-        const T* leaving = rowOf(j - r);
+        const T* leaving = rowAt(j - r);
+        const T* entering = rowAt(j + r + 1);
         for (int i = 0; i < w; ++i)
             columns[i] += entering[i] - leaving[i];
     }
 }
 
-constexpr int kBandRows = 64;
-
 template <class T>
-void passes(T* source, T* second, T* columns, int width, int height, double radius, int count)
+void runPasses(T* source, T* second, T* columns, int width, int height, double radius, int count)
 {
+    std::vector<T> padded(std::size_t(width) + 2 * std::size_t(std::floor(radius)) + 2);
     T* in = source;
     T* out = second;
-    const int bands = (height + kBandRows - 1) / kBandRows;
     for (int p = 0; p < count; ++p) {
-        if (bands <= 1) {
-            onePass<T>(in, out, columns, width, height, radius, 0, height);
-        } else {
-            SR_BandPool::Instance().Run(bands, 0, [&](int band) {
-                std::vector<T> own(static_cast<std::size_t>(width));
-                onePass<T>(in, out, own.data(), width, height, radius, band * kBandRows,
-                           std::min(height, (band + 1) * kBandRows));
-            });
-        }
+        onePass(in, out, columns, padded.data(), width, height, radius);
         std::swap(in, out);
     }
+}
+
+// floor(v / 256 + 0.5) clamped to a byte, without a call to floor.
+unsigned char toByte(float v)
+{
+    const float u = v / 256.0f + 0.5f;
+    return u <= 0.0f ? 0 : u >= 255.0f ? 255 : (unsigned char)int(u);
 }
 } // namespace
 
@@ -157,60 +150,33 @@ void SR_Filters::radialBlur(BM_PixelMap<BM_PixelBgra32>* map, double radius, int
     const int w = int(map->GetWidth()), h = int(map->GetHeight());
     box = {std::max(box.x0 - grow, 0), std::max(box.y0 - grow, 0), std::min(box.x1 + grow, w - 1),
            std::min(box.y1 + grow, h - 1)};
-    const std::size_t rw = std::size_t(box.x1 - box.x0 + 1), rh = std::size_t(box.y1 - box.y0 + 1);
-    if (alphaOnly) {
-        std::vector<float> first(rw * rh), second(rw * rh), columns(rw);
-        radialBlurChannel(int(map->GetRowBytes()), base + 3, radius, box.x0, box.x1, box.y0, box.y1, first.data(),
-                          second.data(), columns.data(), passes);
-        return;
-    }
-    // The four channels go together, pixel by pixel.
-    std::vector<Quad> first(rw * rh), second(rw * rh), columns(rw);
+    const int rw = box.x1 - box.x0 + 1, rh = box.y1 - box.y0 + 1;
+    const std::size_t count = std::size_t(rw) * std::size_t(rh);
+    // Every value is written before it is read: no zeroing of the 32 MB of
+    // a full-HD picture.
+    std::unique_ptr<Lanes[]> first(new Lanes[count]), second(new Lanes[count]), columns(new Lanes[std::size_t(rw)]);
     const std::size_t rowBytes = map->GetRowBytes();
-    for (std::size_t j = 0; j < rh; ++j) {
-        const unsigned char* row = base + (std::size_t(box.y0) + j) * rowBytes + std::size_t(box.x0) * 4;
-        Quad* to = first.data() + j * rw;
-        for (std::size_t i = 0; i < rw; ++i)
-            for (int c = 0; c < 4; ++c)
-                to[i][c] = float(row[i * 4 + std::size_t(c)]) * 256.0f;
+    for (int j = 0; j < rh; ++j) {
+        const unsigned char* row = base + std::size_t(box.y0 + j) * rowBytes + std::size_t(box.x0) * 4;
+        Lanes* to = first.get() + std::size_t(j) * std::size_t(rw);
+        for (int i = 0; i < rw; ++i, row += 4)
+            to[i] = Lanes{float(row[0]), float(row[1]), float(row[2]), float(row[3])} * 256.0f;
     }
-    ::passes<Quad>(first.data(), second.data(), columns.data(), int(rw), int(rh), radius, passes);
-    const Quad* result = passes % 2 ? second.data() : first.data();
-    for (std::size_t j = 0; j < rh; ++j) {
-        unsigned char* row = base + (std::size_t(box.y0) + j) * rowBytes + std::size_t(box.x0) * 4;
-        const Quad* from = result + j * rw;
-        for (std::size_t i = 0; i < rw; ++i)
-            for (int c = 0; c < 4; ++c)
-                row[i * 4 + std::size_t(c)] =
-                    (unsigned char)std::clamp(std::floor(from[i][c] / 256.0f + 0.5f), 0.0f, 255.0f);
-    }
-}
-
-void SR_Filters::radialBlurChannel(int rowBytes, unsigned char* channel, double radius, int x0, int x1, int y0, int y1,
-                                   float* first, float* second, float* columns, int passes)
-{
-    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    if (w <= 0 || h <= 0)
-        return;
-    for (int j = 0; j < h; ++j) {
-        const unsigned char* row = channel + std::size_t(y0 + j) * unsigned(rowBytes) + std::size_t(x0) * 4;
-        for (int i = 0; i < w; ++i)
-            first[j * w + i] = float(row[std::size_t(i) * 4]) * 256.0f;
-    }
-    radialBlurFloat(first, second, columns, w, h, radius, passes);
-    const float* result = passes % 2 ? second : first;
-    for (int j = 0; j < h; ++j) {
-        unsigned char* row = channel + std::size_t(y0 + j) * unsigned(rowBytes) + std::size_t(x0) * 4;
-        for (int i = 0; i < w; ++i)
-            row[std::size_t(i) * 4] = (unsigned char)std::clamp(std::floor(result[j * w + i] / 256.0f + 0.5f), 0.0f,
-                                                                255.0f);
+    runPasses(first.get(), second.get(), columns.get(), rw, rh, radius, passes);
+    const Lanes* result = passes % 2 ? second.get() : first.get();
+    for (int j = 0; j < rh; ++j) {
+        unsigned char* row = base + std::size_t(box.y0 + j) * rowBytes + std::size_t(box.x0) * 4;
+        const Lanes* from = result + std::size_t(j) * std::size_t(rw);
+        for (int i = 0; i < rw; ++i, row += 4)
+            for (int c = alphaOnly ? 3 : 0; c < 4; ++c)
+                row[c] = toByte(from[i][c]);
     }
 }
 
 void SR_Filters::radialBlurFloat(float* source, float* second, float* columns, int width, int height, double radius,
                                  int passes)
 {
-    ::passes<float>(source, second, columns, width, height, radius, passes);
+    runPasses(source, second, columns, width, height, radius, passes);
 }
 
 std::vector<SR_Filters::Tap> SR_Filters::directionalTaps(double angle, double distance, double exponent,
