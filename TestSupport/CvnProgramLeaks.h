@@ -14,6 +14,12 @@ inline const char* CvnProgramThirdPartyLeaks()
         // while Qt sets its platform up and kept until exit.
         "leak:QGuiApplicationPrivate::createPlatformIntegration\n"
         "leak:QGuiApplicationPrivate::createEventDispatcher\n"
+        // What that screen holds, as the test programs' list names it: the
+        // report names each of its blocks on its own.
+        "leak:libqoffscreen.so\n"
+        "leak:QScreen::QScreen\n"
+        "leak:QPlatformScreen\n"
+        "leak:QWindowSystemInterface\n"
         // Qt's legacy QGLContext keeps the QOpenGLContext it made where no
         // OpenGL context can be created (the offscreen platform), though the
         // widgets that own the QGLContexts are deleted.

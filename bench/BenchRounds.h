@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench_rounds {
@@ -59,6 +60,32 @@ inline double MedianRatio(const std::vector<double>& a, const std::vector<double
         if (b[i] > 0)
             ratios.push_back(a[i] / b[i]);
     return Median(ratios);
+}
+
+// Adds the rounds of one run of Interleave to those kept before.
+inline void Append(std::vector<Times>& all, const std::vector<Times>& some)
+{
+    all.resize(std::max(all.size(), some.size()));
+    for (std::size_t k = 0; k < some.size(); ++k) {
+        all[k].wall.insert(all[k].wall.end(), some[k].wall.begin(), some[k].wall.end());
+        all[k].thread.insert(all[k].thread.end(), some[k].thread.begin(), some[k].thread.end());
+        all[k].process.insert(all[k].process.end(), some[k].process.begin(), some[k].process.end());
+    }
+}
+
+// The counters of a pair of sides, ours first: each side's median turn
+// over perTurn (the frames of a turn), the median of the per-round ratios
+// by wall and by the calling thread's CPU time, and the rounds.
+template <class State>
+void ReportPair(State& state, const std::vector<Times>& all, const std::string& peer, double perTurn = 1.0)
+{
+    if (all.size() < 2)
+        return;
+    state.counters["ours_ms"] = Median(all[0].wall) / perTurn;
+    state.counters[peer + "_ms"] = Median(all[1].wall) / perTurn;
+    state.counters["ratio"] = MedianRatio(all[0].wall, all[1].wall);
+    state.counters["ratio_cpu"] = MedianRatio(all[0].thread, all[1].thread);
+    state.counters["rounds"] = double(all[0].wall.size());
 }
 
 } // namespace bench_rounds

@@ -5,10 +5,10 @@
 // and radial gradients, a 2048 x 2048 bitmap at 30 degrees and 0.4 (reduced
 // and box filtered), and the polygons at 50 % alpha with exact and
 // screen-door transparency; the radial blur beside pixman's separable
-// convolution of a comparable kernel. Each of ours carries mad_vs_cairo, the
-// mean absolute difference of its channel bytes from Cairo's picture, and
-// picture, a digest of its bytes. Each scene's rounds benchmark draws ours
-// and Cairo's in turn, many rounds an iteration: a frame takes well under a
+// Gaussian convolution. Each of ours carries mad_vs_cairo, the mean absolute
+// difference of its channel bytes from Cairo's picture, and picture, a
+// digest of its bytes. Each scene's rounds benchmark draws ours and the
+// peer's in turn, many rounds an iteration: a frame takes well under a
 // millisecond, too short for two runs at different times to compare on a
 // shared machine; its ratio is the median of the per-round ratios.
 
@@ -492,19 +492,10 @@ void Scene(const std::string& name, std::function<std::unique_ptr<SR_LayerContai
                     benchmark::ClobberMemory();
                 }
             }};
-        std::vector<bench_rounds::Times> all(2);
-        for (auto _ : state) {
-            const auto times = bench_rounds::Interleave(sides, rounds);
-            for (std::size_t k = 0; k < 2; ++k) {
-                all[k].wall.insert(all[k].wall.end(), times[k].wall.begin(), times[k].wall.end());
-                all[k].thread.insert(all[k].thread.end(), times[k].thread.begin(), times[k].thread.end());
-            }
-        }
-        state.counters["ours_ms"] = bench_rounds::Median(all[0].wall) / kFrames;
-        state.counters["cairo_ms"] = bench_rounds::Median(all[1].wall) / kFrames;
-        state.counters["ratio"] = bench_rounds::MedianRatio(all[0].wall, all[1].wall);
-        state.counters["ratio_cpu"] = bench_rounds::MedianRatio(all[0].thread, all[1].thread);
-        state.counters["rounds"] = double(all[0].wall.size());
+        std::vector<bench_rounds::Times> all;
+        for (auto _ : state)
+            bench_rounds::Append(all, bench_rounds::Interleave(sides, rounds));
+        bench_rounds::ReportPair(state, all, "cairo", kFrames);
         state.counters["mad_vs_cairo"] = MeanDifference(*o.canvas.GetImage(), c);
         state.counters["picture"] = PictureDigest(*o.canvas.GetImage());
     })->Unit(benchmark::kMillisecond);
@@ -563,10 +554,48 @@ QImage BlurSource()
     return image;
 }
 
+// pixman's separable convolution with its Gaussian kernel, the scale
+// argument given sqrt(4 r (r + 1) / 3). With an impulse sample kernel
+// pixman keeps a 5 x 5 kernel whatever that scale, so the peer blurs less
+// than ours (mad_vs_pixman) and its time does not grow with r.
+struct PixmanBlur
+{
+    explicit PixmanBlur(const QImage& source, double radius)
+        : from(pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
+                                        reinterpret_cast<uint32_t*>(const_cast<uchar*>(source.bits())),
+                                        source.bytesPerLine()))
+        , sigma(std::sqrt(4.0 * radius * (radius + 1) / 3.0))
+    {}
+    ~PixmanBlur() { pixman_image_unref(from); }
+    void Run(QImage& into) const
+    {
+        pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<uint32_t*>(into.bits()),
+                                                      into.bytesPerLine());
+        int count = 0;
+        pixman_fixed_t* filter = pixman_filter_create_separable_convolution(
+            &count, pixman_double_to_fixed(sigma), pixman_double_to_fixed(sigma), PIXMAN_KERNEL_GAUSSIAN,
+            PIXMAN_KERNEL_GAUSSIAN, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, 1, 1);
+        pixman_image_set_filter(from, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, filter, count);
+        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, kW, kH);
+        free(filter);
+        pixman_image_unref(to);
+    }
+    pixman_image_t* from;
+    double sigma;
+};
+
+// Ours blurs in place, so its side copies the source first.
+void BlurOursInto(const QImage& source, QImage& work, double radius)
+{
+    std::memcpy(work.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+    BM_PixelMap<BM_PixelBgra32> map(work.bits(), kW, kH, unsigned(work.bytesPerLine()), false);
+    SR_Filters::radialBlur(&map, radius, SR_Filters::eStandard, 1.0, false);
+}
+
 void BlurOurs(benchmark::State& state, double radius)
 {
     const QImage source = BlurSource();
-    QImage work = source;
+    QImage work = source.copy();
     for (auto _ : state) {
         state.PauseTiming();
         work = source.copy();
@@ -575,33 +604,39 @@ void BlurOurs(benchmark::State& state, double radius)
         SR_Filters::radialBlur(&map, radius, SR_Filters::eStandard, 1.0, false);
         benchmark::ClobberMemory();
     }
+    state.counters["picture"] = PictureDigest(work);
 }
 
-// pixman's separable convolution with a Gaussian kernel.
 void BlurPixman(benchmark::State& state, double radius)
 {
     const QImage source = BlurSource();
     QImage work(kW, kH, QImage::Format_ARGB32);
-    // A Gaussian of the same spread: four box passes of radius r have a
-    // variance of about 4 r (r + 1) / 3.
-    const double sigma = std::sqrt(4.0 * radius * (radius + 1) / 3.0);
+    const PixmanBlur pixman(source, radius);
     for (auto _ : state) {
-        pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
-                                                        reinterpret_cast<uint32_t*>(const_cast<uchar*>(source.bits())),
-                                                        source.bytesPerLine());
-        pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<uint32_t*>(work.bits()),
-                                                      work.bytesPerLine());
-        int count = 0;
-        pixman_fixed_t* filter = pixman_filter_create_separable_convolution(
-            &count, pixman_double_to_fixed(sigma), pixman_double_to_fixed(sigma), PIXMAN_KERNEL_GAUSSIAN,
-            PIXMAN_KERNEL_GAUSSIAN, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, 1, 1);
-        pixman_image_set_filter(from, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, filter, count);
-        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, kW, kH);
-        free(filter);
-        pixman_image_unref(from);
-        pixman_image_unref(to);
+        pixman.Run(work);
         benchmark::ClobberMemory();
     }
+}
+
+// Both in turn, 9 rounds an iteration; mad_vs_pixman is the mean absolute
+// difference of the channel bytes of the two blurs.
+void BlurRounds(benchmark::State& state, double radius)
+{
+    const QImage source = BlurSource();
+    QImage ours = source.copy(), theirs(kW, kH, QImage::Format_ARGB32);
+    const PixmanBlur pixman(source, radius);
+    const std::vector<std::function<void()>> sides = {[&] { BlurOursInto(source, ours, radius); },
+                                                       [&] { pixman.Run(theirs); }};
+    std::vector<bench_rounds::Times> all;
+    for (auto _ : state)
+        bench_rounds::Append(all, bench_rounds::Interleave(sides, 9));
+    bench_rounds::ReportPair(state, all, "pixman");
+    double sum = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int i = 0; i < kW * 4; ++i)
+            sum += std::abs(int(ours.constScanLine(y)[i]) - int(theirs.constScanLine(y)[i]));
+    state.counters["mad_vs_pixman"] = sum / (double(kW) * kH * 4);
+    state.counters["picture"] = PictureDigest(ours);
 }
 
 void RegisterAll()
@@ -644,6 +679,9 @@ void RegisterAll()
         benchmark::RegisterBenchmark(peer.c_str(), [=](benchmark::State& s) { BlurPixman(s, radius); })
             ->Unit(benchmark::kMillisecond);
         g_pairs.emplace_back(ours, peer);
+        benchmark::RegisterBenchmark(("radial_blur_r" + r + "/rounds_vs_pixman").c_str(),
+                                     [=](benchmark::State& s) { BlurRounds(s, radius); })
+            ->Unit(benchmark::kMillisecond);
     }
 }
 } // namespace

@@ -58,6 +58,9 @@ packages=(
   # Photoshop documents: ImageMagick writes and decodes the reader's test files;
   # the Qt picture plug-ins read the documents imported flat.
   imagemagick kimageformat-plugins
+  # Independent makers of the import tests' files: GIMP in batch mode (named PSD
+  # layers) and exiftool (a JPEG's EXIF orientation).
+  gimp libimage-exiftool-perl
   # The independent SWF player of the tests (tools/swfcheck, never linked):
   # the browser it runs in (node and npm come with the machine); ffmpeg's
   # SWF demuxer checks the exported sound.

@@ -217,12 +217,14 @@ public:
     void SetupStatusBar();
     void SetStatusBarLongMessage(const UT_String& text);
     void ShowHint(const QString& text) override;
-    // The status bar names a file an export wrote, with a link that shows
-    // its folder; it stays until the next export.
-    void ShowFileWritten(const QString& path);
-    // The same for the pictures a snapshot wrote at file (a single picture,
-    // or a series numbered from 0001) since that moment.
-    void ShowPicturesWritten(const PL_FileSpec& file, const QDateTime& since);
+    // The status bar names the files an export wrote (the first and last of
+    // more than two, with their count), with a link that shows their
+    // folder; it stays until the next export.
+    void ShowFileWritten(const QString& path) { ShowFilesWritten(QStringList{path}); }
+    void ShowFilesWritten(const QStringList& paths);
+    // What an export that says it wrote `files` tells: the files, or that
+    // one of them cannot be found; false then.
+    bool ReportFilesWritten(const QStringList& files);
     void ClearFileWritten();
     QLabel* GetFileWrittenNote() const { return m_fileWritten; }
     void SetStatusBarFirstShortMessage(const UT_String& text) override;

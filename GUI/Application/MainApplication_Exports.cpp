@@ -115,26 +115,16 @@ void MainApplication::RunDialogExport(QWidget* parent)
     UT_String text;
     DeletePendingWebExporter();
     ClearFileWritten();
-    bool written = false;
+    QStringList written;
     {
         // The export, print, snapshot and PDF commands wait while the
         // dialog's loop runs.
         ExportFlag busy(m_exportInProgress);
         EX_Export::DoUserExport(set, view.get(), file, launch, text, parent, m_webExporter, &written);
     }
-    // A failure has said why; a finished export says where its file is.
-    if (written) {
-        const QString path = file.GetFilePath().ToQString();
-        if (!path.isEmpty() && QFileInfo(path).isFile()) {
-            ShowFileWritten(path);
-        } else {
-            UT_MessageBox(UT_MessageHandler::eError, UT_String(),
-                          UT_String(QCoreApplication::translate("MainApplication",
-                                                                "The export ended, but %1 cannot be found.")
-                                        .arg(QDir::toNativeSeparators(path))));
-            launch = false;
-        }
-    }
+    // A failure has said why; a finished export says where its files are.
+    if (!written.isEmpty() && !ReportFilesWritten(written))
+        launch = false;
     if (launch && file.IsValid() && file.TestAccess(false) == 0)
         ShowPlayback(file, &text);
 }
@@ -179,23 +169,18 @@ void MainApplication::OnPdfDrawingExport()
     }
 }
 
-void MainApplication::ShowPicturesWritten(const PL_FileSpec& file, const QDateTime& since)
+bool MainApplication::ReportFilesWritten(const QStringList& files)
 {
-    // The pictures take the name chosen with their format's extension in
-    // place of its own; all frames go out numbered from 1 (four digits at
-    // least): the note names the first.
-    const QFileInfo named(file.GetFilePath().ToQString());
-    const QString stem =
-        named.suffix().isEmpty() ? named.filePath() : named.path() + QLatin1Char('/') + named.completeBaseName();
-    for (const char* number : {"", "0001", "00001"})
-        for (const char* extension : {".png", ".jpg", ".tga"}) {
-            const QFileInfo written(stem + QLatin1String(number) + QLatin1String(extension));
-            // A picture left from an earlier export is not this one's.
-            if (written.isFile() && written.lastModified() >= since) {
-                ShowFileWritten(written.absoluteFilePath());
-                return;
-            }
+    for (const QString& path : files)
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                          UT_String(QCoreApplication::translate("MainApplication",
+                                                                "The export ended, but %1 cannot be found.")
+                                        .arg(QDir::toNativeSeparators(path))));
+            return false;
         }
+    ShowFilesWritten(files);
+    return true;
 }
 
 void MainApplication::OnSnapshotExport()
@@ -206,16 +191,15 @@ void MainApplication::OnSnapshotExport()
         PL_FileSpec file;
         UT_String text;
         ClearFileWritten();
-        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-        bool written = false;
+        QStringList written;
         {
             // The other export commands and Close, Open and New wait while
             // the snapshot's dialog is open.
             ExportFlag busy(m_exportInProgress);
             EX_Export::DoSnapshotExport(set, CopyOfDrawingView().get(), file, text, m_mainWindow, false, &written);
         }
-        if (written)
-            ShowPicturesWritten(file, started);
+        if (!written.isEmpty())
+            ReportFilesWritten(written);
     }
 }
 
@@ -226,14 +210,13 @@ void MainApplication::OnJpgExport()
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
         PL_FileSpec file;
         ClearFileWritten();
-        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-        bool written = false;
+        QStringList written;
         {
             ExportFlag busy(m_exportInProgress);
             EX_Export::DoJpgExport(set, CopyOfDrawingView().get(), file, m_mainWindow, &written);
         }
-        if (written)
-            ShowPicturesWritten(file, started);
+        if (!written.isEmpty())
+            ReportFilesWritten(written);
     }
 }
 

@@ -74,9 +74,9 @@ void MainApplication::ShowHint(const QString& text)
         m_statusBar->showMessage(text, kHintMs);
 }
 
-void MainApplication::ShowFileWritten(const QString& path)
+void MainApplication::ShowFilesWritten(const QStringList& paths)
 {
-    if (!m_statusBar)
+    if (!m_statusBar || paths.isEmpty())
         return;
     if (!m_fileWritten) {
         m_fileWritten = new QLabel(m_statusBar);
@@ -94,10 +94,20 @@ void MainApplication::ShowFileWritten(const QString& path)
             });
         });
     }
-    const QFileInfo file(path);
+    const QFileInfo file(paths.front());
+    const QFileInfo last(paths.back());
     const QString folder = file.absolutePath();
+    QString names;
+    if (paths.size() == 1)
+        names = file.fileName().toHtmlEscaped();
+    else if (paths.size() == 2)
+        names = TrStatus("%1 and %2").arg(file.fileName().toHtmlEscaped(), last.fileName().toHtmlEscaped());
+    else
+        names = TrStatus("%1 to %2 (%3 files)")
+                    .arg(file.fileName().toHtmlEscaped(), last.fileName().toHtmlEscaped())
+                    .arg(paths.size());
     m_fileWritten->setText(TrStatus("Exported %1 to %2. <a href=\"%3\">Open Folder</a>")
-                               .arg(file.fileName().toHtmlEscaped(), folder.toHtmlEscaped(),
+                               .arg(names, folder.toHtmlEscaped(),
                                     QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded()).toHtmlEscaped()));
     m_fileWritten->setToolTip(file.absoluteFilePath());
     m_fileWritten->show();

@@ -13,6 +13,7 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Export/EX_ComicsExporter.h"
 #include "Service/Export/EX_FlashExporter.h"
+#include "Service/Export/EX_HTMLExport.h"
 #include "Service/Export/EX_SnapshotExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
 #include "Service/Export/PDFExport.h"
@@ -45,6 +46,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,44 @@ bool MayReplace(const QString& path,
                          UT_String(Tr("No"))) == 1;
 }
 
+// Whether the user lets every existing file the export writes be replaced:
+// the file, and the web page beside it when one is to be written. Each is
+// asked about in turn; a "No" stops the asking.
+bool MayReplaceAll(const PL_FileSpec& file, bool webPage)
+{
+    std::vector<PL_FileSpec> written{file};
+    if (webPage && EX_HTMLExport::HasPage(file))
+        written.push_back(EX_HTMLExport::PageFor(file));
+    for (const PL_FileSpec& one : written)
+        if (one.TestAccess(false) == 0 && !MayReplace(one.GetFilePath().ToQString()))
+            return false;
+    return true;
+}
+
+// The files a finished export wrote, in order: a sequence's pictures, else
+// the file, then the web page beside it when one was written.
+QStringList FilesWritten(EX_ExporterBase* exporter, const PL_FileSpec& file)
+{
+    std::vector<std::string> pictures;
+    bool page = false;
+    if (auto* movie = dynamic_cast<EX_QuickTimeExporter*>(exporter)) {
+        pictures = movie->WrittenFiles();
+        page = movie->WebPageWritten();
+    } else if (auto* still = dynamic_cast<EX_SnapshotExporter*>(exporter)) {
+        pictures = still->WrittenFiles();
+    } else if (auto* swf = dynamic_cast<EX_FlashExporter*>(exporter)) {
+        page = swf->WebPageWritten();
+    }
+    QStringList files;
+    for (const std::string& picture : pictures)
+        files << QFile::decodeName(picture.c_str());
+    if (files.isEmpty())
+        files << file.GetFilePath().ToQString();
+    if (page)
+        files << EX_HTMLExport::PageFor(file).GetFilePath().ToQString();
+    return files;
+}
+
 // The frame the user looks at: the global cell's, when it is in the scene.
 int CurrentFrameOf(const CDopeSheetObj* scene)
 {
@@ -170,13 +210,13 @@ QImage EX_Export::RenderCurrentFrame(CAnimationSetObj* set)
 }
 
 void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
-                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter, bool* written)
+                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter, QStringList* written)
 {
     file = PL_FileSpec();
     launch = false;
     text.clear();
     if (written)
-        *written = false;
+        written->clear();
     if (!set || Running())
         return;
     const RunningFlag running;
@@ -206,8 +246,7 @@ void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_Fil
             dialog->GetIterator(frames);
             if (frames.GetTotalNbOfFrames() == 0)
                 return NoFrame("E1081");
-            if (dialog->FileAccessChecked() || file.TestAccess(false) != 0
-                || MayReplace(file.GetFilePath().ToQString())) {
+            if (dialog->FileAccessChecked() || MayReplaceAll(file, dialog->GetWriteWebPage())) {
                 ExecuteExport(frames, dialog.get(), parent, set, view, file, launch, text, webExporter, written);
                 return;
             }
@@ -280,11 +319,11 @@ UT_String EX_Export::SocialVideoLimit(int frames, int frameRate)
 
 void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDialogInterface* dialog,
                               QWidget* parent, CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file,
-                              bool& launch, UT_String& text, EX_WebExporter*& webExporter, bool* written)
+                              bool& launch, UT_String& text, EX_WebExporter*& webExporter, QStringList* written)
 {
     launch = false;
     if (written)
-        *written = false;
+        written->clear();
     UT_SharedPtr<EX_ExporterBase> exporter = dialog->GetExporter();
     if (!exporter.get() || !set)
         return;
@@ -324,6 +363,12 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
         }
         if (!prepared)
             return;
+        // Only the dialog's own choice writes a page, never one remembered
+        // from another export.
+        if (movie)
+            movie->SetWebPage(dialog->GetWriteWebPage());
+        else if (swf)
+            static_cast<EX_FlashExporter*>(exporter.get())->SetWebPage(dialog->GetWriteWebPage());
         UT_String* report = dialog->GetLaunchPlayer() ? &text : nullptr;
         const int exported = movie ? movie->GetTotalNbFrames(video) : frames.GetTotalNbOfFrames();
         progress = MakeProgress(parent);
@@ -358,7 +403,7 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             return;
         }
         if (written)
-            *written = true;
+            *written = FilesWritten(exporter.get(), file);
         if (swf && (!report || report->empty())) {
             if (progress)
                 progress->Hide();
@@ -377,7 +422,7 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
                 QFile::remove(file.GetFilePath().ToQString());
                 launch = false;
                 if (written)
-                    *written = false;
+                    written->clear();
                 UT_WarningMessage(limit);
             } else {
                 if (progress)
@@ -393,7 +438,7 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
                 QFile::remove(file.GetFilePath().ToQString());
                 launch = false;
                 if (written)
-                    *written = false;
+                    written->clear();
                 UT_WarningMessage(limit);
             } else
                 webExporter = EX_WebExporter::Create(EX_WebExporter::eSocialVideo, file, seconds);
@@ -404,7 +449,7 @@ void EX_Export::ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDia
             progress->Hide();
         launch = false;
         if (written)
-            *written = false;
+            written->clear();
         qCDebug(cvnDiagnostics) << "export: the exporter failed with an exception";
         UT_WarningMessage(UT_String(Tr("Unknown error.\n[E1236]")));
     }
@@ -630,10 +675,10 @@ UT_SharedPtr<EX_ExporterBase> EX_Export::FindComicStripExporter(const EX_ExportD
 }
 
 void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
-                                 QWidget* parent, bool jpeg, bool* written)
+                                 QWidget* parent, bool jpeg, QStringList* written)
 {
     if (written)
-        *written = false;
+        written->clear();
     if (!set || Running())
         return;
     // Counts as an export under way: the other export commands wait.
@@ -676,7 +721,7 @@ void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL
     }
     if (exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo)) {
         if (written)
-            *written = true;
+            *written = FilesWritten(exporter, file);
         return;
     }
     if (progress)
@@ -692,11 +737,11 @@ void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL
 }
 
 void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent,
-                            bool* written)
+                            QStringList* written)
 {
     file = PL_FileSpec();
     if (written)
-        *written = false;
+        written->clear();
     if (!set)
         return;
     const EX_ExportDialogInterface::ExporterList exporters = SystemExporters();
@@ -730,7 +775,7 @@ void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_File
         UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
                       UT_String(Tr("Export failed, the file might be in use by another application.\n[E1097]")));
     } else if (written) {
-        *written = true;
+        *written = FilesWritten(exporter.get(), file);
     }
 }
 

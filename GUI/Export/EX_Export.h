@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -52,14 +53,15 @@ public:
     static constexpr int kLargestSide = 8000;
     static QImage RenderCurrentFrame(CAnimationSetObj* set);
 
-    // When given, written tells whether the export wrote its file and left
-    // it in place (false for a cancel, a failure, which has been reported,
-    // and a movie refused by its upload service).
+    // When given, written receives the files the export wrote and left in
+    // place, in order (a sequence's pictures, else the file, then its web
+    // page); empty for a cancel, a failure, which has been reported, and a
+    // movie refused by its upload service.
     static void DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
-                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter, bool* written = nullptr);
+                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter, QStringList* written = nullptr);
     static void ExecuteExport(const AS_SceneExportIterator& frames, EX_ExportDialogInterface* dialog, QWidget* parent,
                               CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
-                              UT_String& text, EX_WebExporter*& webExporter, bool* written = nullptr);
+                              UT_String& text, EX_WebExporter*& webExporter, QStringList* written = nullptr);
     // The frames the progress counts: the iterator's, plus the transitions'
     // when it exports them (a fade its three lengths, any other kind twice
     // its first).
@@ -86,13 +88,13 @@ public:
     // dialog titled so, remembered under "ExportJpeg").
     // written, when given, as for DoUserExport.
     static void DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
-                                 QWidget* parent, bool jpeg = false, bool* written = nullptr);
+                                 QWidget* parent, bool jpeg = false, QStringList* written = nullptr);
     // The JPEG command: the comic-page exporter's format 516 over every
     // visible scene, after asking for a name it accepts; without such an
     // exporter (the program's list has none) the snapshot's dialog and
     // pictures as JPEG files.
     static void DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent,
-                            bool* written = nullptr);
+                            QStringList* written = nullptr);
     static UT_SharedPtr<EX_ExporterBase> DoExportToJpg(const EX_ExportDialogInterface::ExporterList& exporters,
                                                        PL_FileSpec& file, QWidget* parent);
     // The last comic-page exporter of the list offering the format, with

@@ -198,7 +198,13 @@ EX_ExportDialog::EX_ExportDialog(const ExporterList& list, CAnimationSetObj* pro
     launchPlayer = LoadInt("launchPlayer", 1) != 0;
     if (m_panning)
         m_panning->setChecked(LoadInt("panningVideo", 0) != 0);
+    // The page choice belongs to the format it was made for.
     m_exportHTML = LoadInt("exportHTML", 0) != 0;
+    if (m_format && m_format->currentText()
+                        == Preferences()->LoadUserPref(UT_String("Export"), UT_String("Format"), UT_String()).ToQString())
+        m_pageFormat = m_format->currentText();
+    else
+        m_exportHTML = false;
     m_exportToMediaLibrary = LoadInt("exportITunes", 0) != 0;
     initRange();
     // The frames typed for an earlier export come back only with the
@@ -334,6 +340,12 @@ void EX_ExportDialog::OnExportFormatChange(int)
     }
     if (m_postOps)
         m_postOps->setEnabled(false);
+    // A page ticked for one format is not written by another.
+    if (text != m_pageFormat)
+        m_exportHTML = false;
+    // A format not found offers no follow-up.
+    m_htmlEnabled = false;
+    m_movieFormat = false;
     UT_SharedPtr<EX_ExporterBase> owner;
     const EX_ExporterBase::FormatInfo* info = FindFormat(&owner);
     // Only formats whose own settings dialog exists can be customised.
@@ -546,6 +558,11 @@ void EX_ExportDialog::OnCustomize()
         }
         if (accepted && m_settings)
             m_settings->setCurrentIndex(m_settings->findData(2));
+        // The pictures of a sequence are named after the kind now chosen.
+        if (accepted && format == EX_QuickTimeExporter::kGraphicsFormat && fileSpec.IsValid()) {
+            fileSpec.SetExtension(EX_QuickTimeExporter::ImageSequenceExtension());
+            SetUserPath();
+        }
         if (window)
             window->show();
         return;
@@ -574,6 +591,7 @@ void EX_ExportDialog::OnPostExportOpsClicked()
     if (operations.Exec() != 1)
         return;
     m_exportHTML = (operations.GetChecked() & EX_ExportPostOperations::eHTML) != 0;
+    m_pageFormat = m_format ? m_format->currentText() : QString();
     m_exportToMediaLibrary = (operations.GetChecked() & EX_ExportPostOperations::eMediaLibrary) != 0;
 }
 
@@ -622,6 +640,9 @@ void EX_ExportDialog::Accept()
     launchPlayer = launch && canLaunch;
     StoreInt("exportHTML", m_exportHTML ? 1 : 0);
     StoreInt("exportITunes", m_exportToMediaLibrary ? 1 : 0);
+    // The choice is remembered for the next dialog, but only a format whose
+    // page box is offered writes a page.
+    writeWebPage = m_exportHTML && m_htmlEnabled;
     if (m_panning)
         StoreInt("panningVideo", m_panning->isChecked() ? 1 : 0);
     videoType = m_panning && m_panning->isEnabled() && m_panning->isChecked() ? EX_ExporterBase::ePanningVideo

@@ -72,6 +72,8 @@ private:
 
     bool m_restricted = false;
     bool m_exportHTML = false;
+    // The format whose follow-ups chose the page.
+    QString m_pageFormat;
     bool m_exportToMediaLibrary = false;
     bool m_canLaunch = true;
     bool m_htmlEnabled = false;

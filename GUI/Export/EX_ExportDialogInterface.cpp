@@ -49,6 +49,7 @@ void EX_ExportDialogInterface::CopyData(const EX_ExportDialogInterface& other)
     exporter = other.exporter;
     postExportationOp = other.postExportationOp;
     videoType = other.videoType;
+    writeWebPage = other.writeWebPage;
     rangeFrom = other.rangeFrom;
     rangeTo = other.rangeTo;
 }

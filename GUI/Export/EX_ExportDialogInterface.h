@@ -60,6 +60,9 @@ public:
     virtual void validateRange();
 
     bool GetLaunchPlayer() const { return launchPlayer; }
+    // Whether the web page beside the file was asked for, and can be made
+    // for the chosen format: no other export writes one.
+    bool GetWriteWebPage() const { return writeWebPage; }
     int GetPostExportationOp() const { return postExportationOp; }
     int GetVideoType() const { return videoType; }
     unsigned long GetFormat() const { return format; }
@@ -91,4 +94,5 @@ protected:
     bool launchPlayer = true;
     int postExportationOp = 0;
     int videoType = 0;
+    bool writeWebPage = false;
 };

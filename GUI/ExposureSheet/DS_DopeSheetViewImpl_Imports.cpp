@@ -291,6 +291,8 @@ bool DS_DopeSheetViewImpl::DopeSheetImportMovie()
                                                 options.GetAlphaScale(), true, &progress, false, false);
     if (done && !group->IsEmpty())
         project->GetUndoRedoManager()->AddUndo(group.release(), ImportTr("Insert Files"));
+    // The modal progress window would stand over the message.
+    progress.Hide();
     importer->ShowError(ImportErrorHeading());
     return done;
 }
@@ -321,6 +323,7 @@ bool DS_DopeSheetViewImpl::DopeSheetImportFromPlugin()
     global.SetCurrentPos(remembered.GetCurrentFrame(), remembered.GetCurrentPos().visIdx);
     global.SetSelectionToCurrentPos();
     global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    progress.Hide();
     importer->ShowError(ImportErrorHeading());
     return done;
 }

@@ -102,6 +102,8 @@ bool TL_LumwickLayerList::FileImport()
         inserted |= importer->AddAndInsertIllustratorFile(DC_AbstractFileImporter::eLayered, layered, keepPsdLayers,
                                                           &progress, false, true, scaleImages);
     if (general.empty()) {
+        // The modal progress window would stand over the message.
+        progress.Hide();
         importer->ShowError(FileImportTr("Following errors occurred during insertion:"));
     } else {
         progress.Show();

@@ -75,7 +75,7 @@ struct GivenStrokes
 };
 
 // A layer without filled zones is copied as its line strokes, one
-// colourless copy each, in the selection's order: the strokes themselves
+// colourless copy each, in the order they were made: the strokes themselves
 // are given up instead, with the data those copies would hold, and the rest
 // of the layer deleted.
 GivenStrokes GiveUpLines(GR_VectorDrawingObj& dropped, GR_Layer& layer, std::vector<GR_VectorStroke*> const& lines)
@@ -94,7 +94,7 @@ GivenStrokes GiveUpLines(GR_VectorDrawingObj& dropped, GR_Layer& layer, std::vec
     std::vector<GR_VectorStroke*> released;
     layer.ReleaseStrokes(released);
     for (GR_VectorStroke* stroke : released)
-        if (!std::binary_search(lines.begin(), lines.end(), stroke, DT_DrawingSelection::StrokeSet::key_compare()))
+        if (!std::binary_search(lines.begin(), lines.end(), stroke, GR_StrokeIdLess()))
             delete stroke;
     given.strokes.assign(lines.begin(), lines.end());
     return given;

@@ -439,13 +439,15 @@ void DT_DrawingSelection::LowLevelAddLayer(GR_Layer const& layer)
         m_layers.erase(&layer);
 }
 
-void DT_DrawingSelection::LowLevelAddStroke(GR_DrawingAccess const&, LayerEntry& entry, GR_VectorStroke* stroke)
+void DT_DrawingSelection::LowLevelAddStroke(GR_DrawingAccess const&, LayerEntry& entry, GR_VectorStroke* stroke,
+                                            std::set<GR_VectorStroke*>& reached)
 {
-    if (IsLineStroke(stroke)) {
+    if (IsLineStroke(stroke) && !reached.count(stroke)) {
         std::set<GR_VectorStroke*> connected;
         GR_DrawingAccess::FindConnectedLineStyles(stroke, connected);
         entry.second.insert(stroke);
         entry.second.insert(connected.begin(), connected.end());
+        reached.insert(connected.begin(), connected.end());
     }
     GR_Layer const* layer = stroke->GetLayer();
     if (!layer)
@@ -560,7 +562,8 @@ bool DT_DrawingSelection::GetLinesOfUnfilledLayer(GR_Layer const& layer, std::ve
     for (GR_VectorStroke* stroke : layer.GetStrokes())
         if (IsLineStroke(stroke))
             lines.push_back(stroke);
-    std::sort(lines.begin(), lines.end(), StrokeSet::key_compare());
+    // As a copy of the selection goes: in the order the lines were made.
+    std::sort(lines.begin(), lines.end(), GR_StrokeIdLess());
     return true;
 }
 
@@ -632,6 +635,8 @@ void DT_DrawingSelection::AddStrokesToSelection(GR_DrawingAccess const& access,
                                                 std::set<GR_VectorStroke*> const& strokes)
 {
     std::set<UT_Node const*> groups;
+    // A drawing of thousands of joined lines is followed once, not once a line.
+    std::set<GR_VectorStroke*> reached;
     for (GR_VectorStroke* stroke : strokes) {
         GR_Layer const* layer = stroke ? stroke->GetLayer() : nullptr;
         if (!layer)
@@ -640,7 +645,7 @@ void DT_DrawingSelection::AddStrokesToSelection(GR_DrawingAccess const& access,
             groups.insert(PrimaryNode(*layer));
             continue;
         }
-        LowLevelAddStroke(access, Entry(*layer), stroke);
+        LowLevelAddStroke(access, Entry(*layer), stroke, reached);
     }
     for (UT_Node const* group : groups)
         AddToSelection(*group);

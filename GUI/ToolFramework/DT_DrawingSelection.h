@@ -144,7 +144,7 @@ public:
     void GetSelection(ConstStrokeMap& out, DT_DrawingSelection const& part) const;
     static void GetContourStrokes(GR_Contour const& contour, ConstStrokeDataContainer& out);
     // False when the layer has a filled zone; otherwise what a whole-layer
-    // selection would hold: its line strokes, in the set's (address) order.
+    // selection would hold: its line strokes, in the order they were made.
     static bool GetLinesOfUnfilledLayer(GR_Layer const& layer, std::vector<GR_VectorStroke*>& lines);
     // The objects a whole-layer selection of it would hold (its line strokes
     // and filled zones), counted up to enough.
@@ -181,7 +181,10 @@ public:
 private:
     LayerEntry& Entry(GR_Layer const& layer) { return m_layers[&layer]; }
     void LowLevelAddLayer(GR_Layer const& layer);
-    static void LowLevelAddStroke(GR_DrawingAccess const& access, LayerEntry& entry, GR_VectorStroke* stroke);
+    // Reached holds the lines whose connections a run of adds followed
+    // already: a line reached from another brings nothing new.
+    static void LowLevelAddStroke(GR_DrawingAccess const& access, LayerEntry& entry, GR_VectorStroke* stroke,
+                                  std::set<GR_VectorStroke*>& reached);
     static void LowLevelAddStrokes(GR_Layer const& layer, LayerEntry& entry, ConstStrokeDataContainer const& strokes);
     void AddTextLeaf(GR_TextLayer const& text);
     // The records of one part; fills the map of containers it can match.

@@ -27,8 +27,26 @@
 #include <cmath>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// A selection's sets go by address; what is made from them goes in the order
+// their contours and strokes were made, so that the same edit gives the same
+// drawing from run to run.
+std::vector<GR_Contour*> InMadeOrder(DT_DrawingSelection::ContourSet const& contours)
+{
+    std::vector<GR_Contour*> ordered(contours.begin(), contours.end());
+    std::sort(ordered.begin(), ordered.end(), GR_ContourIdLess());
+    return ordered;
+}
+
+std::vector<GR_VectorStroke*> InMadeOrder(DT_DrawingSelection::StrokeSet const& strokes)
+{
+    std::vector<GR_VectorStroke*> ordered(strokes.begin(), strokes.end());
+    std::sort(ordered.begin(), ordered.end(), GR_StrokeIdLess());
+    return ordered;
+}
 
 // What selection copies that only bound a zone are drawn with: nothing.
 GR_LineStyle ManipBoundaryOnly()
@@ -135,7 +153,7 @@ void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& e
                                         DT_DrawingSelection::StrokeDataContainer& container, bool transform,
                                         bool regions) const
 {
-    for (GR_Contour* contour : entry.first) {
+    for (GR_Contour* contour : InMadeOrder(entry.first)) {
         if (!contour)
             continue;
         const ColorPtr inside = contour->GetInsideColor();
@@ -158,7 +176,7 @@ void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& e
             if (child == first || child->IsOutlineContour())
                 TransformContour(*child, colour, container, transform, regions);
     }
-    for (GR_VectorStroke* stroke : entry.second) {
+    for (GR_VectorStroke* stroke : InMadeOrder(entry.second)) {
         GR_StrokeData* data = ManipCopyOf(*stroke);
         if (transform)
             TransformBezierPath(data->GetPath(), stroke->GetPath());
@@ -272,10 +290,10 @@ void DT_SelectionManipulator::DeleteContour(GR_DrawingAccess& access, GR_Contour
 
 void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_DrawingSelection::LayerEntry const& entry)
 {
-    for (GR_Contour* contour : entry.first)
+    for (GR_Contour* contour : InMadeOrder(entry.first))
         if (contour)
             DeleteContour(access, *contour);
-    for (GR_VectorStroke* stroke : entry.second)
+    for (GR_VectorStroke* stroke : InMadeOrder(entry.second))
         access.SetLineStyle(stroke, ManipBoundaryOnly());
 }
 

@@ -102,11 +102,10 @@ bool GUT_ModalDialogs::AskForOneNumber(QWidget* parent, const UT_String& title, 
                 shown->accept();
                 return;
             }
-            const QString text =
-                range ? QCoreApplication::translate("QObject", "Type a whole number from %1 to %2.")
-                            .arg(range->bottom())
-                            .arg(std::max(range->bottom(), range->top()))
-                      : QCoreApplication::translate("QObject", "Type a whole number.");
+            const QString text = range ? QCoreApplication::translate("QObject", "Type a whole number from %1 to %2.")
+                                             .arg(range->bottom())
+                                             .arg(std::max(range->bottom(), range->top()))
+                                       : QCoreApplication::translate("QObject", "Type a whole number.");
             UT_MessageBox(UT_MessageHandler::eWarning, title, UT_String(text));
             if (auto* field = shown->findChild<QLineEdit*>(QStringLiteral("value")))
                 field->setFocus();

@@ -173,7 +173,15 @@ void PLD_WindowMapping::OnMapped()
 {
     m_mappedSinceShown = true;
     // Told once Qt has handled the map: what listens may hide the window.
-    QMetaObject::invokeMethod(this, &PLD_WindowMapping::mapped, Qt::QueuedConnection);
+    // Not when the window has been shown again meanwhile: that map was the
+    // window shown before, and the new one is still to come.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_mappedSinceShown)
+                emit mapped();
+        },
+        Qt::QueuedConnection);
 }
 
 void PLD_WindowMapping::OnStateMayChange()

@@ -36,6 +36,7 @@ public:
     static constexpr int kSettleMs = 150;
 
 signals:
+    // The server has mapped the window as it was last shown.
     void mapped();
     // The window manager withdrew the window of the shown widget; it has
     // been mapped again.

@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QImageWriter>
+#include <QLabel>
 #include <QSpinBox>
 #include <QSysInfo>
 
@@ -45,10 +47,22 @@ std::uint32_t GetAtomU32(const std::string& in, std::size_t at)
     return value;
 }
 
+// Spatial quality runs from 0 (least) to 0x400 (lossless), Qt's JPEG
+// quality from 0 to 100; both ways round, so that a quality read back is
+// the quality stored.
 int JpegQuality(std::uint32_t spatial)
 {
-    return int(std::min<std::uint32_t>(spatial, 0x400) * 100 / 0x400);
+    return int((std::min<std::uint32_t>(spatial, 0x400) * 100 + 0x200) / 0x400);
 }
+
+std::uint32_t SpatialQuality(int jpegQuality)
+{
+    return (std::uint32_t(std::clamp(jpegQuality, 0, 100)) * 0x400 + 50) / 100;
+}
+
+// The JPEG quality a dialog starts from when the settings are not JPEG's:
+// their quality means nothing to PNG. The high spatial quality (0x300).
+constexpr int kFirstJpegQuality = 75;
 
 // The sample's pixels as an image of its own (the source's buffer is
 // reused for the next frame).
@@ -112,9 +126,14 @@ std::string PLMV_MovieExport::ImageFileName(const std::string& path, std::uint32
                                             bool quick)
 {
     const QFileInfo info(QFile::decodeName(path.c_str()));
-    const QString extension = codecType == kImageJpeg ? QStringLiteral(".jpg")
-                              : quick                 ? QStringLiteral(".tga")
-                                                      : QStringLiteral(".png");
+    QString extension = codecType == kImageJpeg ? QStringLiteral(".jpg")
+                        : quick                 ? QStringLiteral(".tga")
+                                                : QStringLiteral(".png");
+    // A name that already says the kind keeps its own spelling ("JPEG").
+    const QString suffix = info.suffix().toLower();
+    if (!quick && (codecType == kImageJpeg ? suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+                                           : suffix == QLatin1String("png")))
+        extension = QLatin1Char('.') + info.suffix();
     QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     if (info.suffix().isEmpty())
         base = info.filePath();
@@ -212,6 +231,7 @@ bool PLMV_MovieExport::DoUserDialog()
     // The graphics exporter's choices: the image type, the colours and the
     // JPEG quality.
     QDialog dialog;
+    dialog.setObjectName(QStringLiteral("imageSequenceSettings"));
     dialog.setWindowTitle(QObject::tr("Export Image Sequence Settings"));
     auto* layout = new QFormLayout(&dialog);
     auto* type = new QComboBox(&dialog);
@@ -226,14 +246,25 @@ bool PLMV_MovieExport::DoUserDialog()
     auto* quality = new QSpinBox(&dialog);
     quality->setObjectName(QStringLiteral("quality"));
     quality->setRange(0, 100);
+    // What the number means, beside it.
+    auto* qualityNote = new QLabel(QObject::tr("JPEG only: 0 is the smallest file, 100 the best picture"), &dialog);
+    qualityNote->setObjectName(QStringLiteral("qualityRange"));
+    auto* qualityRow = new QHBoxLayout;
+    qualityRow->addWidget(quality);
+    qualityRow->addWidget(qualityNote, 1);
     const std::uint32_t codec = m_settings.U32(kImageVide, kImageSptl, 0, PLMV_FourCC("png "));
     type->setCurrentIndex(codec == kImageJpeg ? 1 : 0);
     const int depth = m_settings.U16(kImageVide, kImageSptl, 8, 0);
     colours->setCurrentIndex(depth == 24 ? 1 : depth == 32 ? 2 : 0);
-    quality->setValue(JpegQuality(m_settings.U32(kImageVide, kImageSptl, 10, 0x300)));
+    quality->setValue(codec == kImageJpeg ? JpegQuality(m_settings.U32(kImageVide, kImageSptl, 10, 0x300))
+                                          : kFirstJpegQuality);
+    // PNG is lossless: the quality counts for JPEG alone.
+    const auto followType = [type, quality] { quality->setEnabled(type->currentData().toUInt() == kImageJpeg); };
+    followType();
+    QObject::connect(type, qOverload<int>(&QComboBox::currentIndexChanged), &dialog, followType);
     layout->addRow(QObject::tr("Format:"), type);
     layout->addRow(QObject::tr("Colors:"), colours);
-    layout->addRow(QObject::tr("Quality:"), quality);
+    layout->addRow(QObject::tr("Quality:"), qualityRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -243,7 +274,7 @@ bool PLMV_MovieExport::DoUserDialog()
     std::uint8_t spatial[14] = {};
     const std::uint32_t chosen = type->currentData().toUInt();
     const std::uint16_t chosenDepth = std::uint16_t(colours->currentData().toInt());
-    const std::uint32_t spatialQuality = std::uint32_t(quality->value()) * 0x400 / 100;
+    const std::uint32_t spatialQuality = SpatialQuality(quality->value());
     for (int i = 0; i < 4; ++i) {
         spatial[i] = std::uint8_t(chosen >> (24 - 8 * i));
         spatial[10 + i] = std::uint8_t(spatialQuality >> (24 - 8 * i));

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeDatabase>
@@ -196,11 +197,22 @@ std::vector<PLMV_Importer> PLMV_Stills::Importers()
 
 namespace {
 
+// A picture is decoded the way its file says it is to be seen (a JPEG's
+// EXIF orientation, a TIFF's): the sides of a picture stored turned are
+// exchanged.
+void Upright(QImageReader& reader)
+{
+    reader.setAutoTransform(true);
+}
+
 bool HeaderOf(QImageReader& reader, PLMV_ImageHeader& header)
 {
-    const QSize size = reader.size();
+    Upright(reader);
+    QSize size = reader.size();
     if (!size.isValid())
         return false;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
     header.width = size.width();
     header.height = size.height();
     const QImage::Format pixels = reader.imageFormat();
@@ -377,6 +389,15 @@ bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, 
     return HeaderOf(reader, header);
 }
 
+int PLMV_Stills::PictureCount(const QString& path)
+{
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return 0;
+    // Readers that know no count answer 0.
+    return std::max(reader.imageCount(), 1);
+}
+
 QImage PLMV_Stills::Decode(const QByteArray& bytes, const QByteArray& format)
 {
     if (!PngChunksFit(bytes))
@@ -388,6 +409,7 @@ QImage PLMV_Stills::Decode(const QByteArray& bytes, const QByteArray& format)
     }
     QBuffer buffer;
     QImageReader reader(OpenBuffer(bytes, buffer), format);
+    Upright(reader);
     return reader.read();
 }
 
@@ -409,6 +431,7 @@ QImage PLMV_Stills::DecodeAccepted(const QByteArray& bytes, const QByteArray& fo
     QImageReader reader(OpenBuffer(bytes, buffer), format);
     if (!tga && !(HeaderOf(reader, header) && accept(header)))
         return QImage();
+    Upright(reader);
     return reader.read();
 }
 

@@ -68,6 +68,10 @@ bool ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHea
 // through Qt's readers: only what precedes the pixels is read, and the device
 // is left at its start. False for a sequential device.
 bool ProbeHeader(QIODevice& device, const QByteArray& format, PLMV_ImageHeader& header);
+// How many pictures the file holds (the frames of an animated GIF, the
+// pages of a TIFF); 1 for a single picture or a reader that cannot tell, 0
+// for no picture.
+int PictureCount(const QString& path);
 // A null image when the bytes cannot be decoded.
 QImage Decode(const QByteArray& bytes, const QByteArray& format);
 // ReadHeader, then Decode when `accept` agrees to the header, with one reader

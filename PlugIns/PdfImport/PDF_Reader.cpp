@@ -241,6 +241,18 @@ std::vector<double> StopPositions(QPDFObjectHandle function)
 
 class Interpreter;
 
+// Whether the word is one of the operators of a page's content.
+bool IsContentOperator(const std::string& op)
+{
+    static const std::set<std::string> kOperators = {
+        "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",  "d0", "d1", "Do",
+        "DP", "EI", "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",  "ID", "j",  "J",  "K",
+        "k",  "l",  "m",  "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg", "ri", "s",  "S",  "SC", "sc", "SCN",
+        "scn", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts", "Tw", "Tz", "v",  "w",
+        "W",  "W*", "y",  "'",  "\""};
+    return kOperators.count(op) != 0;
+}
+
 class Callbacks : public QPDFObjectHandle::ParserCallbacks
 {
 public:
@@ -286,6 +298,9 @@ public:
         return false;
     }
     std::vector<Layer>& Layers() { return m_layers; }
+    // A page that drew nothing from content of words no page is made of
+    // cannot be read: it is damaged, not blank.
+    bool Unreadable() const { return !Drew() && m_unknown > 0; }
     // The layers whose text was met and not read ("" for text in no layer).
     const std::set<std::string>& TextLost() const { return m_textLost; }
     void SetPageBox(double x0, double y0, double x1, double y1) { m_pageBox = {x0, y0, x1, y1}; }
@@ -359,6 +374,7 @@ private:
     std::set<QPDFObjGen> m_formsOpen;
     int m_formsRun = 0;
     long m_operators = 0;
+    long m_unknown = 0;
     bool m_stop = false;
     bool m_userCancelled = false;
     bool m_inText = false;
@@ -398,6 +414,8 @@ bool Interpreter::Operator(const std::string& op, std::vector<QPDFObjectHandle>&
     }
     if (op.empty())
         return true;
+    if (!IsContentOperator(op))
+        ++m_unknown;
     const char c0 = op[0];
     const std::size_t n = op.size();
     if (n == 1) {
@@ -1412,23 +1430,34 @@ int PDF_Reader::Read(Open open)
         interpreter = std::make_unique<Interpreter>(m_factory, m_cancelled, layers, features);
         interpreter->SetPageBox(box[0], box[1], box[2], box[3]);
         bool ok = true;
+        std::string failure;
         try {
             interpreter->Run(page);
         } catch (const std::exception& e) {
             // The page ends here; what it drew stays.
             ok = false;
-            tell("page " + std::to_string(number) + ": " + e.what());
+            failure = e.what();
         }
+        if (!ok)
+            tell(interpreter->Drew() ? "page " + std::to_string(number) + " is cut short (" + failure +
+                                           "): what comes before is imported."
+                                     : "page " + std::to_string(number) + ": its content cannot be read (" + failure +
+                                           "); the page is left out.");
         cancelled = interpreter->Cancelled();
         // Where text was lost is said, page by page and layer by layer.
         for (const std::string& layer : interpreter->TextLost())
             tell(layer.empty() ? "Page " + std::to_string(number) + ": its text is not imported."
                                : "Page " + std::to_string(number) + ", layer \"" + layer + "\": its text is not imported.",
                  SDK_MessageHandler::eWarning);
-        // A page whose content failed before it drew anything is not delivered.
+        // A page whose content failed or could not be read before it drew
+        // anything is not delivered, and is said to be left out.
         if (!ok && !interpreter->Drew()) {
             if (cancelled)
                 break;
+            continue;
+        }
+        if (interpreter->Unreadable() && !cancelled) {
+            tell("page " + std::to_string(number) + ": its content cannot be read; the page is left out.");
             continue;
         }
         ++read;

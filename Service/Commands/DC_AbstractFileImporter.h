@@ -72,11 +72,11 @@ public:
     // Layered bitmap files: the first layer into the cell at the position,
     // each further one into a new element. Files whose mode cannot be kept
     // as layers are added to `flatten`. True only when nothing was reported.
-    virtual bool ImportPhotoshopFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool,
+    virtual bool ImportPhotoshopFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool madeForFile,
                                      bool placement, bool keepLayers, UT_ComplexCommand* undo,
                                      std::vector<PL_FileSpec>& flatten, bool scaleToScene, UT_Progress* progress)
     {
-        (void)files, (void)position, (void)placement, (void)keepLayers, (void)undo, (void)flatten,
+        (void)files, (void)position, (void)madeForFile, (void)placement, (void)keepLayers, (void)undo, (void)flatten,
             (void)scaleToScene, (void)progress;
         return false;
     }

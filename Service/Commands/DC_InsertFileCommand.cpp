@@ -210,6 +210,9 @@ UT_Command* DC_InsertFileCommand::Execute()
     if (m_notify && !added.empty() && m_animationSet->GetDopeSheetNotifProxy())
         m_animationSet->GetDopeSheetNotifProxy()->NotifyLevelList(nullptr, AS_DopeSheetUpdateData::eLevelsAdded,
                                                                   *scene, added, commons);
+    // The progress window, modal, would stand over the message and hold it.
+    if (m_progress)
+        m_progress->Hide();
     importer->ShowError(InsertTr("Following errors occurred during insertion:"));
     return result.release();
 }

@@ -311,8 +311,7 @@ void DT_VectorDrawingCommand::ReplayEvent(Info const& info, GR_VectorDrawingObj&
                     delete node;
                 ThrowMisplacedLayer();
             }
-            reverse.AddEvent(drawing, *node, Event(Event::eNodeMoved, event.m_second, event.m_first),
-                             info.subLayerId);
+            reverse.AddEvent(drawing, *node, Event(Event::eNodeMoved, event.m_second, event.m_first), info.subLayerId);
         }
         break;
     }

@@ -30,6 +30,18 @@ struct GR_StrokeIdLess
     bool operator()(GR_VectorStroke const* a, GR_VectorStroke const* b) const;
 };
 
+// Orders layers by the unique id each is made with, for the same reason.
+struct GR_LayerIdLess
+{
+    bool operator()(GR_Layer const* a, GR_Layer const* b) const;
+};
+
+// And contours by theirs.
+struct GR_ContourIdLess
+{
+    bool operator()(GR_Contour const* a, GR_Contour const* b) const;
+};
+
 // Its nodes come from a pool: spatial queries fill and empty such sets by
 // the thousand.
 using GR_StrokeSet = std::set<GR_VectorStroke*, GR_StrokeIdLess, UT_PoolAllocator<GR_VectorStroke*>>;

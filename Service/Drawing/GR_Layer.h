@@ -12,6 +12,7 @@
 // Inconsistencies met while building are printed and survived.
 
 #include "Service/Canvas/VS_CanvasObjRegister.h"
+#include "Service/Canvas/VS_UniqueID.h"
 #include "Service/Drawing/DrawingFwd.h"
 #include "Service/Drawing/GR_StrokeAccess.h"
 #include "Service/Geometry/GR_Box2d.h"
@@ -108,6 +109,8 @@ public:
     std::int32_t GetLayerTag() const { return m_tag; }
     void SetLayerTag(std::int32_t tag) { m_tag = tag; }
     VS_CanvasObjId GetCanvasObjId() const;
+    // Given at construction, in the order layers are made.
+    VS_UniqueID const& GetUniqueID() const { return m_uniqueId; }
 
     // The stored form: type, strokes, tag. Loaded strokes that the layer
     // refuses go to refused, for the drawing loader to delete.
@@ -196,4 +199,5 @@ private:
     mutable UT_SharedPtr<GR_Contour> m_firstContour;
     mutable std::uint32_t m_contourCount = 0;
     mutable VS_CanvasObjId m_canvasObjId;
+    VS_UniqueID m_uniqueId;
 };

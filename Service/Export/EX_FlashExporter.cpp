@@ -124,6 +124,7 @@ void EX_FlashExporter::SaveSettings() const
 bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType)
 {
     m_warnings.clear();
+    m_pageWritten = false;
     CAnimationSetObj* project = m_frames.GetAnimationSet();
     if (!m_prepared || !project)
         return false;
@@ -166,11 +167,11 @@ bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* text, const in
     }
     if (!written)
         return false;
-    if (Preference("exportHTML", 1) != 0) {
+    if (m_webPage) {
         EX_HTMLExport page;
         page.SetExportFormat(m_format);
         page.SetSceneIterator(m_frames);
-        page.DoExport(m_file);
+        m_pageWritten = page.WriteBeside(m_file) && EX_HTMLExport::HasPage(m_file);
     }
     if (text && m_warnings.empty() && !exporter.IsCompressed())
         *text = exporter.GetSizeReporter().DetailedReport();

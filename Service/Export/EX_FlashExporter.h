@@ -51,9 +51,12 @@ public:
     void GetFormatsInfo(std::vector<FormatInfo>& formats) const override;
     int GetSpportedPostExportOperations() const override { return 0; }
     using EX_ExporterBase::DoExport;
-    // Writes the movie, then the web page beside it when "exportHTML" of
-    // "Export" is on (the default).
+    // Writes the movie, then the web page beside it when one was asked for.
     bool DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video) override;
+    // The export dialog's page choice; no page unless it is set.
+    void SetWebPage(bool write) { m_webPage = write; }
+    // Whether the last export wrote its page.
+    bool WebPageWritten() const { return m_pageWritten; }
 
     // The warnings of the last export, shown to the user as one message.
     const std::vector<UT_String>& GetWarnings() const { return m_warnings; }
@@ -67,4 +70,6 @@ private:
     Options m_options;
     VL_DrawingView* m_view = nullptr;
     std::vector<UT_String> m_warnings;
+    bool m_webPage = false;
+    bool m_pageWritten = false;
 };

@@ -2,6 +2,10 @@
 
 #include "Platform/Files/PLF_Durable.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <QCoreApplication>
 
 #include <QString>
 #include <QVector>
@@ -76,13 +80,6 @@ void AppendTail(std::vector<std::string>& lines, const EX_HTMLExport::Addresses&
     lines.push_back(Indent(3, "</table>\n"));
     lines.push_back("</body>\n");
     lines.push_back("</html>\n");
-}
-
-PL_FileSpec PageOf(const PL_FileSpec& exported)
-{
-    PL_FileSpec page(exported);
-    page.SetExtension(UT_String("html"));
-    return page;
 }
 
 } // namespace
@@ -215,18 +212,42 @@ std::vector<std::string> EX_HTMLExport::SwfLines(const PL_FileSpec& movie, int w
     return lines;
 }
 
+bool EX_HTMLExport::HasPage(const PL_FileSpec& exported)
+{
+    const UT_String extension = exported.GetExtension();
+    return extension == UT_String("swf") || extension == UT_String("mov");
+}
+
+PL_FileSpec EX_HTMLExport::PageFor(const PL_FileSpec& exported)
+{
+    PL_FileSpec page(exported);
+    page.SetExtension(UT_String("html"));
+    return page;
+}
+
 bool EX_HTMLExport::DoExport(PL_FileSpec& exported)
 {
-    PL_FileSpec page = PageOf(exported);
+    m_written = false;
+    PL_FileSpec page = PageFor(exported);
     const UT_String extension = exported.GetExtension();
     if (extension == UT_String("swf")) {
-        GenerateHTMLForSWF(exported, page);
+        m_written = GenerateHTMLForSWF(exported, page);
         return true;
     }
     if (extension == UT_String("mov")) {
-        GenerateHTMLForMOV(exported, page);
+        m_written = GenerateHTMLForMOV(exported, page);
         return true;
     }
+    return false;
+}
+
+bool EX_HTMLExport::WriteBeside(PL_FileSpec& exported)
+{
+    if (!DoExport(exported) || m_written)
+        return true;
+    UT_WarningMessage(UT_FormatMessage(
+        UT_String(QCoreApplication::translate("EX_HTMLExport", "The web page %1$S could not be written.")),
+        UT_String(PageFor(exported).GetFilePath())));
     return false;
 }
 

@@ -44,6 +44,12 @@ public:
     // compared exactly); false for any other file. True once a page was
     // built, even when it could not be written.
     bool DoExport(PL_FileSpec& exported);
+    // The page of an export that asked for one: written as DoExport writes
+    // it; a page that could not be written is told to the user (false).
+    bool WriteBeside(PL_FileSpec& exported);
+    // Whether a file of that name gets a page, and the page's file.
+    static bool HasPage(const PL_FileSpec& exported);
+    static PL_FileSpec PageFor(const PL_FileSpec& exported);
     bool GenerateHTMLForMOV(PL_FileSpec& movie, PL_FileSpec& page);
     bool GenerateHTMLForSWF(PL_FileSpec& movie, PL_FileSpec& page);
     // Writes the lines in order, replacing the page whole; false (with a
@@ -70,4 +76,5 @@ private:
     unsigned long m_format = 0;
     int m_width = 0;
     int m_height = 0;
+    bool m_written = false;
 };

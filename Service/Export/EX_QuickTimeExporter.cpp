@@ -52,12 +52,6 @@ constexpr std::uint32_t kCinepak = PLMV_FourCC("cvid");
 // 'fBsy': the target is in use.
 constexpr int kFileBusy = -47;
 
-bool ExportHtmlPreference()
-{
-    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
-    return !preferences || preferences->LoadUserPref(UT_String("Export"), UT_String("exportHTML"), 1) != 0;
-}
-
 QString MovieTr(const char* text)
 {
     return QCoreApplication::translate("EX_QuickTimeExporter", text);
@@ -214,6 +208,9 @@ void EX_QuickTimeExporter::GetFormatsInfo(std::vector<FormatInfo>& formats) cons
         info.formatId = component.subtype;
         info.name = UT_String(MovieTr(component.name.c_str()));
         info.extension = UT_String(QString::fromStdString(PLMV_MovieExport::FileNameExtension(component.subtype)).trimmed());
+        // Image sequences are named after the pictures their settings make.
+        if (component.subtype == kGraphicsFormat)
+            info.extension = ImageSequenceExtension();
         info.offeredInDialog = row->offered;
         info.hasSettingsDialog = (component.flags & PLMV_MovieExport::kHasSettingsDialog) != 0;
         info.canLaunchPlayer = row->canLaunchPlayer;
@@ -236,6 +233,35 @@ void EX_QuickTimeExporter::InitGraphicsExporter(PLMV_MovieExport& component)
         spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
     atoms.Set(kVide, kSptl, spatial, sizeof spatial);
     component.SetSettingsFromAtomContainer(atoms);
+}
+
+void EX_QuickTimeExporter::TrySetImageKind(PLMV_AtomContainer& settings, const PL_FileSpec& file)
+{
+    const QString suffix = QFileInfo(file.GetFilePath().ToQString()).suffix().toLower();
+    const std::uint32_t named = suffix == QLatin1String("png")                                   ? PLMV_FourCC("png ")
+                                : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? PLMV_FourCC("jpeg")
+                                                                                                     : 0;
+    if (named == 0 || TryGetCodecType(settings) == named)
+        return;
+    std::uint8_t spatial[14] = {};
+    const std::uint32_t quality = named == PLMV_FourCC("jpeg") ? kJpegDefaultQuality : 0;
+    for (int i = 0; i < 4; ++i) {
+        spatial[i] = std::uint8_t(named >> (24 - 8 * i));
+        spatial[10 + i] = std::uint8_t(quality >> (24 - 8 * i));
+    }
+    settings.Set(kVide, kSptl, spatial, sizeof spatial);
+}
+
+UT_String EX_QuickTimeExporter::ImageSequenceExtension()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    const std::string bytes = preferences ? preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"),
+                                                                           UT_String(SettingsKey(kGraphicsFormat).c_str()))
+                                          : std::string();
+    PLMV_AtomContainer settings;
+    const bool jpeg = !bytes.empty() && PLMV_AtomContainer::FromBytes(bytes, settings)
+                      && TryGetCodecType(settings) == PLMV_FourCC("jpeg");
+    return UT_String(jpeg ? "jpg" : "png");
 }
 
 int EX_QuickTimeExporter::TryGetDepth(const PLMV_AtomContainer& settings, int fallback)
@@ -654,6 +680,11 @@ bool EX_QuickTimeExporter::DoGraphicsExport(UT_Progress* progress)
             component.SetSettingsFromAtomContainer(settings);
         InitGraphicsExporter(component);
         component.GetSettingsAsAtomContainer(settings);
+        // The pictures are of the kind their name asks for.
+        if (!m_scratchImages) {
+            TrySetImageKind(settings, m_file);
+            component.SetSettingsFromAtomContainer(settings);
+        }
         const bool sized = m_requestedWidth > 0 && m_requestedHeight > 0;
         AS_SceneExportIterator frames(m_frames);
         MMX_VideoTrackSource source(&component, sized ? m_requestedWidth : CameraWidth(),
@@ -728,6 +759,8 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
     m_lastResult = 0;
     m_videoRequests = 0;
     m_failureShown = false;
+    m_written.clear();
+    m_pageWritten = false;
     if (!m_prepared || !m_component)
         return false;
     // However it ends, the export lets go of its component, its frame
@@ -793,12 +826,12 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
     }
     if (text && !m_report.empty())
         *text = UT_String(QString::fromStdString(m_report));
-    if (ExportHtmlPreference()) {
+    if (m_webPage) {
         EX_HTMLExport page;
         page.SetExportFormat(m_format);
         page.SetSceneIterator(m_frames);
         page.SetMovieSize(m_movieWidth, m_movieHeight);
-        page.DoExport(m_file);
+        m_pageWritten = page.WriteBeside(m_file) && EX_HTMLExport::HasPage(m_file);
     }
     if (m_postExportOps == eMediaLibrary)
         return HandToMediaLibrary(progress);

@@ -71,15 +71,28 @@ public:
     // False on failure or cancel; LastResult() tells which (-128 cancelled)
     // and Report() what went wrong or what the export had to choose. A
     // target that cannot be replaced is told at once ([E1088]) and left
-    // alone. A written movie gets its web page beside it when "exportHTML"
-    // of "Export" is on (the default), and goes to the media library when
-    // the post-export operations are exactly eMediaLibrary.
+    // alone. A written movie gets its web page beside it when one was
+    // asked for (SetWebPage), and goes to the media library when the
+    // post-export operations are exactly eMediaLibrary.
     bool DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video) override;
+    // The export dialog's page choice; no page unless it is set.
+    void SetWebPage(bool write) { m_webPage = write; }
+    // Whether the last export wrote its page.
+    bool WebPageWritten() const { return m_pageWritten; }
     // Whether the failure was already told to the user.
     bool FailureShown() const { return m_failureShown; }
 
     // The image-sequence component's default: PNG, automatic depth.
     static void InitGraphicsExporter(PLMV_MovieExport& component);
+    // The picture kind a file name asks for: "png", "jpg" and "jpeg" (any
+    // case) name PNG and JPEG, which replace the settings' codec when they
+    // differ, with that kind's defaults (automatic depth; JPEG at the high
+    // spatial quality, 0x300). Any other name leaves the settings alone.
+    static void TrySetImageKind(PLMV_AtomContainer& settings, const PL_FileSpec& file);
+    // The extension of the pictures the saved image-sequence settings make:
+    // "jpg" for JPEG, else "png".
+    static UT_String ImageSequenceExtension();
+    static constexpr std::uint32_t kJpegDefaultQuality = 0x300;
     // Settings helpers; each leaves the settings alone when the atom it
     // needs is missing.
     static int TryGetDepth(const PLMV_AtomContainer& settings, int fallback);
@@ -158,6 +171,8 @@ private:
     std::string m_report;
     int m_videoRequests = 0;
     std::vector<std::string> m_written;
+    bool m_webPage = false;
+    bool m_pageWritten = false;
     bool m_scratchImages = false;
     // The size the movie is written at, once prepared.
     int m_movieWidth = 0;

@@ -109,9 +109,17 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, const PL_FileSpec&
     if (!SetupExporterComponent(m_component))
         return false;
     LoadSettings(format);
+    // The settings are kept as they were loaded: what the name below asks
+    // for is this export's alone.
+    if (!m_jpeg)
+        SaveSettings(format);
     PLMV_AtomContainer atoms;
     m_component->GetSettingsAsAtomContainer(atoms);
-    if (m_jpeg) {
+    if (!m_jpeg) {
+        // The picture is of the kind its name asks for.
+        EX_QuickTimeExporter::TrySetImageKind(atoms, file);
+        m_component->SetSettingsFromAtomContainer(atoms);
+    } else {
         // Opaque JPEG pictures at a quality kept for sharing.
         std::uint8_t spatial[14] = {};
         const std::uint32_t codec = PLMV_FourCC("jpeg");
@@ -138,8 +146,6 @@ bool EX_SnapshotExporter::PrepareExport(unsigned long format, const PL_FileSpec&
                                    &EX_SnapshotExporter::GetDataProc, static_cast<MMX_TrackSource*>(m_videoSource.get()))
         != 0)
         return false;
-    if (!m_jpeg)
-        SaveSettings(format);
     m_prepared = true;
     return true;
 }

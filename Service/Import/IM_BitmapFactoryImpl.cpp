@@ -4,10 +4,12 @@
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
+#include "Service/Commands/DC_RenameLevelCommand.h"
 #include "Service/Import/IM_FrameworkImpl.h"
 #include "Service/Import/PSD_DrawingImporter.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -143,7 +145,7 @@ int IM_BitmapFactoryImpl::ImportFiles(const AS_CellIterator& cursor, const std::
                                       CAnimationSetObj* project, UT_ComplexCommand* command, UT_String& messages,
                                       bool placement, bool keepLayers, std::vector<PL_FileSpec>& flatten,
                                       UT_String& modeList, UT_String& sizeList, bool scaleToScene,
-                                      unsigned long sizeLimit, UT_Progress* progress)
+                                      unsigned long sizeLimit, UT_Progress* progress, bool nameFirstElement)
 {
     IM_FrameworkImpl* framework = IM_FrameworkImpl::GetInstance();
     framework->Messages().Reset();
@@ -222,7 +224,7 @@ int IM_BitmapFactoryImpl::ImportFiles(const AS_CellIterator& cursor, const std::
         if (!entries.empty()) {
             result = int(entries.size());
             if (!InsertBitmaps(project, working, entries, width, height, command, placement, keepLayers,
-                               scaleToScene)) {
+                               scaleToScene, nameFirstElement)) {
                 result = 0;
                 stop = true;
             }
@@ -254,7 +256,7 @@ int IM_BitmapFactoryImpl::ImportFiles(const AS_CellIterator& cursor, const std::
 bool IM_BitmapFactoryImpl::InsertBitmaps(CAnimationSetObj* project, AS_CellIterator& cursor,
                                          std::vector<Entry>& entries, unsigned documentWidth,
                                          unsigned documentHeight, UT_ComplexCommand* command, bool, bool,
-                                         bool scaleToScene)
+                                         bool scaleToScene, bool nameFirstElement)
 {
     DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
     CDopeSheetObj* scene = cursor.GetDopeSheet();
@@ -265,13 +267,29 @@ bool IM_BitmapFactoryImpl::InsertBitmaps(CAnimationSetObj* project, AS_CellItera
     const double documentAspect = double(documentHeight) / double(documentWidth);
     const double sceneAspect = FactoryAspect(project);
     const double toScene = project->GetCameraWidth() > 0 ? double(documentWidth) / project->GetCameraWidth() : 1.0;
+    // A layer's own name as it stands; a path (a plug-in's file) by the
+    // name the desktop shows, cut to 16 characters either way.
+    const auto nameOf = [](const Entry& entry) {
+        UT_String name = entry.name.ToQString().startsWith(QLatin1Char('/')) ? PL_FileSpec(entry.name).GetDisplayName()
+                                                                            : entry.name;
+        if (name.size() > 16)
+            name.resize(16);
+        return name;
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& entry = entries[i];
+        if (i == 0 && nameFirstElement && !entry.name.empty()
+            && !entry.name.ToQString().startsWith(QLatin1Char('/'))) {
+            if (AS_DopeSheetLevelObj* level = target.GetCurrentLevelPtr()) {
+                const UT_String name = scene->UniqLevelName(nameOf(entry));
+                if (!name.empty() && name != level->GetLevelName())
+                    FactoryKeep(project,
+                                DC_RenameLevelCommand(project, true, level->GetLevelId(), name, scene->GetId()).Execute(),
+                                command, "rename");
+            }
+        }
         if (i > 0) {
-            UT_String name = PL_FileSpec(entry.name).GetDisplayName();
-            if (name.size() > 16)
-                name.resize(16);
-            name = scene->UniqLevelName(name);
+            const UT_String name = scene->UniqLevelName(nameOf(entry));
             if (!importer->AddBitmapElement(1, name, 1, element, true, command, true))
                 return false;
             target.SetCurrentPos(element.GetCurrentFrame(), element.GetCurrentLevelIdx(AS_COVisIdx::eGroup1));

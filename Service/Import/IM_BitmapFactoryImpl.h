@@ -57,12 +57,16 @@ public:
     static int ImportFiles(const AS_CellIterator& cursor, const std::vector<PL_FileSpec>& files,
                            CAnimationSetObj* project, UT_ComplexCommand* command, UT_String& messages,
                            bool placement, bool keepLayers, std::vector<PL_FileSpec>& flatten, UT_String& modeList,
-                           UT_String& sizeList, bool scaleToScene, unsigned long sizeLimit, UT_Progress* progress);
+                           UT_String& sizeList, bool scaleToScene, unsigned long sizeLimit, UT_Progress* progress,
+                           bool nameFirstElement = false);
     // The first entry into the cursor's cell, each further one into a new
-    // element; false when an element cannot be made (or there is none).
+    // element named after it (a layer's name, or the display name of a
+    // file's path); false when an element cannot be made (or there is
+    // none). With `nameFirstElement` (the cursor's element was made for the
+    // file) the first entry's name becomes its element's too.
     static bool InsertBitmaps(CAnimationSetObj* project, AS_CellIterator& cursor, std::vector<Entry>& entries,
                               unsigned documentWidth, unsigned documentHeight, UT_ComplexCommand* command, bool,
-                              bool, bool scaleToScene);
+                              bool, bool scaleToScene, bool nameFirstElement = false);
 
 private:
     UT_Progress* m_progress;

@@ -307,6 +307,15 @@ void IM_MessageHandlerImpl::GetReport(UT_String& text, int& count) const
     text = UT_String(report);
 }
 
+std::vector<UT_String> IM_MessageHandlerImpl::TakeMessages()
+{
+    std::vector<UT_String> taken;
+    for (const auto& [flags, message] : m_messages)
+        taken.push_back(message);
+    m_messages.clear();
+    return taken;
+}
+
 void IM_MessageHandlerImpl::Reset()
 {
     m_features.clear();

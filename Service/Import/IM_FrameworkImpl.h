@@ -115,6 +115,8 @@ public:
     void Reset();
 
     const std::set<std::pair<int, UT_String>>& GetMessages() const { return m_messages; }
+    // The messages said so far, leaving the features for the report.
+    std::vector<UT_String> TakeMessages();
 
 private:
     std::set<int> m_features;

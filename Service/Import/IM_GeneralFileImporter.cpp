@@ -10,6 +10,7 @@
 #include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Commands/DC_ElementCommands.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
+#include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Import/IM_BitmapFactoryImpl.h"
@@ -188,6 +189,8 @@ bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(unsigned kind, const st
                 made = AddBitmapElement(1, name, 10, working, true, fileCommand.get(), placement);
             else if (kind != eLayered)
                 made = AddVectorElement(1, name, 10, working, true, nullptr, placement);
+            const DopeSheetLevelId drawingElement =
+                made && kind != eLayered ? working.GetCurrentLevelId() : DopeSheetLevelId(-1);
             if (made) {
                 // The new element's cell at the cursor's frame is where the
                 // file goes: the creation selected the element, not it.
@@ -196,8 +199,10 @@ bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(unsigned kind, const st
                 bool result = false;
                 if (kind == eLayered) {
                     std::vector<PL_FileSpec> flatten;
-                    result = ImportPhotoshopFile(one, working, false, placement, keepLayers, fileCommand.get(),
-                                                 flatten, scaleToScene, progress);
+                    // The element made for the file takes its first layer's
+                    // name, as the others take theirs.
+                    result = ImportPhotoshopFile(one, working, newElement, placement, keepLayers,
+                                                 fileCommand.get(), flatten, scaleToScene, progress);
                     if (m_addedLevels == 0 && remembered != 0)
                         m_addedLevels = remembered;
                     if (!flatten.empty()) {
@@ -219,9 +224,14 @@ bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(unsigned kind, const st
                     }
                     any = true;
                 } else {
-                    // Undo at once what this file made.
+                    // Undo at once what this file made: no empty element
+                    // stays for a file that brought nothing.
                     if (kind == eLayered && !fileCommand->IsEmpty())
                         delete fileCommand->Execute();
+                    if (kind != eLayered && drawingElement != DopeSheetLevelId(-1))
+                        delete DC_RemoveLevelCommand(project, true, scene->GetId(),
+                                                     std::vector<DopeSheetLevelId>{drawingElement})
+                            .Execute();
                     updateCursor = false;
                 }
             }
@@ -250,7 +260,8 @@ bool IM_GeneralFileImporter::ImportIllustratorFile(const std::vector<PL_FileSpec
 }
 
 bool IM_GeneralFileImporter::ImportPhotoshopFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
-                                                 bool, bool placement, bool keepLayers, UT_ComplexCommand* command,
+                                                 bool madeForFile, bool placement, bool keepLayers,
+                                                 UT_ComplexCommand* command,
                                                  std::vector<PL_FileSpec>& flatten, bool scaleToScene,
                                                  UT_Progress* progress)
 {
@@ -261,7 +272,8 @@ bool IM_GeneralFileImporter::ImportPhotoshopFile(const std::vector<PL_FileSpec>&
     UT_String sizes;
     m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(position, files, CAnimationSetObj::s_pAS, command, messages,
                                                       placement, keepLayers, flatten, modes, sizes, scaleToScene,
-                                                      largest > 0 ? (unsigned long)largest : 0ul, progress);
+                                                      largest > 0 ? (unsigned long)largest : 0ul, progress,
+                                                      madeForFile && keepLayers);
     if (!flatten.empty() && keepLayers) {
         messages += ImporterTr("This PSD mode is not supported. Original layers not preserved\n(Supported modes are "
                                "8 bit RGB, Grayscale and Multichannel)\n");
@@ -304,6 +316,13 @@ bool IM_GeneralFileImporter::ImportImageFile(const std::vector<PL_FileSpec>& fil
             any = true;
             position.NextFrameUnbounded();
             position.SetSelectionToCurrentPos();
+            // A picture file of several (an animated GIF, a TIFF of pages)
+            // brings its first picture: the user hears what was left out.
+            const int pictures = MMX_Util::PictureCount(file);
+            if (pictures > 1)
+                m_errors.push_back(UT_FormatMessage(
+                    ImporterTr("%1$S holds %2$S pictures: only the first was imported, the other %3$S were left out."),
+                    file.GetName(true), UT_String(QString::number(pictures)), UT_String(QString::number(pictures - 1))));
         } else {
             AddError("Cannot import file %S.\n[E1215]", file);
         }

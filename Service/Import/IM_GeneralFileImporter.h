@@ -47,7 +47,10 @@ public:
                                      bool scaleToScene) override;
     bool ImportIllustratorFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool, bool,
                                UT_Progress* progress) override;
-    bool ImportPhotoshopFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool, bool placement,
+    // `madeForFile`: the element at the position was made for the file, and
+    // takes the first layer's name when layers are kept.
+    bool ImportPhotoshopFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool madeForFile,
+                             bool placement,
                              bool keepLayers, UT_ComplexCommand* command, std::vector<PL_FileSpec>& flatten,
                              bool scaleToScene, UT_Progress* progress) override;
     bool ImportImageFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,

@@ -517,9 +517,21 @@ bool IM_IllustratorAi::ImportPdf(AS_CellIterator& cursor, UT_Progress* progress,
     }
     if (auto* manager = dynamic_cast<IM_PaletteManagerImpl*>(framework->GetPaletteManager()))
         manager->ResetUndoRedo();
-    // A file the importer could not read is said so, not passed over.
-    if (result < 0)
-        Warn("The file %S could not be read: it is damaged or not a PDF file.\n[E1213]");
+    // What the reader said of this file (pages left out or cut short, text
+    // not read) is said once, with the file's name; a file it could not
+    // read at all is said so, not passed over.
+    UT_String said;
+    for (const UT_String& line : framework->Messages().TakeMessages())
+        said += (said.empty() ? UT_String() : UT_String("\n")) + line;
+    if (result < 0) {
+        UT_String text = UT_FormatMessage(AiTr("The file %S could not be read: it is damaged or not a PDF file.\n[E1213]"),
+                                          FileName());
+        if (!said.empty())
+            text += UT_String("\n") + said;
+        UT_WarningMessage(text);
+    } else if (!said.empty()) {
+        UT_WarningMessage(FileName() + UT_String(":\n") + said);
+    }
     return result >= 0;
 }
 

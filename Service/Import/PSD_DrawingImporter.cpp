@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QString>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cstdlib>
@@ -281,10 +283,9 @@ void Spend(std::uint64_t& budget, std::uint64_t n)
 }
 
 // The extra data after a layer's name: tagged blocks, of which a section
-// divider marks a group.
-int SectionDivider(ibuf extra)
+// divider marks a group and 'luni' holds the name in full.
+void ReadTaggedBlocks(ibuf extra, PSD_DrawingImporter::Layer& layer)
 {
-    int divider = 0;
     try {
         while (extra.Remaining() >= 12) {
             const std::uint32_t signature = extra.U32();
@@ -294,11 +295,22 @@ int SectionDivider(ibuf extra)
                 break;
             ibuf block = extra.Part(length);
             if ((key == 0x6C736374 || key == 0x6C73646B) && block.Remaining() >= 4) // "lsct", "lsdk"
-                divider = int(block.U32());
+                layer.divider = int(block.U32());
+            if (key == 0x6C756E69 && block.Remaining() >= 4) { // "luni"
+                const std::uint32_t count = block.U32();
+                if (count > block.Remaining() / 2)
+                    continue;
+                std::u16string name;
+                for (std::uint32_t i = 0; i < count; ++i)
+                    name.push_back(char16_t(block.U16()));
+                // Some writers end the name with a zero unit.
+                while (!name.empty() && name.back() == 0)
+                    name.pop_back();
+                layer.unicodeName = name;
+            }
         }
     } catch (const EndOfData&) {
     }
-    return divider;
 }
 
 void readLayerInfo(ibuf& in, std::uint64_t& budget, std::vector<PSD_DrawingImporter::Layer>& layers)
@@ -340,13 +352,24 @@ void readLayerInfo(ibuf& in, std::uint64_t& budget, std::vector<PSD_DrawingImpor
             extra.Skip(n);
             layer.name.assign(reinterpret_cast<const char*>(name), n);
             extra.Skip((4 - (n + 1) % 4) % 4);
-            layer.divider = SectionDivider(extra);
+            ReadTaggedBlocks(extra, layer);
         }
         layers.push_back(std::move(layer));
     }
 }
 
 } // namespace psd
+
+std::u16string PSD_DrawingImporter::NameOf(const Layer& layer)
+{
+    if (!layer.unicodeName.empty())
+        return layer.unicodeName;
+    const QByteArray bytes = QByteArray::fromStdString(layer.name);
+    QTextCodec::ConverterState state;
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    const QString name = state.invalidChars == 0 ? utf8 : QString::fromLatin1(bytes);
+    return name.toStdU16String();
+}
 
 PSD_DrawingImporter::PSD_DrawingImporter(unsigned long sizeLimit)
     : m_sizeLimit(sizeLimit)
@@ -464,6 +487,7 @@ bool PSD_DrawingImporter::Read(const unsigned char* data, std::size_t size, bool
                             bitmap->placement[2] = dw / W;
                             bitmap->placement[3] = dw / W;
                             bitmap->visible = (layer.flags & 2) == 0;
+                            bitmap->name = NameOf(layer);
                         }
                     }
                 } catch (const psd::EndOfData&) {
@@ -504,8 +528,11 @@ int PSD_DrawingImporter::ImportBytes(const unsigned char* data, std::size_t size
             ClearBitmapList();
             return 0;
         }
+        // A layer hands over its own name, the merged image the file's.
+        std::vector<std::uint16_t> name(bitmap.name.begin(), bitmap.name.end());
+        name.push_back(0);
         if (bitmap.image)
-            factory.AddBitmap(path.data(), bitmap.width, bitmap.height,
+            factory.AddBitmap(bitmap.name.empty() ? path.data() : name.data(), bitmap.width, bitmap.height,
                               std::vector<double>(bitmap.placement, bitmap.placement + ScaleOffsetValueNumber),
                               bitmap.visible, bitmap.image->Pixels(), aspect);
     }

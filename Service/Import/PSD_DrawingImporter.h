@@ -61,8 +61,13 @@ public:
         std::uint8_t clipping = 0;
         std::uint8_t flags = 0;
         std::string name;
+        // The name in full from the 'luni' block, when the file has one.
+        std::u16string unicodeName;
         int divider = 0; // a section divider's type, 0 when none
     };
+    // The layer's name as the user gave it: the Unicode one, else the
+    // short one (UTF-8 when it reads as such, else Latin-1).
+    static std::u16string NameOf(const Layer& layer);
 
     using Image = SDK_Image_Base<unsigned char>;
 
@@ -73,6 +78,8 @@ public:
         bool visible = true;
         int width = 0;
         int height = 0;
+        // The layer's name; empty for the merged image.
+        std::u16string name;
     };
 
     // Images at or above `sizeLimit` bytes (width x height x 4) are neither

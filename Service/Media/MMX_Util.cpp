@@ -2,6 +2,7 @@
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Platform/Movies/PLMV_SoundDecoder.h"
+#include "Platform/Movies/PLMV_Stills.h"
 #include "Platform/Movies/PLMV_VideoReader.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
@@ -137,6 +138,11 @@ bool MMX_Util::GetMimeTypeFromName(const UT_String& name, std::string& mime)
     for (char& c : extension)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return PLMV_Sound::MimeTypeOf(extension, mime);
+}
+
+int MMX_Util::PictureCount(const PL_FileSpec& file)
+{
+    return PLMV_Stills::PictureCount(file.GetFilePath().ToQString());
 }
 
 bool MMX_Util::IsFormatSupported(const UT_String& extension)

@@ -5,6 +5,7 @@
 // readers, the version check before an import, and how a media file that
 // cannot be read is reported.
 
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <map>
@@ -36,6 +37,9 @@ bool MFCObtainDefaultExtensionAndFilterForImport(FormatTable& formats);
 // The sound formats by description, each with its extensions (no dot):
 // libsndfile's own, then the compressed sounds FFmpeg reads; true.
 bool GetSoundFormats(FormatTable& formats);
+// How many pictures a picture file holds (an animated GIF's frames, a
+// TIFF's pages); 0 when it is no picture.
+int PictureCount(const PL_FileSpec& file);
 // "The format of (name) is invalid or unsupported." [E1212]; for a missing
 // file (code -43) "cannot be found" [E1211], once a run.
 void InvalidFormatError(const UT_String& name, int code);

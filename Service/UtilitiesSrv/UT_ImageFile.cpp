@@ -36,8 +36,12 @@ QImage UT_ReadImageFile(const QString& path)
         reader.setAutoDetectImageFormat(false);
         image = reader.read();
     }
-    if (image.isNull())
-        image = QImage(path);
+    if (image.isNull()) {
+        // Seen the way the file says (a photograph's EXIF orientation).
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        image = reader.read();
+    }
     return image;
 }
 

@@ -219,15 +219,18 @@ public:
         bool visible = true;
         double aspect = 0.0;
         std::vector<SDK_RGBA_Base<unsigned char>> pixels;
+        std::u16string name;
     };
 
     SDK_Framework* GetFramework() override { return nullptr; }
     bool CancelImport() override { return cancelAt >= 0 && questions++ >= cancelAt; }
-    void AddBitmap(const unsigned short*, int width, int height, std::vector<double> placement, bool visible,
+    void AddBitmap(const unsigned short* name, int width, int height, std::vector<double> placement, bool visible,
                    const SDK_RGBA_Base<unsigned char>* pixels, double aspect) override
     {
         Delivered d;
         d.width = width, d.height = height, d.placement = placement, d.visible = visible, d.aspect = aspect;
+        for (const unsigned short* c = name; c && *c; ++c)
+            d.name.push_back(char16_t(*c));
         if (keepPixels)
             d.pixels.assign(pixels, pixels + std::size_t(width) * std::size_t(height));
         delivered.push_back(std::move(d));

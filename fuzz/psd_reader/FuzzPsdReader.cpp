@@ -18,9 +18,14 @@ class CountingFactory : public SDK_BitmapFactory
 public:
     SDK_Framework* GetFramework() override { return nullptr; }
     bool CancelImport() override { return false; }
-    void AddBitmap(const unsigned short*, int width, int height, std::vector<double> placement, bool,
+    void AddBitmap(const unsigned short* name, int width, int height, std::vector<double> placement, bool,
                    const SDK_RGBA_Base<unsigned char>* pixels, double) override
     {
+        // The name (a layer's, read from the file) ends within its bounds.
+        std::size_t units = 0;
+        while (name && name[units])
+            if (++units > (1u << 20))
+                CvnFuzz::Fail("a name without its end");
         if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) * 4 >= kFuzzLimit)
             CvnFuzz::Fail("a bitmap outside the size limit was handed over");
         if (placement.size() < 4)

@@ -728,8 +728,8 @@ TEST_F(PaintToolTest, shift_alt_leaves_a_locked_drawing_of_the_level_as_it_was)
     const std::vector<GR_VectorDrawingObj*> drawings = SquareInEveryDrawing(Context());
     ASSERT_GE(drawings.size(), 2u);
     GR_VectorDrawingObj* current = Drawing();
-    auto* level = dynamic_cast<AS_VectorGraphicLevelObj*>(
-        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    auto* level =
+        dynamic_cast<AS_VectorGraphicLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
     ASSERT_NE(level, nullptr);
     // Every drawing but the current one is locked.
     std::vector<AS_DopeSheetDrawingObj*> locked;

@@ -518,6 +518,52 @@ TEST_F(ExportDialogTest, the_follow_ups_offer_the_page_and_the_media_library_for
     EXPECT_EQ(StoredInt("exportITunes"), 1);
 }
 
+TEST_F(ExportDialogTest, a_page_ticked_for_one_format_is_written_by_no_other_and_never_for_a_web_target)
+{
+    // Ticks the page in the follow-ups' own dialog.
+    const auto tickPage = [](EX_ExportDialog& dialog) {
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* options = qobject_cast<QDialog*>(top);
+                if (!options || options->objectName() != "EX_ExportPostOperations" || !options->isVisible())
+                    continue;
+                options->findChild<QCheckBox*>("exportHTML")->setChecked(true);
+                options->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->getOKButton()->click();
+            }
+        });
+        Click(dialog, "postExportOps");
+    };
+    {
+        EX_ExportDialog dialog(exporters, project.get(), nullptr);
+        ChooseFormat(dialog, "Flash Movie");
+        tickPage(dialog);
+        Browse(dialog, temp.file("a.swf"));
+        Ok(dialog);
+        EXPECT_TRUE(dialog.GetWriteWebPage()) << "asked for";
+    }
+    {
+        EX_ExportDialog dialog(exporters, project.get(), nullptr);
+        EXPECT_TRUE(dialog.ExportsHTML()) << "remembered for the same format";
+        ChooseFormat(dialog, "QuickTime Movie");
+        EXPECT_FALSE(dialog.ExportsHTML()) << "not carried to another format";
+        Browse(dialog, temp.file("b.mov"));
+        Ok(dialog);
+        EXPECT_FALSE(dialog.GetWriteWebPage());
+    }
+    {
+        EX_ExportDialog dialog(exporters, project.get(), nullptr);
+        EXPECT_FALSE(dialog.ExportsHTML());
+        tickPage(dialog);
+        ASSERT_TRUE(dialog.ExportsHTML());
+        // The service's movie: the follow-ups are greyed, and act not.
+        ChooseFormat(dialog, "YouTube");
+        EXPECT_FALSE(Find<QPushButton>(dialog, "postExportOps")->isEnabled());
+        Ok(dialog);
+        EXPECT_FALSE(dialog.GetWriteWebPage());
+        EXPECT_EQ(dialog.GetPostExportationOp(), EX_ExporterBase::eVideoSharingUpload);
+    }
+}
+
 TEST_F(ExportDialogTest, the_frames_of_each_export_type_and_range)
 {
     CDopeSheetObj* main = project->GetCurrentDopeSheet();
@@ -681,7 +727,7 @@ TEST_F(ExportDialogTest, the_driver_asks_before_replacing_and_no_brings_the_dial
     ASSERT_TRUE(madeProgress);
     // Ten frames, a row of the picture a step (this project has no camera height: one).
     EXPECT_EQ(progressUpper, 10u * unsigned(std::max(project->GetCameraHeight(), 1)));
-    EXPECT_TRUE(QFileInfo::exists(temp.file("clip.html"))) << "the web page beside the movie";
+    EXPECT_FALSE(QFileInfo::exists(temp.file("clip.html"))) << "no web page was asked for";
 }
 
 TEST_F(ExportDialogTest, a_range_without_frames_says_so_and_opens_no_progress)

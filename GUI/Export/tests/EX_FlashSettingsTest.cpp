@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -195,6 +196,12 @@ TEST_F(FlashSettingsTest, the_dialog_keeps_the_quality_slider_and_number_in_step
     auto* slider = window->findChild<QSlider*>(QStringLiteral("m_slJpegQuality"));
     auto* edit = window->findChild<QLineEdit*>(QStringLiteral("m_leJpegQuality"));
     ASSERT_TRUE(slider && edit);
+    // The range and what it means stand beside the number.
+    EXPECT_EQ(slider->minimum(), 0);
+    EXPECT_EQ(slider->maximum(), 100);
+    auto* range = window->findChild<QLabel*>(QStringLiteral("qualityRange"));
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->text(), QStringLiteral("0 is the smallest file, 100 the best picture"));
     dialog.SetJpegQuality(80);
     EXPECT_EQ(edit->text(), QStringLiteral("80"));
     // Typing 57 moves the slider; the slider writes its value back.
@@ -317,6 +324,7 @@ TEST_F(FlashSettingsTest, a_cancel_during_the_export_writes_neither_movie_nor_pa
 {
     const PL_FileSpec file = File("cancelled.swf");
     EX_FlashExporter exporter;
+    exporter.SetWebPage(true);
     ASSERT_TRUE(exporter.PrepareExport(0, file, frames, nullptr, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo));
     for (int after : {0, 3}) {
         CancellingProgress progress;

@@ -545,7 +545,7 @@ TEST_F(LevelModifierTest, a_spare_drawing_giving_up_its_strokes_merges_what_copy
         ASSERT_EQ(Stored(drawingOf(twin)), Stored(drawingOf(target)));
         Bytes merged[2], undone[2], redone[2];
         // One loaded drawing for both, copied first, then given up: the
-        // copies come in the order of the selection's pointer sets.
+        // copies come in the order the strokes were made.
         std::unique_ptr<GR_VectorDrawingObj> loaded = LoadedFrom(dropped);
         for (int spare = 0; spare < 2; ++spare) {
             UT_ComplexCommand steps;

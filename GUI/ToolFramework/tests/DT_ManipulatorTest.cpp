@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace manipulator_tests {
 
@@ -246,6 +247,38 @@ TEST(DT_SelectionManipulator, copies_without_regions_are_the_same_copies_in_the_
             }
         }
     }
+}
+
+// Lines made after others were deleted take their memory, so their
+// addresses come first: the copy still follows the order they were made in,
+// and so does everything a paste or a transform makes from it.
+TEST(DT_SelectionManipulator, a_copy_lists_the_lines_in_the_order_they_were_made_not_by_address)
+{
+    drawing_test::OneLayer one;
+    const auto line = [&](int n) {
+        GR_StrokeData data = drawing_test::Polyline({{0, 10.0 * n}, {50, 10.0 * n}});
+        data.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(1), 1.0f, true));
+        return one.Add(data);
+    };
+    std::vector<GR_VectorStroke*> early;
+    for (int n = 0; n < 12; ++n)
+        early.push_back(line(n));
+    for (int n = 0; n < 8; ++n) {
+        one.layer->Erase(early[std::size_t(n)]);
+        delete early[std::size_t(n)];
+    }
+    for (int n = 12; n < 20; ++n)
+        ASSERT_NE(line(n), nullptr);
+    DT_DrawingSelection selection;
+    selection.AddToSelection(*one.layer);
+
+    Copies copies;
+    DT_SelectionManipulator().GetOriginalStrokes(selection, copies.map);
+    ASSERT_EQ(copies.map.size(), 1u);
+    std::vector<int> made;
+    for (GR_StrokeData const* copy : copies.map.begin()->second.strokes)
+        made.push_back(int(std::lround(copy->GetPath().GetPoint(0).y / 10.0)));
+    EXPECT_EQ(made, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
 }
 
 TEST(DT_SelectionManipulator, copies_sharing_a_gradient_still_share_one_after_a_matrix)

@@ -279,9 +279,14 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
 
 bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
 {
-    // A main window maximised, restored or resized may now lie under a
-    // palette: the palettes move clear once it has settled.
-    if (watched == MainWindow() && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize))
+    // A main window maximised, restored, resized or moved may now lie under
+    // a palette: the palettes move clear once it has settled. The move
+    // counts on its own: the window manager may report the new size of a
+    // maximised window before its new place, and the bars are where the
+    // window is.
+    if (watched == MainWindow()
+        && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize
+            || event->type() == QEvent::Move))
         KeepPalettesClearSoon();
     return QUI_LayoutManagerInterface::eventFilter(watched, event);
 }

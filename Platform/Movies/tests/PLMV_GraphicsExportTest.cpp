@@ -1,6 +1,13 @@
 #include "Platform/Movies/PLMV_MovieExport.h"
+#include "TestSupport/CvnModal.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -146,4 +153,80 @@ TEST(PLMV_GraphicsExport, settings_bytes_round_trip_exactly_and_damaged_bytes_ar
     }
     EXPECT_TRUE(PLMV_AtomContainer::FromBytes(std::string(), untouched));
     EXPECT_TRUE(untouched.Atoms().empty());
+}
+
+TEST(PLMV_GraphicsExport, a_name_keeps_the_spelling_of_its_kind_and_takes_the_kinds_extension_else)
+{
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        const char codec[5];
+        int index;
+        int count;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"one PNG as named", "/p/snap.png", "png ", 0, 1, "/p/snap.png"},
+        {"upper-case JPEG ending kept", "/p/snap.JPEG", "jpeg", 0, 1, "/p/snap.JPEG"},
+        {"a PNG name for JPEG pictures", "/p/snap.png", "jpeg", 0, 1, "/p/snap.jpg"},
+        {"no ending takes the kind's", "/p/still", "png ", 0, 1, "/p/still.png"},
+        {"a series is numbered from 1", "/p/seq/frame.png", "png ", 142, 143, "/p/seq/frame0143.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PLMV_MovieExport::ImageFileName(c.path, PLMV_FourCC(c.codec), c.index, c.count), c.file) << c.name;
+}
+
+TEST(PLMV_GraphicsExport, the_settings_dialog_says_what_the_quality_means_and_starts_jpeg_at_high_quality)
+{
+    // The PNG default: every field but the codec 0, a quality that means
+    // nothing to PNG.
+    PLMV_MovieExport component(PLMV_MovieExport::kGraphicsSubtype);
+    SetCodec(component, "png ", 0);
+    PLMV_AtomContainer atoms;
+    component.GetSettingsAsAtomContainer(atoms);
+    std::vector<std::uint8_t> spatial = *atoms.Find(PLMV_FourCC("vide"), PLMV_FourCC("sptl"));
+    spatial[12] = spatial[13] = 0;
+    atoms.Set(PLMV_FourCC("vide"), PLMV_FourCC("sptl"), spatial.data(), spatial.size());
+    component.SetSettingsFromAtomContainer(atoms);
+
+    bool seen = false;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        seen = true;
+        auto* quality = dialog->findChild<QSpinBox*>("quality");
+        auto* type = dialog->findChild<QComboBox*>("imageType");
+        auto* note = dialog->findChild<QLabel*>("qualityRange");
+        ASSERT_TRUE(quality && type && note);
+        EXPECT_EQ(quality->minimum(), 0);
+        EXPECT_EQ(quality->maximum(), 100);
+        EXPECT_TRUE(note->text().contains("0 is the smallest file")) << note->text().toStdString();
+        EXPECT_TRUE(note->text().contains("100 the best picture")) << note->text().toStdString();
+        EXPECT_FALSE(quality->isEnabled()) << "PNG has no quality";
+        type->setCurrentIndex(type->findData(PLMV_FourCC("jpeg")));
+        EXPECT_TRUE(quality->isEnabled());
+        EXPECT_EQ(quality->value(), 75) << "JPEG starts at the high quality, never at PNG's 0";
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(component.DoUserDialog());
+    EXPECT_TRUE(seen);
+    component.GetSettingsAsAtomContainer(atoms);
+    EXPECT_EQ(atoms.U32(PLMV_FourCC("vide"), PLMV_FourCC("sptl"), 0, 0), PLMV_FourCC("jpeg"));
+    EXPECT_EQ(atoms.U32(PLMV_FourCC("vide"), PLMV_FourCC("sptl"), 10, 0), 0x300u);
+
+    // A quality chosen comes back as chosen, however often the dialog is
+    // accepted.
+    for (int round = 0; round < 3; ++round) {
+        int shown = -1;
+        CvnAnswerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            auto* quality = dialog->findChild<QSpinBox*>("quality");
+            shown = quality->value();
+            quality->setValue(90);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(component.DoUserDialog());
+        EXPECT_EQ(shown, round == 0 ? 75 : 90) << "round " << round;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -169,4 +170,53 @@ TEST(PLMV_Stills, a_png_chunk_longer_than_the_file_is_refused_without_setting_it
             std::exit(refused && after.ru_maxrss - before.ru_maxrss < 256 * 1024 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A photograph stored a quarter turn to the left with EXIF Orientation 6
+// (exiftool's), as phones store them: its header and its pixels come the
+// way ImageMagick's -auto-orient shows it, for every reading path.
+TEST(PLMV_Stills, a_jpegs_exif_orientation_turns_its_header_and_its_pixels_upright)
+{
+    if (!CvnOutside::HasImageMagick() || QStandardPaths::findExecutable("exiftool").isEmpty())
+        GTEST_SKIP() << "ImageMagick and exiftool are needed (tools/setup.sh deps installs them)";
+    QTemporaryDir dir;
+    const QString photo = dir.filePath("photo.jpg");
+    const QString upright = dir.filePath("upright.png");
+    const auto run = [](const QString& tool, const QStringList& arguments) {
+        QProcess process;
+        process.start(tool, arguments);
+        return process.waitForFinished(60000) && process.exitCode() == 0;
+    };
+    // 60 x 40 upright: red at the top left, blue at the bottom right.
+    ASSERT_TRUE(run("convert", {"-size", "60x40", "xc:white", "-fill", "#ff0000", "-draw", "rectangle 0,0 14,9",
+                                "-fill", "#0000ff", "-draw", "rectangle 45,30 59,39", "-rotate", "-90", "-quality",
+                                "95", photo}));
+    ASSERT_TRUE(run("exiftool", {"-q", "-overwrite_original", "-n", "-Orientation=6", photo}));
+    ASSERT_TRUE(run("convert", {photo, "-auto-orient", upright}));
+    const QImage world = CvnOutside::ReadWithImageMagick(upright);
+    ASSERT_EQ(world.size(), QSize(60, 40));
+
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    PLMV_ImageHeader header;
+    ASSERT_TRUE(PLMV_Stills::ReadHeader(bytes, "jpeg", header));
+    EXPECT_EQ(header.width, 60);
+    EXPECT_EQ(header.height, 40);
+    file.seek(0);
+    PLMV_ImageHeader probed;
+    ASSERT_TRUE(PLMV_Stills::ProbeHeader(file, "jpeg", probed));
+    EXPECT_EQ(probed.width, 60);
+    EXPECT_EQ(probed.height, 40);
+    PLMV_ImageHeader accepted;
+    const QImage pictures[] = {
+        PLMV_Stills::Decode(bytes, "jpeg"),
+        PLMV_Stills::DecodeAccepted(bytes, "jpeg", accepted, [](const PLMV_ImageHeader& h) { return h.width == 60; }),
+    };
+    for (const QImage& picture : pictures) {
+        ASSERT_EQ(picture.size(), QSize(60, 40));
+        EXPECT_LT(CvnOutside::MeanDifference(picture.convertToFormat(QImage::Format_RGBA8888), world), 3.0);
+        EXPECT_GT(qRed(picture.pixel(3, 3)), 200) << "red at the top left";
+        EXPECT_GT(qBlue(picture.pixel(55, 35)), 200) << "blue at the bottom right";
+    }
 }

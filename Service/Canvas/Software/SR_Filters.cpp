@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 namespace {
 struct Box
@@ -33,35 +35,82 @@ double diagonalOf(const BM_PixelMap<BM_PixelBgra32>& map)
     return std::hypot(double(map.GetWidth()), double(map.GetHeight()));
 }
 
-// One pass of the plus-shaped kernel with arms 2x + 1 long.
-void onePass(const float* in, float* out, float* columns, int w, int h, double x)
+// Four channels of a pixel side by side: each lane takes the same float
+// operations in the same order as one channel alone, so the bytes come out
+// as from four planar runs.
+typedef float Lanes __attribute__((vector_size(16)));
+
+template <class T>
+T Splat(float v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v;
+    else
+        return T{v, v, v, v};
+}
+
+// One pass of the plus-shaped kernel with arms 2x + 1 long. Outside the
+// region a sum takes the nearest edge pixel, a tip the centre. padded holds
+// w + 2 floor(x) + 2 values.
+template <class T>
+void onePass(const T* in, T* out, T* columns, T* padded, int w, int h, double x)
 {
     const int r = int(std::floor(x));
-    const float f = float(x - r);
-    const float norm = float(2.0 * (2.0 * x + 1.0));
-    auto at = [in, w, h](int i, int j) { return in[std::clamp(j, 0, h - 1) * w + std::clamp(i, 0, w - 1)]; };
-    for (int i = 0; i < w; ++i) {
-        float sum = 0;
-        for (int k = -r; k <= r; ++k)
-            sum += at(i, k);
-        columns[i] = sum;
+    const T f = Splat<T>(float(x - r));
+    const T norm = Splat<T>(float(2.0 * (2.0 * x + 1.0)));
+    auto rowAt = [in, w, h](int j) { return in + std::size_t(std::clamp(j, 0, h - 1)) * std::size_t(w); };
+    for (int i = 0; i < w; ++i)
+        columns[i] = T{};
+    for (int k = -r; k <= r; ++k) {
+        const T* row = rowAt(k);
+        for (int i = 0; i < w; ++i)
+            columns[i] += row[i];
     }
     for (int j = 0; j < h; ++j) {
-        float row = 0;
-        for (int k = -r; k <= r; ++k)
-            row += at(k, j);
+        const T* centre = in + std::size_t(j) * std::size_t(w);
+        // padded[t] is the pixel at t - r of the row, clamped to the row.
+        for (int t = 0; t < r; ++t)
+            padded[t] = centre[0];
+        std::copy_n(centre, w, padded + r);
+        for (int t = r + w; t <= w + 2 * r; ++t)
+            padded[t] = centre[w - 1];
+        T row{};
+        for (int t = 0; t <= 2 * r; ++t)
+            row += padded[t];
+        const T* up = j - r - 1 >= 0 ? centre - std::size_t(r + 1) * std::size_t(w) : centre;
+        const T* down = j + r + 1 < h ? centre + std::size_t(r + 1) * std::size_t(w) : centre;
+        T* target = out + std::size_t(j) * std::size_t(w);
         for (int i = 0; i < w; ++i) {
-            const float centre = in[j * w + i];
-            auto tip = [&](int ti, int tj) {
-                return ti < 0 || ti >= w || tj < 0 || tj >= h ? centre : in[tj * w + ti];
-            };
-            const float tips = tip(i - r - 1, j) + tip(i + r + 1, j) + tip(i, j - r - 1) + tip(i, j + r + 1);
-            out[j * w + i] = (row + columns[i] + f * tips) / norm;
-            row += at(i + r + 1, j) - at(i - r, j);
+            const T left = i - r - 1 >= 0 ? centre[i - r - 1] : centre[i];
+            const T right = i + r + 1 < w ? centre[i + r + 1] : centre[i];
+            const T tips = left + right + up[i] + down[i];
+            target[i] = (row + columns[i] + f * tips) / norm;
+            row += padded[i + 2 * r + 1] - padded[i];
         }
+        const T* leaving = rowAt(j - r);
+        const T* entering = rowAt(j + r + 1);
         for (int i = 0; i < w; ++i)
-            columns[i] += at(i, j + r + 1) - at(i, j - r);
+            columns[i] += entering[i] - leaving[i];
     }
+}
+
+template <class T>
+void runPasses(T* source, T* second, T* columns, int width, int height, double radius, int count)
+{
+    std::vector<T> padded(std::size_t(width) + 2 * std::size_t(std::floor(radius)) + 2);
+    T* in = source;
+    T* out = second;
+    for (int p = 0; p < count; ++p) {
+        onePass(in, out, columns, padded.data(), width, height, radius);
+        std::swap(in, out);
+    }
+}
+
+// floor(v / 256 + 0.5) clamped to a byte, without a call to floor.
+unsigned char toByte(float v)
+{
+    const float u = v / 256.0f + 0.5f;
+    return u <= 0.0f ? 0 : u >= 255.0f ? 255 : (unsigned char)int(u);
 }
 } // namespace
 
@@ -101,43 +150,33 @@ void SR_Filters::radialBlur(BM_PixelMap<BM_PixelBgra32>* map, double radius, int
     const int w = int(map->GetWidth()), h = int(map->GetHeight());
     box = {std::max(box.x0 - grow, 0), std::max(box.y0 - grow, 0), std::min(box.x1 + grow, w - 1),
            std::min(box.y1 + grow, h - 1)};
-    const std::size_t rw = std::size_t(box.x1 - box.x0 + 1), rh = std::size_t(box.y1 - box.y0 + 1);
-    std::vector<float> first(rw * rh), second(rw * rh), columns(rw);
-    for (int c = alphaOnly ? 3 : 0; c < 4; ++c)
-        radialBlurChannel(int(map->GetRowBytes()), base + c, radius, box.x0, box.x1, box.y0, box.y1, first.data(),
-                          second.data(), columns.data(), passes);
-}
-
-void SR_Filters::radialBlurChannel(int rowBytes, unsigned char* channel, double radius, int x0, int x1, int y0, int y1,
-                                   float* first, float* second, float* columns, int passes)
-{
-    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    if (w <= 0 || h <= 0)
-        return;
-    for (int j = 0; j < h; ++j) {
-        const unsigned char* row = channel + std::size_t(y0 + j) * unsigned(rowBytes) + std::size_t(x0) * 4;
-        for (int i = 0; i < w; ++i)
-            first[j * w + i] = float(row[std::size_t(i) * 4]) * 256.0f;
+    const int rw = box.x1 - box.x0 + 1, rh = box.y1 - box.y0 + 1;
+    const std::size_t count = std::size_t(rw) * std::size_t(rh);
+    // Every value is written before it is read: no zeroing of the 32 MB of
+    // a full-HD picture.
+    std::unique_ptr<Lanes[]> first(new Lanes[count]), second(new Lanes[count]), columns(new Lanes[std::size_t(rw)]);
+    const std::size_t rowBytes = map->GetRowBytes();
+    for (int j = 0; j < rh; ++j) {
+        const unsigned char* row = base + std::size_t(box.y0 + j) * rowBytes + std::size_t(box.x0) * 4;
+        Lanes* to = first.get() + std::size_t(j) * std::size_t(rw);
+        for (int i = 0; i < rw; ++i, row += 4)
+            to[i] = Lanes{float(row[0]), float(row[1]), float(row[2]), float(row[3])} * 256.0f;
     }
-    radialBlurFloat(first, second, columns, w, h, radius, passes);
-    const float* result = passes % 2 ? second : first;
-    for (int j = 0; j < h; ++j) {
-        unsigned char* row = channel + std::size_t(y0 + j) * unsigned(rowBytes) + std::size_t(x0) * 4;
-        for (int i = 0; i < w; ++i)
-            row[std::size_t(i) * 4] = (unsigned char)std::clamp(std::floor(result[j * w + i] / 256.0f + 0.5f), 0.0f,
-                                                                255.0f);
+    runPasses(first.get(), second.get(), columns.get(), rw, rh, radius, passes);
+    const Lanes* result = passes % 2 ? second.get() : first.get();
+    for (int j = 0; j < rh; ++j) {
+        unsigned char* row = base + std::size_t(box.y0 + j) * rowBytes + std::size_t(box.x0) * 4;
+        const Lanes* from = result + std::size_t(j) * std::size_t(rw);
+        for (int i = 0; i < rw; ++i, row += 4)
+            for (int c = alphaOnly ? 3 : 0; c < 4; ++c)
+                row[c] = toByte(from[i][c]);
     }
 }
 
 void SR_Filters::radialBlurFloat(float* source, float* second, float* columns, int width, int height, double radius,
                                  int passes)
 {
-    float* in = source;
-    float* out = second;
-    for (int p = 0; p < passes; ++p) {
-        onePass(in, out, columns, width, height, radius);
-        std::swap(in, out);
-    }
+    runPasses(source, second, columns, width, height, radius, passes);
 }
 
 std::vector<SR_Filters::Tap> SR_Filters::directionalTaps(double angle, double distance, double exponent,

@@ -2,11 +2,11 @@
 
 // SR_Filters: in-place blurs of 32-bit BGRA maps for blurred groups. The
 // radial blur repeats a plus-shaped box filter with fractional arm ends
-// (approximating a Gaussian) in float scaled by 256; the directional blur
-// averages taps along an angle, optionally smoothed after. Both work only on
-// the box of non-zero pixels grown by the filter's reach. Rows are read at
-// the map's own row bytes; radii and distances are clamped to the image
-// diagonal.
+// (approximating a Gaussian) in float scaled by 256, the four channels of a
+// pixel side by side; the directional blur averages taps along an angle,
+// optionally smoothed after. Both work only on the box of non-zero pixels
+// grown by the filter's reach. Rows are read at the map's own row bytes;
+// radii and distances are clamped to the image diagonal.
 
 #include "Service/Bitmap/BM_PixelMap.h"
 
@@ -29,11 +29,6 @@ public:
     static void radialBlur(BM_PixelMap<BM_PixelBgra32>* map, double radius, Quality quality, double scale,
                            bool alphaOnly);
     static void radialBlur(BM_PixelMap<BM_PixelBgra32>* map, double radius, int passes, bool alphaOnly);
-    // One channel of the region [x0, x1] x [y0, y1]; channel points at the
-    // channel's byte of pixel (0, 0) and rows are rowBytes apart. The two
-    // region buffers and the row buffer are the caller's.
-    static void radialBlurChannel(int rowBytes, unsigned char* channel, double radius, int x0, int x1, int y0, int y1,
-                                  float* first, float* second, float* columns, int passes);
     // The passes over a float region; the result lies in second after an
     // odd number of passes, in source after an even one.
     static void radialBlurFloat(float* source, float* second, float* columns, int width, int height, double radius,

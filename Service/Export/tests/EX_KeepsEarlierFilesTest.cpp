@@ -61,9 +61,13 @@ const Case kCases[] = {
 class StoppingProgress : public UT_Progress
 {
 public:
-    explicit StoppingProgress(int after, std::function<void()> lastAct = {})
+    // With `writing`, it also stops at the first step that finds the file
+    // being written: how many steps an export takes varies where it waits
+    // for its renderer, stepping meanwhile.
+    explicit StoppingProgress(int after, std::function<void()> lastAct = {}, std::function<bool()> writing = {})
         : m_after(after)
         , m_lastAct(std::move(lastAct))
+        , m_writing(std::move(writing))
     {}
     void SetRange(unsigned, unsigned, unsigned) override {}
     unsigned GetLower() const override { return 0; }
@@ -83,13 +87,14 @@ public:
 private:
     void Pump()
     {
-        if (++m_pumps > m_after && m_lastAct) {
+        if ((++m_pumps > m_after || (m_writing && m_writing())) && m_lastAct) {
             m_lastAct();
             std::raise(SIGKILL);
         }
     }
     int m_after;
     std::function<void()> m_lastAct;
+    std::function<bool()> m_writing;
     int m_pumps = 0;
 };
 
@@ -261,8 +266,9 @@ TEST_P(KeepsEarlierFilesTest, an_export_killed_midway_keeps_the_earlier_file)
     if (NeedsGhostscript())
         GTEST_SKIP() << "PostScript needs Ghostscript";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Killed late, when the file is being written: two steps before the
-    // end of a whole run into another folder.
+    // Killed late, when the file is being written: once a hidden file
+    // beside the target has bytes, or else two steps before the end of a
+    // whole run into another folder.
     CvnTestTemp elsewhere;
     StoppingProgress count(1 << 30);
     ASSERT_TRUE(Export(&count, elsewhere.file(QLatin1String(GetParam().file))));
@@ -277,11 +283,22 @@ TEST_P(KeepsEarlierFilesTest, an_export_killed_midway_keeps_the_earlier_file)
         qputenv(kInto, QFile::encodeName(target));
     EXPECT_EXIT(
         {
-            StoppingProgress kill(late, [&] {
-                for (const QString& own : {temp.path(), jobs.path(), elsewhere.path(),
-                                           EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()})
-                    QDir(own).removeRecursively();
-            });
+            const QFileInfo into(qEnvironmentVariable(kInto));
+            StoppingProgress kill(
+                late,
+                [&] {
+                    for (const QString& own : {temp.path(), jobs.path(), elsewhere.path(),
+                                               EX_PrinterExporter::WorkingFolder().GetFilePath().ToQString()})
+                        QDir(own).removeRecursively();
+                },
+                [&into] {
+                    // A hidden file beside the target with bytes in it.
+                    for (const QFileInfo& beside :
+                         into.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+                        if (beside.fileName().startsWith(QLatin1Char('.')) && beside.size() > 0)
+                            return true;
+                    return false;
+                });
             Export(&kill, qEnvironmentVariable(kInto));
             std::exit(0);
         },

@@ -276,8 +276,9 @@ TEST_F(MovieExportTest, an_mpeg4_movie_is_h264_with_aac_sound)
 TEST_F(MovieExportTest, the_default_movie_is_lossless_animation_with_big_endian_pcm_sound)
 {
     const QString movie = temp.file("lossless.mov");
+    exporter.SetWebPage(true);
     ASSERT_TRUE(Export(movie, 0)) << exporter.Report();
-    EXPECT_TRUE(QFileInfo::exists(temp.file("lossless.html"))) << "the web page beside the movie";
+    EXPECT_TRUE(QFileInfo::exists(temp.file("lossless.html"))) << "the web page asked for, beside the movie";
     EXPECT_EQ(exporter.RenderDepth(), 24);
     const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
     EXPECT_TRUE(probe.container.contains(QLatin1String("mov"))) << probe.container.toStdString();
@@ -430,9 +431,10 @@ TEST_F(MovieExportTest, a_multi_pass_export_asks_every_frame_twice_and_still_wri
     ASSERT_TRUE(Export(movie, 1)) << exporter.Report();
     EXPECT_EQ(exporter.VideoRequests(), 2 * MovieTests::kFrames);
     EXPECT_EQ(MovieTests::ProbeMovie(movie).Of("video")->frames, MovieTests::kFrames);
-    // The pass statistics do not stay beside the movie (its web page does).
+    // The pass statistics do not stay beside the movie, and no page comes
+    // unasked.
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("tone.wav"), QStringLiteral("two-pass.html"), QStringLiteral("two-pass.mov")}));
+              QStringList({QStringLiteral("tone.wav"), QStringLiteral("two-pass.mov")}));
 }
 
 TEST_F(MovieExportTest, without_libx264_the_movie_is_mpeg4_and_the_report_says_so)
@@ -704,6 +706,33 @@ TEST(EX_QuickTimeExporterSettings, the_depth_frames_are_rendered_at)
         EXPECT_EQ(EX_QuickTimeExporter::FrameDepth(settings), c.frameDepth) << c.codec << " " << c.depth;
     }
     EXPECT_EQ(EX_QuickTimeExporter::FrameDepth(PLMV_AtomContainer()), 24) << "no spatial settings";
+}
+
+TEST(EX_QuickTimeExporterSettings, a_picture_name_chooses_the_kind_with_that_kinds_defaults)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::vector<std::uint8_t> before;
+        std::vector<std::uint8_t> after;
+    };
+    const std::vector<std::uint8_t> png = Spatial(PLMV_FourCC("png "), 0, 0);
+    const std::vector<std::uint8_t> chosenJpeg = Spatial(PLMV_FourCC("jpeg"), 24, 0x3FF);
+    const Case cases[] = {
+        {"a JPEG name over the PNG default", "/p/a.jpg", png, Spatial(PLMV_FourCC("jpeg"), 0, 0x300)},
+        {"JPEG settings keep their quality", "/p/a.JPEG", chosenJpeg, chosenJpeg},
+        {"a PNG name over JPEG settings", "/p/a.png", chosenJpeg, Spatial(PLMV_FourCC("png "), 0, 0)},
+        {"a name of no picture kind", "/p/a.tif", png, png},
+        {"no extension", "/p/a", chosenJpeg, chosenJpeg},
+    };
+    for (const Case& c : cases) {
+        PLMV_AtomContainer settings;
+        settings.Set(kVide, PLMV_FourCC("sptl"), c.before.data(), c.before.size());
+        EX_QuickTimeExporter::TrySetImageKind(settings, PL_FileSpec(UT_String(c.file)));
+        ASSERT_TRUE(settings.Find(kVide, PLMV_FourCC("sptl"))) << c.name;
+        EXPECT_EQ(*settings.Find(kVide, PLMV_FourCC("sptl")), c.after) << c.name;
+    }
 }
 
 TEST_F(MovieExportTest, a_movie_for_a_web_upload_is_h264_and_a_half_size_request_takes_the_camera)

@@ -97,8 +97,9 @@ TEST(EX_SnapshotExporter, customized_settings_are_stored_under_xerg_and_set_the_
         ASSERT_TRUE(PLMV_AtomContainer::FromBytes(stored, atoms));
         EXPECT_EQ(atoms.U32(PLMV_FourCC("vide"), PLMV_FourCC("sptl"), 0, 0), c.codec);
         EX_SnapshotExporter later;
-        // No frame: the preparation fails, after reading the settings.
-        EXPECT_FALSE(later.PrepareExport(EX_SnapshotExporter::kGraphicsFormat, PL_FileSpec("/tmp/x.png"),
+        // No frame: the preparation fails, after reading the settings. A
+        // name without an ending leaves the kind to them.
+        EXPECT_FALSE(later.PrepareExport(EX_SnapshotExporter::kGraphicsFormat, PL_FileSpec("/tmp/x"),
                                          AS_SceneExportIterator(), nullptr, 1, nullptr, 0,
                                          EX_ExporterBase::eDefaultVideo));
         EXPECT_EQ(later.RenderDepth(), c.renders);

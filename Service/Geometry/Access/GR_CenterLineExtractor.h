@@ -99,7 +99,8 @@ private:
         std::vector<GR_Point2d> points;
         std::vector<Edge> segments;
         std::vector<GR_Point2d> holePoints;
-        std::set<GR_Contour const*> holeContours;
+        // In the order the contours were made: the holes are seeded so.
+        std::set<GR_Contour const*, GR_ContourIdLess> holeContours;
     };
 
     int VertexOf(GR_Point2d const& p, double width);

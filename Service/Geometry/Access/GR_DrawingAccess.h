@@ -183,7 +183,7 @@ public:
     FillType GetFillType() const { return m_fillType; }
     // The queued operation of a stroke (0 when none).
     Operation GetOperation(GR_VectorStroke const* stroke) const;
-    std::set<GR_Layer*> const& GetTouchedLayers() const { return m_touched; }
+    std::set<GR_Layer*, GR_LayerIdLess> const& GetTouchedLayers() const { return m_touched; }
 
     // Listeners (not owned; called in the order added).
     void AddListener(GR_Listener* listener);
@@ -332,7 +332,8 @@ private:
     // as they were made, not spread over the heap's holes.
     std::pmr::unsynchronized_pool_resource m_pendingPool;
     PendingMap m_pending{&m_pendingPool};
-    std::set<GR_Layer*> m_touched;
+    // In the order the layers were made: the batch closes and erases them so.
+    std::set<GR_Layer*, GR_LayerIdLess> m_touched;
     std::set<ColorElement> m_colorElements;
     IntersectionSet m_intersections;
     // A layer this access closed stays clean (every component resolved and
@@ -340,9 +341,9 @@ private:
     // its stroke count; closing it again then revisits only the components
     // at the joints the batch changed. Setters of colours and line styles
     // make the close visit the whole layer.
-    std::map<GR_Layer*, std::vector<GR_Point2d>> m_changedAt;
-    std::set<GR_Layer*> m_closeWhole;
-    std::map<GR_Layer*, std::uint32_t> m_clean;
+    std::map<GR_Layer*, std::vector<GR_Point2d>, GR_LayerIdLess> m_changedAt;
+    std::set<GR_Layer*, GR_LayerIdLess> m_closeWhole;
+    std::map<GR_Layer*, std::uint32_t, GR_LayerIdLess> m_clean;
     GR_DrawingObjModif m_cleanStamp;
     bool m_cellSpans = true;
 };

@@ -163,6 +163,9 @@ PsdTest::Document ThreeLayers()
     d.layers.push_back(PsdTest::SolidLayer(240, 320, 720, 960, 7, 8, 9));
     for (PsdTest::Layer& l : d.layers)
         l.rle = true;
+    d.layers[0].name = "Sky";
+    d.layers[1].name = "A rather long layer name";
+    d.layers[2].name = "Tree";
     return d;
 }
 
@@ -317,9 +320,13 @@ TEST_F(ImporterTest, layers_of_a_document_become_the_cell_and_new_elements_place
         << (importer().GetErrors().empty() ? std::string() : importer().GetErrors()[0].utf8());
     EXPECT_EQ(importer().NumberOfAddedLevels(), 3);
     EXPECT_EQ(Levels(), before + 2);
-    AS_BaseLevelElement* second = Element("A rather long fi");
-    AS_BaseLevelElement* third = Element("A rather long fi(1)") ? Element("A rather long fi(1)") : nullptr;
+    // Each new element carries its layer's name, cut to 16 characters; the
+    // element the first layer went into keeps its own.
+    AS_BaseLevelElement* second = Element("A rather long la");
+    AS_BaseLevelElement* third = Element("Tree");
     ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(Element("Sky"), nullptr);
     // The first layer fills the document: scale to scene doubles it.
     EXPECT_DOUBLE_EQ(Element("Back")->GetPegStaticScaleEW(), 2.0);
     EXPECT_DOUBLE_EQ(Element("Back")->GetOffsetEW(), 0.0);
@@ -329,7 +336,6 @@ TEST_F(ImporterTest, layers_of_a_document_become_the_cell_and_new_elements_place
     for (int i = 0; i < order->GetSize(); ++i)
         hidden += !order->IsSceneVisible(i);
     EXPECT_EQ(hidden, 1) << "the hidden layer's element";
-    (void)third;
     delete group.Execute();
     EXPECT_EQ(Levels(), before) << "the group takes everything back";
 }
@@ -373,8 +379,21 @@ TEST_F(ImporterTest, cancelling_between_two_files_keeps_the_first_files_elements
     const int before = Levels();
     importer().ImportPhotoshopFile(Files({first, second}), back, false, true, true, nullptr, flatten, false, &progress);
     EXPECT_EQ(Levels(), before + 2);
-    EXPECT_NE(Element("first.psd"), nullptr) << "named after the file";
-    EXPECT_EQ(Element("second.psd"), nullptr);
+    EXPECT_NE(Element("Tree"), nullptr) << "named after the first file's layer";
+    EXPECT_EQ(Element("Tree(1)"), nullptr) << "the second file brought none";
+}
+
+TEST_F(ImporterTest, the_element_made_for_the_file_takes_its_first_layers_name_undone_with_the_import)
+{
+    const QString path = Write("named.psd", ThreeLayers().Build());
+    AS_CellIterator back = At("Back", 0);
+    UT_ComplexCommand group;
+    std::vector<PL_FileSpec> flatten;
+    ASSERT_TRUE(importer().ImportPhotoshopFile(Files({path}), back, true, true, true, &group, flatten, false, nullptr));
+    EXPECT_EQ(Element("Back"), nullptr);
+    EXPECT_NE(Element("Sky"), nullptr);
+    delete group.Execute();
+    EXPECT_NE(Element("Back"), nullptr) << "the name goes back with the import";
 }
 
 TEST_F(ImporterTest, a_plugins_own_bitmap_format_goes_to_the_plugin_and_a_throw_is_that_files_failure)

@@ -514,6 +514,43 @@ TEST(PSD_DrawingImporter, a_document_gimp_wrote_reads_layer_by_layer)
     }
 }
 
+TEST(PSD_DrawingImporter, each_layer_hands_over_its_name_and_the_merged_image_the_files)
+{
+    // GIMP's names (from its Unicode block), bottom layer first; the group's
+    // markers make no bitmap.
+    const QString path = QStringLiteral(CVN_SOURCE_ROOT "/tools/fixtures/gimp-layers.psd");
+    PSD_DrawingImporter reader(kLimit);
+    CollectingFactory f;
+    ASSERT_EQ(reader.Import(PsdSpec(path), f, true, 0.75), 6);
+    std::vector<std::u16string> names;
+    for (const auto& d : f.delivered)
+        names.push_back(d.name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Background", u"Hidden", u"Half", u"Inner", u"Grey", u"Wide"}));
+    CollectingFactory merged;
+    ASSERT_EQ(reader.Import(PsdSpec(path), merged, false, 0.75), 1);
+    EXPECT_EQ(merged.delivered[0].name, path.toStdU16String());
+
+    // A short name alone: UTF-8 read as such, other bytes as Latin-1.
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::u16string unicode;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 short name", "Gr\xC3\xBCn", u"", u"Gr\u00FCn"},
+        {"Latin-1 short name", "Gr\xFCn", u"", u"Gr\u00FCn"},
+        {"the Unicode name wins", "Sky", u"Sky at dusk", u"Sky at dusk"},
+    };
+    for (const Case& c : cases) {
+        PSD_DrawingImporter::Layer layer;
+        layer.name = c.bytes;
+        layer.unicodeName = c.unicode;
+        EXPECT_EQ(PSD_DrawingImporter::NameOf(layer), c.expected) << c.name;
+    }
+}
+
 TEST_F(PSD_ImageMagick, the_document_gimp_wrote_decodes_as_imagemagick_decodes_it)
 {
     CompareLayers(QStringLiteral(CVN_SOURCE_ROOT "/tools/fixtures/gimp-layers.psd"), 6, false);

@@ -465,7 +465,9 @@ MMX_MovieClipImportCommand::Outcome MMX_MovieClipImportCommand::ImportPictures(P
         if (!level)
             return Outcome::eFailed;
         m_created.insert(m_created.end(), ids.begin(), ids.end());
-        m_first = 0;
+        // A new element starts at the cursor's frame too, as the movie does
+        // when it goes into an element there.
+        m_first = std::max(0, m_cells.GetCurrentFrame());
     } else {
         level = m_cells.GetCurrentBitmapLevelPtr();
         if (!level)
@@ -564,7 +566,8 @@ void MMX_MovieClipImportCommand::ImportSound()
     if (!level)
         return;
     m_created.insert(m_created.end(), ids.begin(), ids.end());
-    level->Import(m_file, 0);
+    // The sound starts with the pictures.
+    level->Import(m_file, std::max(0, m_cells.GetCurrentFrame()));
     if (level->ComputeMaxRange() <= 0)
         m_message = MovieTr("The media sound could not been imported.\n[E1187]");
 }

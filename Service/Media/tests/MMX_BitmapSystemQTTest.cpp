@@ -172,15 +172,26 @@ TEST(MMX_BitmapSystemQTFilter, the_import_filter_groups_every_extension_first_an
         const char* filter;
     } rows[] = {
         {"no format at all", {}, {}, false, "kept"},
-        {"readers only: a blank ends the first group", two, {}, true,
+        {"readers only: a blank ends the first group",
+         two,
+         {},
+         true,
          "Supported Image Formats (*.png *.tif *.tiff );;PNG image (*.png);;TIFF image (*.tif *.tiff);;All Files (*)"},
-        {"the old picture kind is never offered", {{"PICT", {"pct", "pict", "pnt"}}}, {}, true,
+        {"the old picture kind is never offered",
+         {{"PICT", {"pct", "pict", "pnt"}}},
+         {},
+         true,
          "Supported Image Formats (*.pct *.pict );;PICT (*.pct *.pict );;All Files (*)"},
-        {"extra formats join the first group", {{"PNG image", {"png"}}}, {{"Movie frames", "mov"}, {"Clip", "avi"}},
+        {"extra formats join the first group",
+         {{"PNG image", {"png"}}},
+         {{"Movie frames", "mov"}, {"Clip", "avi"}},
          true,
          "Supported Image Formats (*.png *.mov *.avi);;PNG image (*.png);;Movie frames (*.mov);;Clip (*.avi);;"
          "All Files (*)"},
-        {"extras without readers", {}, {{"Movie frames", "mov"}}, true,
+        {"extras without readers",
+         {},
+         {{"Movie frames", "mov"}},
+         true,
          "Supported Image Formats (*.mov);;Movie frames (*.mov);;All Files (*)"},
     };
     for (const auto& row : rows) {

@@ -258,6 +258,11 @@ protected:
                 moment = std::uniform_int_distribution<long>(
                     0, long(std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count() * 3 / 2));
             } else if (ready) {
+                // Every other kill waits for a save to be reported first, so
+                // that some kills fall after a finished save however the
+                // machine's speed varies between the measured save and these.
+                if (round % 2 == 1 && read(pipeEnds[0], &v, sizeof v) == sizeof v)
+                    reported = v;
                 std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
             }
             ::kill(child, SIGKILL);

@@ -57,6 +57,20 @@ protected:
         ShellProjectTest::TearDown();
     }
 
+    // The asymmetric picture's red square must sit in the top half, left of
+    // and above the blue bar: a flipped, mirrored or turned picture cannot
+    // pass.
+    static void ExpectUpright(const QImage& frame, const char* what)
+    {
+        const QRect red = BoxOf(frame, qRgb(255, 0, 0));
+        const QRect blue = BoxOf(frame, qRgb(0, 0, 255));
+        ASSERT_FALSE(red.isEmpty()) << what << ": no red square";
+        ASSERT_FALSE(blue.isEmpty()) << what << ": no blue bar";
+        EXPECT_LT(red.center().y(), frame.height() / 2) << what << ": the red square is at the top";
+        EXPECT_LT(red.center().x(), blue.center().x()) << what << ": the red square is left of the bar";
+        EXPECT_LT(red.center().y(), blue.center().y()) << what << ": the red square is above the bar";
+    }
+
     CDopeSheetObj* Scene() const { return set->GetCurrentDopeSheet(); }
     AS_SPCompositionOrder* Order() const { return Scene()->GetSPCompositionOrder(); }
 

@@ -21,19 +21,6 @@ namespace {
 
 class PicturesFidelity : public FidelityStory
 {
-protected:
-    // The red square's box in a frame must sit in its top-left quarter, the
-    // blue bar on the right: a flipped or mirrored picture cannot pass.
-    static void ExpectUpright(const QImage& frame, const char* what)
-    {
-        const QRect red = BoxOf(frame, qRgb(255, 0, 0));
-        const QRect blue = BoxOf(frame, qRgb(0, 0, 255));
-        ASSERT_FALSE(red.isEmpty()) << what << ": no red square";
-        ASSERT_FALSE(blue.isEmpty()) << what << ": no blue bar";
-        EXPECT_LT(red.center().y(), frame.height() / 2) << what << ": the red square is at the top";
-        EXPECT_LT(red.center().x(), blue.center().x()) << what << ": the red square is left of the bar";
-        EXPECT_LT(red.center().y(), blue.center().y()) << what << ": the red square is above the bar";
-    }
 };
 
 TEST_F(PicturesFidelity, a_png_imported_saved_and_reopened_is_the_picture_imagemagick_decodes)

@@ -1,4 +1,5 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
@@ -70,6 +71,9 @@ protected:
     void SetUp() override
     {
         GUT_AdvancedProgress::SetClosingDelay(0);
+        // The onion skin outlasts projects: the stories that turn it on
+        // leave it as they found it.
+        onionWasOn = App()->IsOnionSkinOn();
         App()->OnFileNewIndirect();
         ASSERT_NE(App()->GetWorkingDocument(), nullptr);
         drawing = App()->GetDrawingToolManager();
@@ -87,9 +91,13 @@ protected:
         UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eGrabberTool);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eGrabberTool] = true;
         App()->CloseWorkingDoc(false);
+        if (App()->IsOnionSkinOn() != onionWasOn)
+            App()->OnTurnOnOffOnion();
+        PR_PrefsRend::GetInstance()->StoreAllPreferences();
         App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    bool onionWasOn = false;
     DT_DrawingToolManager* drawing = nullptr;
     SP_ScenePlanningToolManager* scene = nullptr;
 };

@@ -466,6 +466,8 @@ TEST_F(DrawingPaintShellTest, an_ellipse_fills_at_the_first_click_like_a_rectang
 TEST_F(DrawingPaintShellTest, shift_alt_paint_leaves_a_locked_drawing_of_the_element_as_it_was)
 {
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    // The views compare one drawing's cell with itself: no neighbour shows.
+    const ShellOnionSkinOff onionOff;
     const AS_COVisIdx column = cells.GetCurrentPos().visIdx;
     const auto goTo = [&](int frame) {
         cells.SetCurrentPos(frame, column);

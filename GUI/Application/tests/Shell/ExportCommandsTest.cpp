@@ -949,9 +949,11 @@ TEST_F(ExportCommandsTest, the_settings_chosen_in_customize_serve_the_next_snaps
     const QImage expected = drawings.Expected(*set);
     CvnTestTemp temp;
     ImageSettingsAnswer jpeg("jpeg", 0);
+    // Names that do not say a kind: the settings choose it (a name ending
+    // in ".png" would make a PNG).
     {
         ShellDialogAnswer answer("EX_ExportSnapshotDlg", [&](QDialog* dialog) {
-            FillSnapshotDialog(dialog, {temp.file("first.png"), false, true});
+            FillSnapshotDialog(dialog, {temp.file("first"), false, true});
         });
         TriggerShipped("snapshotExport");
     }
@@ -962,7 +964,7 @@ TEST_F(ExportCommandsTest, the_settings_chosen_in_customize_serve_the_next_snaps
     // A second snapshot, without Customize, writes JPEG again.
     {
         ShellDialogAnswer answer("EX_ExportSnapshotDlg",
-                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("second.png")}); });
+                                 [&](QDialog* dialog) { FillSnapshotDialog(dialog, {temp.file("second")}); });
         TriggerShipped("snapshotExport");
     }
     EXPECT_EQ(jpeg.asked, 1);

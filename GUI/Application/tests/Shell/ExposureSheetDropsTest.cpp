@@ -751,7 +751,9 @@ TEST_F(ExposureSheetDropsTest, a_template_of_an_element_with_its_clone_and_a_ske
     EXPECT_EQ(undo->GetUndoCount(), 1u);
 
     // The drawing view shows the clone's cell of drawing A as it shows the
-    // element's: one drawing, drawn alike; and B unlike it.
+    // element's: one drawing, drawn alike; and B unlike it. No neighbour
+    // shows through an onion skin.
+    const ShellOnionSkinOff onionOff;
     QWidget* view = App()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
     ASSERT_NE(view, nullptr);
     const bool firstShowsA = SceneTests::CellsOf(*walks[0]) == "_ A B";

@@ -345,8 +345,8 @@ TEST_F(ExposureSheetImportsTest, import_images_offers_every_reader_in_its_first_
     ASSERT_NE(level, nullptr);
     // A red corner at the top left only: a flipped picture cannot pass.
     const QString picture = files.file(QStringLiteral("corner.png"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {"-size", "40x30", "xc:white", "-fill", "red", "-draw",
-                                                             "rectangle 0,0 9,7", picture}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {"-size", "40x30", "xc:white", "-fill", "red", "-draw", "rectangle 0,0 9,7", picture}),
               0);
     UT_String offered;
     GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {

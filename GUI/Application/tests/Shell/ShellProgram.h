@@ -42,10 +42,10 @@ inline QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     // A clean run's list of the suppressions it used is no output of the
     // program's.
     append("LSAN_OPTIONS", "print_suppressions=0");
-    // On X11 the stacks of Mesa's driver, which has no frame pointers, are
-    // followed a few frames up to the set-up the list names.
-    if (environment.value("QT_QPA_PLATFORM") == "xcb")
-        append("ASAN_OPTIONS", "fast_unwind_on_malloc=0:malloc_context_size=6");
+    // The stacks of Mesa's driver (on X11) and of Qt's platform plug-ins,
+    // which have no frame pointers, are followed a few frames up to the
+    // set-up or the library the list names.
+    append("ASAN_OPTIONS", "fast_unwind_on_malloc=0:malloc_context_size=6");
     // Nothing opens at start-up.
     QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
     return environment;

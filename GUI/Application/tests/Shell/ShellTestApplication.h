@@ -16,6 +16,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Views/CCanvasView.h"
@@ -237,6 +238,29 @@ public:
     QList<QByteArray> postedAtStartup;
     int quits = 0;
     int timelineTitles = 0;
+};
+
+// The onion skin off while a story compares what a view shows of one cell
+// with another's (the skin would show the neighbours), and as it was again
+// afterwards, in memory and in the stored preference: it outlasts projects.
+struct ShellOnionSkinOff
+{
+    ShellOnionSkinOff()
+        : wasOn(ShellTestApplication::Get()->IsOnionSkinOn())
+    {
+        if (wasOn)
+            ShellTestApplication::Get()->OnTurnOnOffOnion();
+        PR_PrefsRend::GetInstance()->StoreAllPreferences();
+    }
+    ~ShellOnionSkinOff()
+    {
+        if (ShellTestApplication::Get()->IsOnionSkinOn() != wasOn)
+            ShellTestApplication::Get()->OnTurnOnOffOnion();
+        PR_PrefsRend::GetInstance()->StoreAllPreferences();
+    }
+    ShellOnionSkinOff(const ShellOnionSkinOff&) = delete;
+    ShellOnionSkinOff& operator=(const ShellOnionSkinOff&) = delete;
+    const bool wasOn;
 };
 
 inline ShellTestApplication* App()

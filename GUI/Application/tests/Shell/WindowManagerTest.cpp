@@ -225,10 +225,15 @@ TEST_F(WindowManager, the_tool_palettes_belong_to_the_main_window_and_stay_above
     const QPoint canvas = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
     Pointer({"mousemove", QString::number(canvas.x()), QString::number(canvas.y()), "click", "1"});
     const auto barsBottom = [this] { return window->centralWidget()->mapToGlobal(QPoint(0, 0)).y(); };
-    EXPECT_TRUE(RunUntil([&] {
-        return StackingIndex(palette->winId()) > StackingIndex(window->winId())
-               && palette->frameGeometry().top() >= barsBottom() && window->frameGeometry().top() <= 0;
-    })) << "stacking "
+    // The window manager's answers come as they come on a busy machine:
+    // the bound is as long as for its other answers.
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return StackingIndex(palette->winId()) > StackingIndex(window->winId())
+                   && palette->frameGeometry().top() >= barsBottom() && window->frameGeometry().top() <= 0;
+        },
+        10000))
+        << "stacking "
         << StackingIndex(palette->winId()) << " over " << StackingIndex(window->winId()) << ", palette top "
         << palette->frameGeometry().top() << " below the bars at " << barsBottom();
     const QMenuBar* menus = window->menuBar();

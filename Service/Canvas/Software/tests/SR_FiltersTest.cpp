@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 BM_PixelMap<BM_PixelBgra32> SpotImage(unsigned side, unsigned spotX, unsigned spotY)
@@ -120,4 +123,98 @@ TEST(SR_Filters, DirectionalBlurMovesAlongTheAngle)
     EXPECT_EQ(AlphaAt(map, 6, 8), 42);
     EXPECT_EQ(AlphaAt(map, 9, 8), 0);
     EXPECT_EQ(AlphaAt(map, 8, 7), 0);
+}
+
+namespace {
+// The radial blur written plainly, one channel at a time, every read
+// clamped: what the filter must give byte for byte.
+void PlainPass(const std::vector<float>& in, std::vector<float>& out, int w, int h, double x)
+{
+    const int r = int(std::floor(x));
+    const float f = float(x - r);
+    const float norm = float(2.0 * (2.0 * x + 1.0));
+    auto at = [&](int i, int j) { return in[std::size_t(std::clamp(j, 0, h - 1) * w + std::clamp(i, 0, w - 1))]; };
+    auto columns = std::vector<float>(std::size_t(w));
+    for (int i = 0; i < w; ++i) {
+        float sum = 0;
+        for (int k = -r; k <= r; ++k)
+            sum += at(i, k);
+        columns[std::size_t(i)] = sum;
+    }
+    for (int j = 0; j < h; ++j) {
+        float row = 0;
+        for (int k = -r; k <= r; ++k)
+            row += at(k, j);
+        for (int i = 0; i < w; ++i) {
+            const float centre = in[std::size_t(j * w + i)];
+            auto tip = [&](int ti, int tj) {
+                return ti < 0 || ti >= w || tj < 0 || tj >= h ? centre : in[std::size_t(tj * w + ti)];
+            };
+            const float tips = tip(i - r - 1, j) + tip(i + r + 1, j) + tip(i, j - r - 1) + tip(i, j + r + 1);
+            out[std::size_t(j * w + i)] = (row + columns[std::size_t(i)] + f * tips) / norm;
+            row += at(i + r + 1, j) - at(i - r, j);
+        }
+        for (int i = 0; i < w; ++i)
+            columns[std::size_t(i)] += at(i, j + r + 1) - at(i, j - r);
+    }
+}
+
+// Channels c0..3 of the box [x0, x1] x [y0, y1] blurred plainly in place.
+void PlainBlur(std::vector<std::uint8_t>& bytes, int rowBytes, int x0, int y0, int x1, int y1, double radius,
+               int passes, bool alphaOnly)
+{
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    std::vector<float> a(std::size_t(w * h)), b(a.size());
+    for (int c = alphaOnly ? 3 : 0; c < 4; ++c) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                a[std::size_t(j * w + i)] = float(bytes[std::size_t((y0 + j) * rowBytes + (x0 + i) * 4 + c)]) * 256.0f;
+        for (int p = 0; p < passes; ++p) {
+            PlainPass(a, b, w, h, radius);
+            std::swap(a, b);
+        }
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                bytes[std::size_t((y0 + j) * rowBytes + (x0 + i) * 4 + c)] = (unsigned char)std::clamp(
+                    std::floor(a[std::size_t(j * w + i)] / 256.0f + 0.5f), 0.0f, 255.0f);
+    }
+}
+} // namespace
+
+TEST(SR_Filters, RadialBlurGivesTheBytesOfThePlainFormula)
+{
+    // An asymmetric picture in a 61 x 47 map with padded rows: noise in a
+    // box that touches the left and bottom edges, a bright bar down its
+    // left side. The filter works on that box grown by its reach and cut
+    // to the map.
+    const int w = 61, h = 47, rowBytes = w * 4 + 12;
+    std::vector<std::uint8_t> picture(std::size_t(rowBytes * h), 0);
+    std::uint32_t seed = 99;
+    for (int y = 14; y < h; ++y)
+        for (int x = 0; x < 44; ++x)
+            for (int c = 0; c < 4; ++c) {
+                seed = seed * 1664525u + 1013904223u;
+                picture[std::size_t(y * rowBytes + x * 4 + c)] = std::uint8_t(x < 3 ? 250 - c : seed >> 24);
+            }
+    struct Case
+    {
+        const char* name;
+        double radius;
+        int passes;
+        bool alphaOnly;
+    };
+    const Case cases[] = {{"half a pixel, one pass", 0.5, 1, false}, {"standard r1", 1.0, 4, false},
+                          {"high r1.5", 0.6, 8, false},             {"fractional r2.7", 2.7, 4, false},
+                          {"alpha only r3.25", 3.25, 4, true},      {"arm longer than the box r9", 9.0, 3, false},
+                          {"radius past the whole map r70", 70.0, 2, false}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> ours = picture, plain = picture;
+        BM_PixelMap<BM_PixelBgra32> map(ours.data(), unsigned(w), unsigned(h), unsigned(rowBytes), false);
+        SR_Filters::radialBlur(&map, c.radius, c.passes, c.alphaOnly);
+        const int grow = (c.passes + 1) * int(std::ceil(std::min(c.radius, std::hypot(double(w), double(h)))));
+        PlainBlur(plain, rowBytes, 0, std::max(14 - grow, 0), std::min(43 + grow, w - 1), h - 1, std::min(c.radius, std::hypot(double(w), double(h))), c.passes,
+                  c.alphaOnly);
+        EXPECT_NE(ours, picture) << c.name;
+        EXPECT_EQ(ours, plain) << c.name;
+    }
 }

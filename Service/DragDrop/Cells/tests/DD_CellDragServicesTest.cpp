@@ -141,19 +141,18 @@ TEST(DD_CellItrDragAdapter, can_drop_onto_several_columns_joins_their_codes_in_c
         {"a sound onto a drawing column", copied, "SND", "SNDVEC", at({1}), false},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(DD_CellItrDragAdapter::CanDrop(row.mode, row.source, row.target, row.columns).IsDrop(),
-                  row.allowed)
+        EXPECT_EQ(DD_CellItrDragAdapter::CanDrop(row.mode, row.source, row.target, row.columns).IsDrop(), row.allowed)
             << row.name;
     // With one column, the one-column rule lets a single drawing land on
     // either drawing column after the peg, and two only from the first.
-    EXPECT_TRUE(DD_CellItrDragAdapter::CanDrop(copied, "VEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 1))
-                    .IsDrop());
-    EXPECT_TRUE(DD_CellItrDragAdapter::CanDrop(copied, "VEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 2))
-                    .IsDrop());
-    EXPECT_TRUE(DD_CellItrDragAdapter::CanDrop(copied, "VECVEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 1))
-                    .IsDrop());
-    EXPECT_FALSE(DD_CellItrDragAdapter::CanDrop(copied, "VECVEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 2))
-                     .IsDrop());
+    EXPECT_TRUE(
+        DD_CellItrDragAdapter::CanDrop(copied, "VEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 1)).IsDrop());
+    EXPECT_TRUE(
+        DD_CellItrDragAdapter::CanDrop(copied, "VEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 2)).IsDrop());
+    EXPECT_TRUE(
+        DD_CellItrDragAdapter::CanDrop(copied, "VECVEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 1)).IsDrop());
+    EXPECT_FALSE(
+        DD_CellItrDragAdapter::CanDrop(copied, "VECVEC", "PEGVECVEC", AS_COVisIdx(AS_COVisIdx::eGroup1, 2)).IsDrop());
 }
 
 TEST(DD_CellItrDragAdapter, the_compare_codes_of_columns_are_their_kinds_three_letters_each_in_column_order)
@@ -162,8 +161,8 @@ TEST(DD_CellItrDragAdapter, the_compare_codes_of_columns_are_their_kinds_three_l
         SceneTests::BuildProject("scene Main\npeg P: rot 0=0\nvector V: A\nsound S:\npage B: P\n");
     CDopeSheetObj& scene = *SceneTests::SceneNamed(*project, "Main");
     const auto add = [&](AS_DopeSheetLevelType kind, const char* name) {
-        scene.AddLevel(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId()),
-                       false);
+        scene.AddLevel(
+            AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String(name), scene.GetNextLevelId()), false);
     };
     add(eSkeletonLevel, "K");
     add(eBoneLevel, "N");
@@ -182,8 +181,7 @@ TEST(DD_CellItrDragAdapter, the_compare_codes_of_columns_are_their_kinds_three_l
         std::initializer_list<const char*> columns;
         const char* codes;
     } rows[] = {
-        {{"P", "V", "S"}, "PEGVECSND"}, {{"S", "P"}, "SNDPEG"}, {{"K"}, "PEG"},
-        {{"B"}, "PAG"},                 {{"N", "M"}, "BONMML"},
+        {{"P", "V", "S"}, "PEGVECSND"}, {{"S", "P"}, "SNDPEG"}, {{"K"}, "PEG"}, {{"B"}, "PAG"}, {{"N", "M"}, "BONMML"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(DD_CellItrDragAdapter::CreateCompareInfo(order, at(row.columns)), row.codes) << row.codes;

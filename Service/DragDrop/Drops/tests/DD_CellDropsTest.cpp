@@ -91,10 +91,12 @@ struct NewLevelDrop : ::testing::Test
 TEST_F(NewLevelDrop, every_kind_of_dragged_level_arrives_as_a_new_level_of_that_kind)
 {
     const std::vector<std::pair<AS_DopeSheetLevelType, const char*>> kinds = {
-        {eVectorDrawingLevel, "Ink"}, {eBitmapLevel, "Paper"},     {eSoundLevel, "Voice"},
-        {ePegLevel, "Move"},          {eCameraLevel, "Cam"},       {eMediaLinkLevel, "Clip"},
-        {eEffectLevel, "Blur"},       {eParameterGroupLevel, "Knobs"}, {ePageLevel, "Book"},
-        {eSkeletonLevel, "Rig"},      {eBoneLevel, "Arm"},
+        {eVectorDrawingLevel, "Ink"}, {eBitmapLevel, "Paper"},
+        {eSoundLevel, "Voice"},       {ePegLevel, "Move"},
+        {eCameraLevel, "Cam"},        {eMediaLinkLevel, "Clip"},
+        {eEffectLevel, "Blur"},       {eParameterGroupLevel, "Knobs"},
+        {ePageLevel, "Book"},         {eSkeletonLevel, "Rig"},
+        {eBoneLevel, "Arm"},
     };
     for (const auto& [kind, name] : kinds)
         ASSERT_NO_FATAL_FAILURE(Add(kind, name));

@@ -31,7 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
 using namespace CvnSwf;
@@ -280,9 +279,8 @@ TEST_F(SwfImportBitmap, AGiantPictureIsRefusedBeforeDecodingAndTheFillTurnsRed)
     auto project = SceneTests::BuildProject("scene Main\n");
     CDopeSheetObj& scene = *SceneTests::SceneNamed(*project, "Main");
     RecordingMessageHandler shown;
-    const auto start = std::chrono::steady_clock::now();
+    // Decoding would ask for 14 GB; the size message shows it was never tried.
     std::unique_ptr<UT_Command> reverse(Import(*project, scene, BitmapFillMovie(BitsJpeg2(7, header))));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     ASSERT_NE(reverse, nullptr) << "the shape is imported all the same";
     ASSERT_EQ(shown.shown.size(), 1u);
     EXPECT_NE(shown.shown[0].text.ToQString().toStdString().find("[E1186]"), std::string::npos) << shown.shown[0].text.ToQString().toStdString();

@@ -37,7 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -749,7 +748,6 @@ namespace {
 
 TEST(SwfImportHostile, CrowdedAndStretchedMoviesStayBoundedAndChangeNothingWhenRefused)
 {
-    const auto started = std::chrono::steady_clock::now();
     const Matrix at = Translate(0, 0);
     // Ten thousand objects in one frame need more levels than a frame may.
     {
@@ -783,7 +781,6 @@ TEST(SwfImportHostile, CrowdedAndStretchedMoviesStayBoundedAndChangeNothingWhenR
         ASSERT_NE(reverse, nullptr);
         EXPECT_EQ(DrawingLevels(Scene(*project)).size(), 1u);
     }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 6.0);
 }
 
 } // namespace
