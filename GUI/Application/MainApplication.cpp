@@ -30,9 +30,11 @@
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_SideWebMessageDlg.h"
 #include "GUI/Widgets/KLV_BuilderFactory.h"
+#include "GUI/Widgets/UI_ScreenFit.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
@@ -531,6 +533,10 @@ void MainApplication::InitMacApplication()
     if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eStatusBar, true))
         m_statusBar = m_mainWindow->statusBar();
     SetupMainWindowTitle();
+    connect(GUT_IdleTimeValidator::GetInstance(), &GUT_IdleTimeValidator::validate, this,
+            &MainApplication::ShowUnsavedChanges);
+    // Dialogs taller or wider than a small screen shrink onto it.
+    UI_ScreenFit::Install();
     auto* layoutManager = new QUI_LayoutManagerMacImpl();
     m_layoutManager = layoutManager;
     layoutManager->Init(m_mainWindow, RM_CoreResource::RM_GetResourcePath(layoutManager->LayoutFileName(), true),

@@ -27,6 +27,7 @@
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "GUI/Windows/QUI_Window.h"
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/Picking/VS_PickingCanvas.h"
@@ -193,6 +194,9 @@ void CCanvasView::InstallHost(QWidget* widget, CVNCanvasImplementation* host)
     m_canvasObjs->SetWindow(PL_Window(widget),
                             m_glCanvas ? m_glCanvas.get() : static_cast<VS_Canvas*>(m_softCanvas.get()));
     widget->setObjectName(objectName() + QStringLiteral("Canvas"));
+    // Tool windows over the main window keep to the canvas, whichever host
+    // draws it.
+    widget->setProperty(QUI_Window::kToolWindowArea, true);
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->setMouseTracking(true);
     widget->installEventFilter(this);

@@ -215,6 +215,29 @@ protected:
         return out;
     }
 
+    // How close the movie's decoded sound is to the mixer's samples, at the
+    // best shift within an AAC encoder's delay: 1 is the same wave.
+    double AacLikeness(const QString& movie) const
+    {
+        const std::vector<std::int16_t> sound = MovieTests::DecodeSound(movie);
+        const std::vector<std::int16_t> mixed = Mixed();
+        if (sound.size() <= mixed.size() / 2)
+            return 0;
+        double best = 0;
+        for (int shift = 0; shift <= 2048; ++shift) {
+            double sxy = 0, sxx = 0, syy = 0;
+            for (std::size_t i = 0; i + std::size_t(shift) * 2 < sound.size() && i < mixed.size(); i += 2) {
+                const double x = mixed[i], y = sound[i + std::size_t(shift) * 2];
+                sxy += x * y;
+                sxx += x * x;
+                syy += y * y;
+            }
+            if (sxx > 0 && syy > 0)
+                best = std::max(best, sxy / std::sqrt(sxx * syy));
+        }
+        return best;
+    }
+
     CvnTestTemp temp;
     MovieBinaryPrefs prefs;
     CAnimationSetObj project;
@@ -255,22 +278,60 @@ TEST_F(MovieExportTest, an_mpeg4_movie_is_h264_with_aac_sound)
 
     // AAC is close to the mixer's samples, shifted by the encoder's delay
     // at most.
-    const std::vector<std::int16_t> sound = MovieTests::DecodeSound(movie);
-    const std::vector<std::int16_t> mixed = Mixed();
-    ASSERT_GT(sound.size(), mixed.size() / 2);
-    double best = 0;
-    for (int shift = 0; shift <= 2048; ++shift) {
-        double sxy = 0, sxx = 0, syy = 0;
-        for (std::size_t i = 0; i + std::size_t(shift) * 2 < sound.size() && i < mixed.size(); i += 2) {
-            const double x = mixed[i], y = sound[i + std::size_t(shift) * 2];
-            sxy += x * y;
-            sxx += x * x;
-            syy += y * y;
+    EXPECT_GT(AacLikeness(movie), 0.99);
+}
+
+TEST_F(MovieExportTest, a_quicktime_export_named_mp4_holds_its_sound_as_aac_or_says_which_video_it_cannot_hold)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::uint32_t codec;
+        bool written;
+        const char* video;
+    };
+    const Case cases[] = {
+        {"H.264 with the default PCM sound", "film.mp4", PLMV_FourCC("avc1"), true, "h264"},
+        {"the Animation codec", "animation.mp4", PLMV_FourCC("rle "), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveMovieSettings([&c](PLMV_AtomContainer& settings) {
+            const std::vector<std::uint8_t> spatial = Spatial(c.codec, 24, 0x3FF);
+            settings.Set(kVide, PLMV_FourCC("sptl"), spatial.data(), spatial.size());
+        });
+        const QString movie = temp.file(c.file);
+        text = UT_String();
+        const bool written = Export(movie, 1);
+        ASSERT_EQ(written, c.written) << exporter.Report();
+        if (!c.written) {
+            EXPECT_FALSE(QFileInfo::exists(movie));
+            EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("*animation*")}, QDir::Files | QDir::Hidden),
+                      QStringList())
+                << "nothing is left behind";
+            const std::string report = exporter.Report();
+            EXPECT_NE(report.find("A movie named .mp4 cannot hold Animation video: choose H.264"), std::string::npos)
+                << report;
+            EXPECT_NE(report.find("name the movie .mov"), std::string::npos) << report;
+            continue;
         }
-        if (sxx > 0 && syy > 0)
-            best = std::max(best, sxy / std::sqrt(sxx * syy));
+        EXPECT_TRUE(text.ToQString().contains(QStringLiteral("its sound is AAC"))) << text.ToQString().toStdString();
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+        EXPECT_TRUE(probe.container.contains(QLatin1String("mp4"))) << probe.container.toStdString();
+        ASSERT_TRUE(probe.Of("video") && probe.Of("audio"));
+        EXPECT_EQ(probe.Of("video")->codec, QLatin1String(c.video));
+        EXPECT_EQ(probe.Of("video")->frames, MovieTests::kFrames);
+        EXPECT_EQ(probe.Of("audio")->codec, QLatin1String("aac"));
+        EXPECT_EQ(probe.Of("audio")->channels, 2);
+        EXPECT_NEAR(probe.duration, 2.0, 0.05);
+        const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kWidth, kHeight);
+        const std::vector<QImage> rendered = Rendered();
+        ASSERT_EQ(decoded.size(), rendered.size());
+        for (std::size_t f = 0; f < decoded.size(); f += 23)
+            EXPECT_GE(MovieTests::Psnr(decoded[f], rendered[f]), 35.0) << "frame " << f;
+        EXPECT_GT(AacLikeness(movie), 0.99);
     }
-    EXPECT_GT(best, 0.99);
 }
 
 TEST_F(MovieExportTest, the_default_movie_is_lossless_animation_with_big_endian_pcm_sound)

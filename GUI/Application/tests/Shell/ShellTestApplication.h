@@ -42,6 +42,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cstdlib>
 #include <vector>
 
 // Records every box with its type, title and text; the save question is
@@ -294,6 +295,25 @@ inline bool RunUntil(std::function<bool()> const& done, int milliseconds = 3000)
     while (!done() && clock.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// Share of the pixels of two pictures of one size that differ visibly (by
+// more than 48 in their summed channels); 1 for pictures of two sizes.
+inline double ShellDiffering(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    long count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 48)
+                ++count;
+        }
+    return double(count) / double(x.width() * x.height());
 }
 
 inline bool PlainlyRed(QRgb p)
