@@ -302,6 +302,34 @@ void MainApplication::PostSlot(const char* signature, int delayMs)
     QTimer::singleShot(delayMs, this, [this, name] { RunSlot(name); });
 }
 
+namespace {
+const QEvent::Type kSlotEvent = QEvent::Type(QEvent::registerEventType());
+
+struct SlotEvent : QEvent
+{
+    explicit SlotEvent(QByteArray slot)
+        : QEvent(kSlotEvent)
+        , signature(std::move(slot))
+    {}
+    QByteArray signature;
+};
+} // namespace
+
+void MainApplication::PostSlotFirst(const char* signature)
+{
+    QCoreApplication::postEvent(this, new SlotEvent(QMetaObject::normalizedSignature(signature)),
+                                Qt::HighEventPriority);
+}
+
+void MainApplication::customEvent(QEvent* event)
+{
+    if (event->type() == kSlotEvent) {
+        RunSlot(static_cast<SlotEvent*>(event)->signature);
+        return;
+    }
+    QApplication::customEvent(event);
+}
+
 void MainApplication::RunSlot(const QByteArray& signature)
 {
     const int index = metaObject()->indexOfMethod(signature.constData());
@@ -382,8 +410,9 @@ bool MainApplication::ManageStartup()
     // Renderer 15 asks for the software back-end, which this program does
     // not have: like every other type it draws with OpenGL, over one
     // context that all canvases share. Only its format and the use of
-    // shaders are settled here: the first view makes the context, so the
-    // start screen comes up without loading OpenGL at all.
+    // shaders are settled here, and the driver starts loading on a thread
+    // of its own: the first view makes the context, so the start screen
+    // comes up without waiting for OpenGL.
     VS_FrameworkGL::SetResourceFolder(RM_CoreResource::RM_GetResourceFolderPath().ToQString());
     const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
@@ -393,6 +422,9 @@ bool MainApplication::ManageStartup()
     if (!software) {
         VS_Framework::CreateOpenGLFramework();
         VS_FrameworkGL::PrepareCommonContext();
+        // The driver loads beside the start; the views' switch to OpenGL,
+        // after the first paint, then blocks the window half as long.
+        VS_FrameworkGL::WarmUpDriver();
     }
     GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
     GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;

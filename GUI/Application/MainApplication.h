@@ -150,6 +150,7 @@ public:
     static MainApplication* Instance();
 
     bool notify(QObject* receiver, QEvent* event) override;
+    void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Everything between construction and the event loop; failures throw.
@@ -164,6 +165,10 @@ public:
 
     // Runs the slot of this object after `delayMs` from the event loop.
     virtual void PostSlot(const char* signature, int delayMs = 0);
+    // Runs it from the event loop ahead of the events already waiting
+    // there (repaints above all): what the user asked for (Quit) comes
+    // before work it makes pointless.
+    virtual void PostSlotFirst(const char* signature);
 
     void BuildMenus();
 

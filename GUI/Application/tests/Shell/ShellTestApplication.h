@@ -19,6 +19,7 @@
 #include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Views/CCanvasView.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_WebMessageWidget.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -116,6 +117,12 @@ public:
         if (!holdPosts)
             CVNApplication::PostSlot(signature, delayMs);
     }
+    void PostSlotFirst(const char* signature) override
+    {
+        posted << QByteArray(signature);
+        if (!holdPosts)
+            CVNApplication::PostSlotFirst(signature);
+    }
     void QuitEventLoop() override { ++quits; }
     CVNDocument* CreateDocument(QObject* parent) override { return new CountingDocument(parent); }
 
@@ -201,6 +208,10 @@ public:
         m_quitting = false;
         m_closing = false;
         quits = 0;
+        // The program would have ended: the next story's views paint and
+        // take OpenGL.
+        CCanvasView::HoldPaints(false);
+        CCanvasView::HoldOpenGL(false);
         // The program would have ended under its farewell message.
         delete m_farewell.data();
         if (m_mainWindow && m_mainWindow->isHidden())
