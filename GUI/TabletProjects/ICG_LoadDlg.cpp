@@ -229,14 +229,7 @@ void ICG_LoadDlg::AddSavedProjects(const QStringList& packages, bool onCloud)
         m_model->appendRow(item);
         UpdateItemIcon(item, nullptr);
     }
-    m_listView->setModel(m_model);
-    connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &ICG_LoadDlg::UpdateButtonStates, Qt::UniqueConnection);
-    m_listView->setIconSize(QSize(160, 140));
-    m_listView->setSpacing(30);
-    m_listView->setUniformItemSizes(true);
-    m_listView->viewport()->installEventFilter(this);
-    m_model->sort(0, Qt::AscendingOrder);
+    ShowItems();
     UpdateButtonStates();
     ShowStatus();
 }
@@ -291,6 +284,11 @@ void ICG_LoadDlg::SetList(const std::vector<std::string>& names, bool onCloud)
             continue;
         m_model->appendRow(NewItem(text, onCloud));
     }
+    ShowItems();
+}
+
+void ICG_LoadDlg::ShowItems()
+{
     m_listView->setModel(m_model);
     connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ICG_LoadDlg::UpdateButtonStates, Qt::UniqueConnection);

@@ -141,6 +141,8 @@ private:
     QStandardItem* FirstWithBase(const QString& base);
     void IndexRows();
     void IndexNames();
+    // The model's rows in the list view, sorted by name.
+    void ShowItems();
 
     QListView* m_listView = nullptr;
     QStandardItemModel* m_model = nullptr;
