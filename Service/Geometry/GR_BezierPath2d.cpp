@@ -1,4 +1,5 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_RunBox_p.h"
 
 #include <algorithm>
 #include <bit>
@@ -560,22 +561,7 @@ GR_Box2d GR_BezierPath2d::GetBox(const Interval& interval) const
         GR_Point2d hi = lo;
         for (unsigned i = a + 2; i < b; ++i)
             Stretch(lo, hi, m_points[i].ToPoint2d());
-        auto closeMin = [&box](double& side, double v, GR_Box2d::Side kind) {
-            if (v <= side) {
-                side = v;
-                box.m_kind[kind] = GR_Constants::kClosed;
-            }
-        };
-        auto closeMax = [&box](double& side, double v, GR_Box2d::Side kind) {
-            if (v >= side) {
-                side = v;
-                box.m_kind[kind] = GR_Constants::kClosed;
-            }
-        };
-        closeMin(box.m_min.x, lo.x, GR_Box2d::kMinX);
-        closeMax(box.m_max.x, hi.x, GR_Box2d::kMaxX);
-        closeMin(box.m_min.y, lo.y, GR_Box2d::kMinY);
-        closeMax(box.m_max.y, hi.y, GR_Box2d::kMaxY);
+        GR_CloseInnerSides(box, lo.x, lo.y, hi.x, hi.y);
     }
     box.Add(m_points[b].ToPoint2d(), interval.m_toKind);
     return box;

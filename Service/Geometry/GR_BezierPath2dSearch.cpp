@@ -4,6 +4,7 @@
 // take part in no search: their boxes would overlap everything.
 
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_RunBox_p.h"
 
 #include <algorithm>
 #include <cassert>
@@ -174,22 +175,7 @@ public:
             }
             for (; i < b; ++i)
                 inner.Stretch(points[i].x, points[i].y, points[i].x, points[i].y);
-            auto closeMin = [&box](double& side, double v, GR_Box2d::Side kind) {
-                if (v <= side) {
-                    side = v;
-                    box.m_kind[kind] = GR_Constants::kClosed;
-                }
-            };
-            auto closeMax = [&box](double& side, double v, GR_Box2d::Side kind) {
-                if (v >= side) {
-                    side = v;
-                    box.m_kind[kind] = GR_Constants::kClosed;
-                }
-            };
-            closeMin(box.m_min.x, inner.loX, GR_Box2d::kMinX);
-            closeMax(box.m_max.x, inner.hiX, GR_Box2d::kMaxX);
-            closeMin(box.m_min.y, inner.loY, GR_Box2d::kMinY);
-            closeMax(box.m_max.y, inner.hiY, GR_Box2d::kMaxY);
+            GR_CloseInnerSides(box, inner.loX, inner.loY, inner.hiX, inner.hiY);
         }
         box.Add(points[b].ToPoint2d(), interval.m_toKind);
         return box;

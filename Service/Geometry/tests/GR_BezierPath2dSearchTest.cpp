@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
 
 using K = GR_Constants;
 using P = GR_Point2d;
@@ -40,6 +41,25 @@ I PathLimitAt(double param)
     I r;
     r.m_first.m_param = param;
     return r;
+}
+
+// The path's directed crossings of the ray: the same sum, touch and first
+// crossing as its segments counted alone.
+int ExpectCountAsSegmentsAlone(const Path& path, const GR_Segment2d& ray, const std::string& label)
+{
+    bool touched = false, alone = false;
+    double first = 1.0, firstAlone = 1.0;
+    const int sum = path.CountDirectedIntersections(ray, touched, first);
+    int sumAlone = 0;
+    for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+        bool t = false;
+        sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
+        alone = alone || t;
+    }
+    EXPECT_EQ(sum, sumAlone) << label;
+    EXPECT_EQ(touched, alone) << label;
+    EXPECT_EQ(first, firstAlone) << label;
+    return sum;
 }
 
 } // namespace
@@ -123,19 +143,9 @@ TEST(GR_BezierPath2d_Search, directed_crossings_pass_over_only_segments_clear_of
         ASSERT_TRUE(straight ? path.SetChecked(points, {}, 1) : path.SetChecked(points, knots, 0));
         const P from(lattice(rng), lattice(rng) + (round % 3 == 0 ? 0.0 : 1.0 / 2048.0));
         const GR_Segment2d ray(from, P(from.x + lattice(rng), from.y + 1.0 / 1024.0 * (round % 4)));
-        bool touched = false, alone = false;
-        double first = 1.0, firstAlone = 1.0;
-        const int sum = path.CountDirectedIntersections(ray, touched, first);
-        int sumAlone = 0;
-        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
-            bool t = false;
-            sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
-            alone = alone || t;
-        }
-        ASSERT_EQ(sum, sumAlone) << "round " << round;
-        ASSERT_EQ(touched, alone) << "round " << round;
-        ASSERT_EQ(first, firstAlone) << "round " << round;
-        crossed += sum != 0;
+        crossed += ExpectCountAsSegmentsAlone(path, ray, "round " + std::to_string(round)) != 0;
+        if (::testing::Test::HasFailure())
+            return;
     }
     EXPECT_GT(crossed, 100);
 }
@@ -166,19 +176,9 @@ TEST(GR_BezierPath2d_Search, long_paths_pass_over_blocks_clear_of_the_ray)
         const double offsets[] = {0.0, 1.0 / 2048.0, -1.0 / 4096.0, 1e-9};
         const P from(lattice(rng), lattice(rng) + offsets[round % 4]);
         const GR_Segment2d ray(from, P(from.x + lattice(rng), from.y + 1.0 / 1024.0 * (round % 3)));
-        bool touched = false, alone = false;
-        double first = 1.0, firstAlone = 1.0;
-        const int sum = path.CountDirectedIntersections(ray, touched, first);
-        int sumAlone = 0;
-        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
-            bool t = false;
-            sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
-            alone = alone || t;
-        }
-        ASSERT_EQ(sum, sumAlone) << "round " << round;
-        ASSERT_EQ(touched, alone) << "round " << round;
-        ASSERT_EQ(first, firstAlone) << "round " << round;
-        crossed += sum != 0;
+        crossed += ExpectCountAsSegmentsAlone(path, ray, "round " + std::to_string(round)) != 0;
+        if (::testing::Test::HasFailure())
+            return;
     }
     EXPECT_GT(crossed, 60);
 
@@ -206,20 +206,8 @@ TEST(GR_BezierPath2d_Search, long_paths_pass_over_blocks_clear_of_the_ray)
         points.resize(knots.back() + 1u);
         Path path;
         ASSERT_TRUE(path.SetChecked(points, knots, 0)) << c.name;
-        const GR_Segment2d ray(P(-1, 5), P(1000, 5 + 1.0 / 1024.0));
-        bool touched = false, alone = false;
-        double first = 1.0, firstAlone = 1.0;
-        const int sum = path.CountDirectedIntersections(ray, touched, first);
-        int sumAlone = 0;
-        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
-            bool t = false;
-            sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
-            alone = alone || t;
-        }
-        EXPECT_NE(sum, 0) << c.name;
-        EXPECT_EQ(sum, sumAlone) << c.name;
-        EXPECT_EQ(touched, alone) << c.name;
-        EXPECT_EQ(first, firstAlone) << c.name;
+        EXPECT_NE(ExpectCountAsSegmentsAlone(path, GR_Segment2d(P(-1, 5), P(1000, 5 + 1.0 / 1024.0)), c.name), 0)
+            << c.name;
     }
 
     // The block's points share a side below the ray, the first of them also
