@@ -371,6 +371,31 @@ public:
             EXPECT_EQ(box.type, int(UT_MessageHandler::eInformation)) << box.text.utf8();
     }
 
+    // File > Export... of one frame as SWF, drawn by the independent
+    // player; a null picture when none could be drawn.
+    QImage PlayedSwf(CvnTestTemp& folder, QString const& name, int frame)
+    {
+        const QString swf = folder.file(name);
+        ExportMovie(QStringLiteral("Flash Movie"), swf, std::to_string(frame + 1).c_str());
+        EXPECT_TRUE(QFileInfo::exists(swf)) << name.toStdString();
+        EXPECT_EQ(Summarise(swf).shownFrames, 1) << "the one frame chosen";
+        if (const char* dump = std::getenv("CVN_TEST_DUMP"))
+            QFile::copy(swf, QString::fromLocal8Bit(dump) + QLatin1Char('/') + name);
+        QString error;
+        const QImage played = CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight),
+                                                       CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+        EXPECT_FALSE(played.isNull()) << error.toStdString();
+        return played;
+    }
+    // The first frame of the scene's QuickTime movie, decoded by ffmpeg.
+    QImage FirstMovieFrame(CvnTestTemp& folder)
+    {
+        const QString movie = folder.file("first.mov");
+        ExportMovie(QStringLiteral("QuickTime Movie"), movie);
+        const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
+        EXPECT_FALSE(decoded.empty());
+        return decoded.empty() ? QImage() : decoded.front();
+    }
     // A movie format of File > Export... and how ffmpeg or ImageMagick
     // gives its frames back.
     struct MovieFormat
@@ -608,14 +633,8 @@ TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_th
     CVN_REQUIRE_SWF_PLAYER();
     for (std::size_t k = 0; k < frames.size(); ++k) {
         SCOPED_TRACE("SWF frame " + std::to_string(frames[k] + 1));
-        const QString swf = temp.file(QStringLiteral("frame%1.swf").arg(frames[k] + 1));
-        ExportMovie(QStringLiteral("Flash Movie"), swf, std::to_string(frames[k] + 1).c_str());
-        ASSERT_TRUE(QFileInfo::exists(swf));
-        EXPECT_EQ(Summarise(swf).shownFrames, 1) << "the one frame chosen";
-        QString error;
-        const QImage played = CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight),
-                                                       CvnSwfPlayer::Renderer::eCanvas, 5, &error);
-        ASSERT_FALSE(played.isNull()) << error.toStdString();
+        const QImage played = PlayedSwf(temp, QStringLiteral("frame%1.swf").arg(frames[k] + 1), frames[k]);
+        ASSERT_FALSE(played.isNull());
         DumpPicture(played, std::string(row.name) + "-swf-" + std::to_string(frames[k] + 1));
         EXPECT_LT(Distance(Middle(played, row.marker), inFrame[k]), 2.5)
             << "the player shows it at " << Text(Middle(played, row.marker)) << ", the frame at "
@@ -818,14 +837,8 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_har
     // The SWF of each frame, drawn by the independent player.
     CVN_REQUIRE_SWF_PLAYER();
     for (int frame : kFrames) {
-        const QString swf = temp.file(QStringLiteral("shadow%1.swf").arg(frame + 1));
-        ExportMovie(QStringLiteral("Flash Movie"), swf, std::to_string(frame + 1).c_str());
-        if (const char* folder = std::getenv("CVN_TEST_DUMP"))
-            QFile::copy(swf, QString::fromLocal8Bit(folder) + QStringLiteral("/shadow%1.swf").arg(frame + 1));
-        QString error;
-        const QImage played = CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight),
-                                                       CvnSwfPlayer::Renderer::eCanvas, 5, &error);
-        ASSERT_FALSE(played.isNull()) << error.toStdString();
+        const QImage played = PlayedSwf(temp, QStringLiteral("shadow%1.swf").arg(frame + 1), frame);
+        ASSERT_FALSE(played.isNull());
         check(played, inFrame, frame, "swf", 10);
     }
 }
@@ -928,19 +941,13 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_arm_shades_the_bent_arm_
 
     ASSERT_TRUE(MovieTests::ToolsPresent());
     CvnTestTemp temp;
-    const QString movie = temp.file("arm.mov");
-    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
-    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
-    ASSERT_FALSE(decoded.empty());
-    check(decoded[0], bent.image, "movie", inFrame);
+    const QImage movie = FirstMovieFrame(temp);
+    ASSERT_FALSE(movie.isNull());
+    check(movie, bent.image, "movie", inFrame);
 
     CVN_REQUIRE_SWF_PLAYER();
-    const QString swf = temp.file(QStringLiteral("arm.swf"));
-    ExportMovie(QStringLiteral("Flash Movie"), swf, "1");
-    QString error;
-    const QImage played =
-        CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
-    ASSERT_FALSE(played.isNull()) << error.toStdString();
+    const QImage played = PlayedSwf(temp, QStringLiteral("arm.swf"), 0);
+    ASSERT_FALSE(played.isNull());
     check(played, bent.image, "swf", inFrame);
 }
 
@@ -990,20 +997,14 @@ TEST_P(EffectOverBonesStory, the_arm_stays_bent_in_the_view_the_frame_the_movie_
 
     ASSERT_TRUE(MovieTests::ToolsPresent());
     CvnTestTemp temp;
-    const QString movie = temp.file("arm.mov");
-    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
-    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
-    ASSERT_FALSE(decoded.empty());
+    const QImage movie = FirstMovieFrame(temp);
+    ASSERT_FALSE(movie.isNull());
     const QPointF straightEnd = alone.at(1050.0f + float(offset.x()), float(offset.y()), 0);
-    check(decoded[0], bentInFrame + frameShift, straightEnd, "movie", 2.0);
+    check(movie, bentInFrame + frameShift, straightEnd, "movie", 2.0);
 
     CVN_REQUIRE_SWF_PLAYER();
-    const QString swf = temp.file(QStringLiteral("arm.swf"));
-    ExportMovie(QStringLiteral("Flash Movie"), swf, "1");
-    QString error;
-    const QImage played =
-        CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
-    ASSERT_FALSE(played.isNull()) << error.toStdString();
+    const QImage played = PlayedSwf(temp, QStringLiteral("arm.swf"), 0);
+    ASSERT_FALSE(played.isNull());
     check(played, bentInFrame + frameShift, straightEnd, "swf", 3.0);
 }
 
