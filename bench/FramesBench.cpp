@@ -10,6 +10,8 @@
 // compare by eye).
 
 #include "bench/BenchRatios.h"
+#include "bench/BenchRounds.h"
+#include "bench/GLTriangles.h"
 #include "bench/SceneFrameLayers.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -72,6 +74,9 @@
 #include <vector>
 
 namespace {
+
+using bench_gl::MakeGLWindow;
+using bench_gl::TriangleTakingCanvas;
 
 constexpr unsigned kW = 1280, kH = 720;
 
@@ -159,54 +164,6 @@ void BM_Storyline_Checker_QPainter(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Storyline_Checker_QPainter)->Unit(benchmark::kMillisecond);
-
-// The application's defaults where the OpenGL back-end asks: multisample
-// buffers requested for the shared context.
-struct ApplicationPreferences : UT_PreferenceAccess
-{
-    int LoadUserPref(const UT_String&, const UT_String&, int value) override { return value; }
-    void StoreUserPref(const UT_String&, const UT_String&, const int&) override {}
-    void DeleteUserPref(const UT_String&) override {}
-    bool GetOpenGLFSAA() override { return true; }
-};
-
-// A window of the shared OpenGL context at the frame's size, or none (and
-// the benchmark skipped) without X11 or OpenGL.
-std::unique_ptr<QGLWidget> MakeGLWindow(benchmark::State& state)
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        state.SkipWithError("needs X11 (run frames.sh)");
-        return nullptr;
-    }
-    static ApplicationPreferences preferences;
-    if (!UT_PreferenceAccess::Installed())
-        UT_PreferenceAccess::Install(&preferences);
-    VS_FrameworkGL::Register();
-    VS_Framework::CreateOpenGLFramework();
-    if (!VS_FrameworkGL::CommonContextGLCreate()) {
-        state.SkipWithError("no OpenGL context");
-        return nullptr;
-    }
-    VS_FrameworkGL::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
-    // As the application's start-up does: palette colours made from now on
-    // get their gradient and texture shaders; without them gradient fills
-    // keep their white vertex colour.
-    CM_ColorCanvasObjRegisterImplementation::Install();
-    VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
-    auto widget = std::make_unique<QGLWidget>(framework->GetFormat(), nullptr, framework->GetContextWidget());
-    // A hidden window keeps the drawable of its first size: shown, it has
-    // every pixel of the frame.
-    widget->resize(int(kW), int(kH));
-    widget->show();
-    QCoreApplication::processEvents();
-    // What the drawable has, not what was asked for: Xvfb grants no
-    // multisample buffers whatever the format requests.
-    widget->makeCurrent();
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    state.counters["samples"] = double(samples);
-    return widget;
-}
 
 // The wall time of every frame drawn, for the frame rate and the worst
 // frame of the run.
@@ -492,6 +449,59 @@ BENCHMARK(BM_Scene_Frame_20_Layers_Threads)
     ->Arg(8)
     ->Arg(SR_BandPool::MachineThreads());
 
+// One thread against n (8 unless told) on the same frames in interleaved
+// rounds, the order turning each round: eight frames a turn, each side's
+// wall time a round, and the median of the per-round speed-ups, with the
+// scene walk's own wall time on n threads (StartNewImage to FinishImage on
+// the calling thread). Goal: at least 3.5 on 8 threads, the digests the
+// same on both.
+void BM_Scene_Frame_20_Layers_Threads_Rounds(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    SceneFrameRender render;
+    constexpr int kTurn = 8;
+    int frame = 0;
+    double walk = 0, walked = 0;
+    auto turn = [&](int n) {
+        return [&, n] {
+            SR_BandPool::Instance().SetThreads(n);
+            for (int k = 0; k < kTurn; ++k, frame = (frame + 1) % SceneFrame::kFrames) {
+                render.adaptor.walkMs = 0;
+                render.renderer.Render(frame, nullptr, nullptr);
+                if (n != 1) {
+                    walk += render.adaptor.walkMs;
+                    ++walked;
+                }
+            }
+        };
+    };
+    std::vector<bench_rounds::Times> times;
+    for (auto _ : state)
+        times = bench_rounds::Interleave({turn(1), turn(threads)}, int(state.range(1)));
+    SR_BandPool::Instance().SetThreads(0);
+    if (times.size() != 2)
+        return;
+    state.counters["speedup"] = bench_rounds::MedianRatio(times[0].wall, times[1].wall);
+    state.counters["one_thread_ms"] = bench_rounds::Median(times[0].wall) / kTurn;
+    state.counters["threads_ms"] = bench_rounds::Median(times[1].wall) / kTurn;
+    state.counters["walk_ms"] = walked > 0 ? walk / walked : 0;
+    state.counters["threads"] = threads;
+    for (const int shown : {0, SceneFrame::kFrames - 1})
+        for (const int n : {1, threads}) {
+            SR_BandPool::Instance().SetThreads(n);
+            render.renderer.Render(shown, nullptr, nullptr);
+            state.counters[std::string(shown == 0 ? "digest_first" : "digest_last") + (n == 1 ? "_1" : "_n")] =
+                FrameDigest(*render.canvas.GetImage());
+        }
+    SR_BandPool::Instance().SetThreads(0);
+}
+BENCHMARK(BM_Scene_Frame_20_Layers_Threads_Rounds)
+    ->ArgNames({"threads", "rounds"})
+    ->Args({8, 12})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
 {
     SceneFrameRender render(SceneFrame::kSparse);
@@ -525,120 +535,6 @@ void BM_Scene_Frame_Sparse_Levels(benchmark::State& state)
 BENCHMARK(BM_Scene_Frame_Sparse_Levels)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Arg(40);
 
 BENCHMARK(BM_Scene_Frame_20_Sparse_Layers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The scene frame through the views' default adaptor into the OpenGL
-// canvas. The canvas below takes, on request, every triangle it is asked
-// to draw, in device coordinates with its colour, for the floor: the same
-// triangles drawn from one buffer with one glDrawArrays.
-class TriangleTakingCanvas : public VS_CanvasGLQt
-{
-public:
-    bool taking = false;
-    std::vector<VS_Vector> vertices;
-    std::vector<VS_RGBA> colors;
-    // Where the triangles of each canvas object (each array or buffer set)
-    // begin in the lists above.
-    std::vector<std::size_t> groups;
-    unsigned lookups = 0; // gradient lookup textures made
-    unsigned long drawCalls = 0;
-
-    VS_CanvasTextureObj* CreateTexture(TargetTexture::Target const& target, int level,
-                                       FormatTexture::Format const& internal, int width, int height, int border,
-                                       FormatTexture::Format const& format, TypeTexture::Type const& type,
-                                       void const* pixels, FilterTexture::Filter const& minFilter,
-                                       FilterTexture::Filter const& magFilter, bool repeat) override
-    {
-        lookups += width == 256 && height == 1;
-        return VS_CanvasGLQt::CreateTexture(target, level, internal, width, height, border, format, type, pixels,
-                                            minFilter, magFilter, repeat);
-    }
-
-    bool setVBOArrays(unsigned id, unsigned count, VS_Vector* v, VS_RGBA* c, VS_TextureCoord* coords) override
-    {
-        Arrays(v, c);
-        if (taking)
-            groups.push_back(vertices.size());
-        return VS_CanvasGLQt::setVBOArrays(id, count, v, c, coords);
-    }
-    void SetArrays(VS_Vector const* v, VS_RGBA const* c, unsigned long count) override
-    {
-        Arrays(v, c);
-        if (taking)
-            groups.push_back(vertices.size());
-        VS_CanvasGLQt::SetArrays(v, c, count);
-    }
-    void SetArray(VS_Vector const* v, unsigned long count, VS_RGBA colour) override
-    {
-        Arrays(v, nullptr);
-        if (taking)
-            groups.push_back(vertices.size());
-        m_colour = colour;
-        VS_CanvasGLQt::SetArray(v, count, colour);
-    }
-    void SetColor(VS_RGBA colour) override
-    {
-        m_colour = colour;
-        VS_CanvasGLQt::SetColor(colour);
-    }
-    void ClearArrays() override
-    {
-        Arrays(nullptr, nullptr);
-        VS_CanvasGLQt::ClearArrays();
-    }
-    void RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const* coords,
-                        VS_CanvasTextureObj const* texture) override
-    {
-        ++drawCalls;
-        if (taking && kind >= kTriangleList && kind <= kTriangleStrip)
-            Take(kind - kTriangleList, count, [first](unsigned k) { return first + k; });
-        VS_CanvasGLQt::RenderVertices(kind, count, first, coords, texture);
-    }
-    void RenderIndexVertices(unsigned kind, unsigned count, std::uint32_t const* indices) override
-    {
-        ++drawCalls;
-        if (taking && kind >= kIndexedTriangles && kind <= kIndexedTriangles + 2)
-            Take(kind - kIndexedTriangles, count, [indices](unsigned k) { return indices[k]; });
-        VS_CanvasGLQt::RenderIndexVertices(kind, count, indices);
-    }
-
-private:
-    void Arrays(VS_Vector const* v, VS_RGBA const* c)
-    {
-        m_vertices = v;
-        m_colors = c;
-    }
-    // shape 0: a list, 1: a fan, 2: a strip; taken as a list.
-    template <class At>
-    void Take(unsigned shape, unsigned count, At at)
-    {
-        if (!m_vertices || count < 3)
-            return;
-        float p[16], m[16];
-        glGetFloatv(GL_PROJECTION_MATRIX, p);
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        auto put = [&](unsigned k) {
-            VS_Vector const& v = m_vertices[at(k)];
-            float eye[4], clip[4];
-            for (int r = 0; r < 4; ++r)
-                eye[r] = m[r] * v.x + m[4 + r] * v.y + m[8 + r] * v.z + m[12 + r];
-            for (int r = 0; r < 4; ++r)
-                clip[r] = p[r] * eye[0] + p[4 + r] * eye[1] + p[8 + r] * eye[2] + p[12 + r] * eye[3];
-            const float w = clip[3] != 0.0f ? clip[3] : 1.0f;
-            vertices.emplace_back(clip[0] / w, clip[1] / w, 0.0f);
-            colors.push_back(m_colors ? m_colors[at(k)] : m_colour);
-        };
-        const unsigned triangles = shape == 0 ? count / 3 : count - 2;
-        for (unsigned t = 0; t < triangles; ++t) {
-            const unsigned corners[3][3] = {{3 * t, 3 * t + 1, 3 * t + 2}, {0, t + 1, t + 2}, {t, t + 1, t + 2}};
-            for (unsigned corner : corners[shape])
-                put(corner);
-        }
-    }
-
-    VS_Vector const* m_vertices = nullptr;
-    VS_RGBA const* m_colors = nullptr;
-    VS_RGBA m_colour{255, 255, 255, 255};
-};
 
 // The scene frame drawn into the OpenGL canvas by the views' adaptor
 // (retained canvas objects), under Xvfb and llvmpipe.

@@ -21,7 +21,8 @@
 // means in milliseconds from the child's main ("wall": from the child's
 // start to its exit). The ratios are those of the medians over the
 // repetitions. BM_StartupRounds runs the same children interleaved and
-// gives each round's ratios: the steadier figure on a shared machine.
+// gives each round's ratios, BM_QuitRounds the quits: the steadier figures
+// on a shared machine.
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
@@ -721,6 +722,54 @@ BENCHMARK(BM_BareWindowWithTheDocksQuits)
     ->Iterations(2)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The three quits above in interleaved rounds, one child of each a round and
+// the order turned each round; each round's ratios to the bare window's quit,
+// their medians, the medians of each side and the load before and after.
+void BM_QuitRounds(benchmark::State& state)
+{
+    struct Side
+    {
+        const char* name;
+        const char* mode;
+        const QTemporaryDir* configFrom;
+    };
+    const std::vector<Side> sides = {{"first quit", "open-quit", nullptr},
+                                     {"quit again", "open-quit", QuitOnce()},
+                                     {"bare window", "bare-quit", nullptr}};
+    const int rounds = int(state.range(0));
+    const std::string loadBefore = LoadAverage();
+    std::vector<std::vector<double>> ms(sides.size());
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t k = 0; k < sides.size(); ++k) {
+                const std::size_t i = (k + std::size_t(round)) % sides.size();
+                const std::map<std::string, double> reports = RunChild(sides[i].mode, nullptr, sides[i].configFrom);
+                if (!reports.count("quit")) {
+                    state.SkipWithError("a child did not come to its quit");
+                    return;
+                }
+                ms[i].push_back(reports.at("ended") - reports.at("quit"));
+            }
+        }
+    }
+    const std::string loadAfter = LoadAverage();
+    std::printf("quit, %d interleaved rounds, load %s -> %s (ms from the command to the end: min / median)\n", rounds,
+                loadBefore.c_str(), loadAfter.c_str());
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        std::printf("  %-12s %6.1f / %6.1f\n", sides[i].name, *std::min_element(ms[i].begin(), ms[i].end()),
+                    Median(ms[i]));
+    for (std::size_t i = 0; i + 1 < sides.size(); ++i) {
+        std::vector<double> perRound;
+        for (int round = 0; round < rounds; ++round)
+            perRound.push_back(ms[i][std::size_t(round)] / ms.back()[std::size_t(round)]);
+        std::printf("  %s / bare window: median %.2f\n", sides[i].name, Median(perRound));
+        state.counters[std::string(sides[i].name) + " ms"] = Median(ms[i]);
+    }
+    state.counters["bare window ms"] = Median(ms.back());
+    std::fflush(stdout);
+}
+BENCHMARK(BM_QuitRounds)->Arg(15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

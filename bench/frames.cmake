@@ -15,5 +15,5 @@
 # same frames drawn in a plain loop and rendered by the frame renderer.
 # Run with frames.sh.
 cvn_benchmark(frames ${CMAKE_CURRENT_LIST_DIR}/FramesBench.cpp ${CMAKE_CURRENT_LIST_DIR}/SceneFrameLayers.cpp
-  DEPS cvn_canvas_offscreen cvn_canvas_gl cvn_views cvn_test_scene cvn_bench_ratios)
+  DEPS cvn_canvas_offscreen cvn_canvas_gl cvn_views cvn_test_scene cvn_bench_ratios cvn_bench_gl)
 target_compile_definitions(bench_frames PRIVATE CVN_SOURCE_ROOT="${CVN_ROOT}")

@@ -30,9 +30,11 @@
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_SideWebMessageDlg.h"
 #include "GUI/Widgets/KLV_BuilderFactory.h"
+#include "GUI/Widgets/UI_ScreenFit.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
@@ -300,6 +302,34 @@ void MainApplication::PostSlot(const char* signature, int delayMs)
     QTimer::singleShot(delayMs, this, [this, name] { RunSlot(name); });
 }
 
+namespace {
+const QEvent::Type kSlotEvent = QEvent::Type(QEvent::registerEventType());
+
+struct SlotEvent : QEvent
+{
+    explicit SlotEvent(QByteArray slot)
+        : QEvent(kSlotEvent)
+        , signature(std::move(slot))
+    {}
+    QByteArray signature;
+};
+} // namespace
+
+void MainApplication::PostSlotFirst(const char* signature)
+{
+    QCoreApplication::postEvent(this, new SlotEvent(QMetaObject::normalizedSignature(signature)),
+                                Qt::HighEventPriority);
+}
+
+void MainApplication::customEvent(QEvent* event)
+{
+    if (event->type() == kSlotEvent) {
+        RunSlot(static_cast<SlotEvent*>(event)->signature);
+        return;
+    }
+    QApplication::customEvent(event);
+}
+
 void MainApplication::RunSlot(const QByteArray& signature)
 {
     const int index = metaObject()->indexOfMethod(signature.constData());
@@ -380,8 +410,9 @@ bool MainApplication::ManageStartup()
     // Renderer 15 asks for the software back-end, which this program does
     // not have: like every other type it draws with OpenGL, over one
     // context that all canvases share. Only its format and the use of
-    // shaders are settled here: the first view makes the context, so the
-    // start screen comes up without loading OpenGL at all.
+    // shaders are settled here, and the driver starts loading on a thread
+    // of its own: the first view makes the context, so the start screen
+    // comes up without waiting for OpenGL.
     VS_FrameworkGL::SetResourceFolder(RM_CoreResource::RM_GetResourceFolderPath().ToQString());
     const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
@@ -391,6 +422,9 @@ bool MainApplication::ManageStartup()
     if (!software) {
         VS_Framework::CreateOpenGLFramework();
         VS_FrameworkGL::PrepareCommonContext();
+        // The driver loads beside the start; the views' switch to OpenGL,
+        // after the first paint, then blocks the window half as long.
+        VS_FrameworkGL::WarmUpDriver();
     }
     GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
     GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;
@@ -499,6 +533,10 @@ void MainApplication::InitMacApplication()
     if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eStatusBar, true))
         m_statusBar = m_mainWindow->statusBar();
     SetupMainWindowTitle();
+    connect(GUT_IdleTimeValidator::GetInstance(), &GUT_IdleTimeValidator::validate, this,
+            &MainApplication::ShowUnsavedChanges);
+    // Dialogs taller or wider than a small screen shrink onto it.
+    UI_ScreenFit::Install();
     auto* layoutManager = new QUI_LayoutManagerMacImpl();
     m_layoutManager = layoutManager;
     layoutManager->Init(m_mainWindow, RM_CoreResource::RM_GetResourcePath(layoutManager->LayoutFileName(), true),

@@ -150,6 +150,7 @@ public:
     static MainApplication* Instance();
 
     bool notify(QObject* receiver, QEvent* event) override;
+    void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Everything between construction and the event loop; failures throw.
@@ -164,6 +165,10 @@ public:
 
     // Runs the slot of this object after `delayMs` from the event loop.
     virtual void PostSlot(const char* signature, int delayMs = 0);
+    // Runs it from the event loop ahead of the events already waiting
+    // there (repaints above all): what the user asked for (Quit) comes
+    // before work it makes pointless.
+    virtual void PostSlotFirst(const char* signature);
 
     void BuildMenus();
 
@@ -235,6 +240,9 @@ public:
     // Playing: the frame-rate field in place of the two short fields.
     void ShowPlaybackStatusFields(bool playing);
     void SetupMainWindowTitle() override;
+    // The title's unsaved-changes mark ("*") and the window-modified state
+    // follow the project; refreshed with the commands' states.
+    void ShowUnsavedChanges();
 
     // Reactions to the project's notifications (registered while a project
     // is open): titles and status bar.
@@ -409,8 +417,11 @@ public:
 public slots:
     // New Template from Selection chosen before the library panel was
     // opened: the panel is made and takes it.
+    // From the exposure sheet, the chosen cells; elsewhere the drawing
+    // selection.
     void ExportTemplate();
     void UpdateExportTemplate(GUT_CmdUI* cmdUI);
+    bool SheetHasFocus() const;
     void OnFileOpen();
     void OnFileOpenIndirect() override;
     void OpenRecent(int index);
@@ -557,6 +568,10 @@ public slots:
     void OnLipSyncSound();
     void OnUpdateLipSyncSound(GUT_CmdUI* cmdUI);
     void OnUpdateShowStatusBar(GUT_CmdUI* cmdUI);
+    // View > Language > English: the one language this copy ships, always
+    // the one in use; choosing it keeps it.
+    void OnLanguageEnglish();
+    void OnUpdateLanguageEnglish(GUT_CmdUI* cmdUI);
     void OnHomeButton();
     void OnStartImageAcquisition();
     void OnMenuStartImageAcquisition();
@@ -615,7 +630,7 @@ public slots:
     // element; the library is read at the first use.
     void OnRandomAutoAnimate();
     // Cloud documents.
-    void OnFileOpenICloud();
+    void OnFileOpenICloud() override;
     void OnOpenDashBoard();
     virtual void OnHelp();
     virtual void OnHelpPDF();

@@ -6,8 +6,13 @@
 #include "GUI/TabletProjects/ICG_FileUtil.h"
 #include "GUI/TabletProjects/ICG_LoadDlg.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QStringList>
 
 namespace {
 
@@ -17,6 +22,19 @@ bool IsBareName(const std::string& name)
 {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name != "." && name.find("..") == std::string::npos;
+}
+
+// This program's saved projects in a folder: its package folders.
+QStringList SavedProjectsIn(const std::string& folder)
+{
+    QStringList found;
+    if (folder.empty())
+        return found;
+    const QString ending = QStringLiteral("*.") + UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::ePackageExtension).ToQString();
+    const QDir place(QString::fromStdString(folder));
+    for (const QFileInfo& package : place.entryInfoList({ending}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        found << package.absoluteFilePath();
+    return found;
 }
 
 } // namespace
@@ -34,6 +52,16 @@ ICG_LoadDlg* MainApplication::NewDashboard()
     connect(m_cloudDashboard, &ICG_LoadDlg::deleteRequested, this,
             [this](const QString& name, bool onCloud) { DeleteFromICloud(name.toStdString(), onCloud); });
     connect(m_cloudDashboard, &ICG_LoadDlg::cloudDisabled, this, [this] { OnActivateIcloudOnStartup(false); });
+    connect(m_cloudDashboard, &ICG_LoadDlg::projectOpenRequested, this, [this](const QString& path) {
+        const PL_FileSpec package{UT_String(path)};
+        if (package.TestAccess(false) != 0) {
+            UT_WarningMessage(UT_String(tr("The project %1 is no longer there: it was moved, renamed or deleted.")
+                                            .arg(path)));
+            return;
+        }
+        if (CloseWorkingDoc(false))
+            OpenRegistered(package);
+    });
     connect(m_cloudDashboard, &ICG_LoadDlg::newProjectRequested, this, [this] { PostSlot("OnFileNew()"); });
     return m_cloudDashboard;
 }
@@ -43,6 +71,10 @@ void MainApplication::OnFileOpenICloud()
     ICG_LoadDlg* dashboard = NewDashboard();
     dashboard->BeginListing(1);
     IC::ListFilesOnICloudAll(dashboard, ".hwpi .skg", true);
+    for (const std::string& shared : IC::ContainerFolders())
+        dashboard->AddSavedProjects(SavedProjectsIn(shared), true);
+    // Not modal: the listing fills it while the user looks.
+    dashboard->Show();
 }
 
 void MainApplication::OnOpenDashBoard()
@@ -52,6 +84,9 @@ void MainApplication::OnOpenDashBoard()
     dashboard->BeginListing(2);
     IC::ListFilesOnICloudAll(dashboard, types.c_str(), true);
     IC::ListFilesOnICloudAll(dashboard, types.c_str(), false);
+    dashboard->AddSavedProjects(SavedProjectsIn(IC::LocalDir()), false);
+    for (const std::string& shared : IC::ContainerFolders())
+        dashboard->AddSavedProjects(SavedProjectsIn(shared), true);
     dashboard->Exec();
 }
 

@@ -9,6 +9,7 @@
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Views/CCanvasView.h"
 #include "GUI/WebMessage/UP_CheckUpdates.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_WebMessageWidget.h"
@@ -22,6 +23,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -130,9 +132,26 @@ void MainApplication::OnFileClose()
 
 void MainApplication::OnQuit()
 {
-    if (m_quitting || CommandModalOrPopupActive())
+    if (m_quitting)
         return;
-    if (!CloseWorkingDoc(true)) {
+    // The views paint again (behind a question to save, or on after a
+    // Quit that does not happen); those still on their software hosts stay
+    // there: loading the OpenGL driver now would only hold the quit up.
+    CCanvasView::HoldPaints(false);
+    if (CommandModalOrPopupActive()) {
+        CCanvasView::HoldOpenGL(false);
+        return;
+    }
+    CCanvasView::HoldOpenGL(true);
+    bool closed = false;
+    {
+        // The windows and panels closing with the project keep their
+        // settings in one write a group, the files side by side.
+        const UserSettings::WriteBatch batch;
+        closed = CloseWorkingDoc(true);
+    }
+    if (!closed) {
+        CCanvasView::HoldOpenGL(false);
         m_quitFromDesktop = false;
         return;
     }
@@ -168,7 +187,11 @@ void MainApplication::OnQuit()
 
 void MainApplication::OnQuitWithDelay()
 {
-    PostSlot("OnQuit()");
+    // From the moment it is asked for: the views' switch to OpenGL, and
+    // the first paints it asks for, would otherwise come first.
+    CCanvasView::HoldOpenGL(true);
+    CCanvasView::HoldPaints(true);
+    PostSlotFirst("OnQuit()");
 }
 
 void MainApplication::OnLastWindowClosed()

@@ -386,8 +386,11 @@ void MainApplication::OnPlayMovie()
 void MainApplication::OnDMPlaySceneAll()
 {
     if (CAnimationSetObj* set = CurrentAnimationSet()) {
+        // Through the scene's camera, as the Camera View shows it: the
+        // drawing view's zoom, which a drawing-mode movie would take, is
+        // no size of the scene's.
         AS_SceneExportIterator frames;
-        frames.InitIterator(set, false, -1, -1);
+        frames.InitIterator(set, true, -1, -1);
         PlayWithQuickTime(frames, PlaybackTitle(false, nullptr));
     }
 }

@@ -15,6 +15,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFile>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -73,6 +74,14 @@ void MainApplication::BuildMenus()
         PlaceMenuBar(file, expected);
     m_menuBarSource = source;
     AttachGeneratedMenus();
+    // The languages that ship are one set of choices: the one in use stays
+    // chosen when chosen again.
+    if (GUT_Action* english = m_accelerators.GetAction(QStringLiteral("languageEnglish"));
+        english && !english->GetQAction()->actionGroup()) {
+        auto* languages = new QActionGroup(this);
+        languages->setExclusive(true);
+        languages->addAction(english->GetQAction());
+    }
 }
 
 void MainApplication::PlaceMenuBar(const UT_String& file, const QStringList& expected)

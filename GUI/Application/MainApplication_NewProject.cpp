@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -114,12 +115,28 @@ void MainApplication::LayoutProjectWizard()
         central = new QWidget(m_mainWindow);
         m_mainWindow->setCentralWidget(central);
     }
-    m_startScreen->setParent(central);
+    // The page keeps its size and scrolls in a window smaller than it (a
+    // laptop's screen, double scale), so the window asks only for the room
+    // of its menus; with room to spare it stands in the middle.
+    auto* scroll = central->findChild<QScrollArea*>(QStringLiteral("startScreenScroll"), Qt::FindDirectChildrenOnly);
+    if (!scroll) {
+        scroll = new QScrollArea(central);
+        scroll->setObjectName(QStringLiteral("startScreenScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setAlignment(Qt::AlignCenter);
+        scroll->setWidgetResizable(false);
+        // The window's background shows around the page.
+        scroll->viewport()->setAutoFillBackground(false);
+    }
+    if (scroll->widget() != m_startScreen) {
+        scroll->takeWidget();
+        scroll->setWidget(m_startScreen);
+    }
     delete central->layout();
     auto* layout = new QVBoxLayout(central);
-    layout->addStretch();
-    layout->addWidget(m_startScreen, 0, Qt::AlignHCenter | Qt::AlignVCenter);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    scroll->show();
     // A central widget made after the window was shown shows only when told.
     central->show();
 }

@@ -50,6 +50,7 @@
 #include "GUI/Windows/QUI_Window.h"
 #include "GUI/Acquisition/IA_ImageAcquisitionWindow.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "GUI/Templates/QV_ArtLibrary.h"
@@ -60,6 +61,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMainWindow>
@@ -138,14 +140,34 @@ void MainApplication::OpenDefaultTemplatesOnFirstRun()
     preferences->SetDefaultTemplatesLoaded();
 }
 
+bool MainApplication::SheetHasFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return m_dopeSheetView && focus && (focus == m_dopeSheetView || m_dopeSheetView->isAncestorOf(focus));
+}
+
 void MainApplication::ExportTemplate()
 {
-    if (QV_Frame* library = GetTemplateBrowserPtr())
-        library->ExportTemplate();
+    QV_Frame* library = GetTemplateBrowserPtr();
+    if (!library)
+        return;
+    // From the exposure sheet the chosen cells make the template.
+    if (SheetHasFocus()) {
+        AS_CellIterator chosen(AS_GlobalCellIteratorObservable::GetInstance());
+        DD_CellItrDragAdapter cells(chosen, DD_DragMode());
+        library->ExportTemplateFromCells(cells);
+        return;
+    }
+    library->ExportTemplate();
 }
 
 void MainApplication::UpdateExportTemplate(GUT_CmdUI* cmdUI)
 {
+    if (SheetHasFocus()) {
+        const AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cmdUI->SetEnabled(m_workingDoc && !InPlayback() && cells.GetDopeSheet() && cells.GetCompositionOrder());
+        return;
+    }
     if (m_templateBrowser) {
         m_templateBrowser->UpdateExportTemplate(cmdUI);
         return;

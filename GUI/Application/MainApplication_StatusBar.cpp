@@ -4,6 +4,7 @@
 #include "GUI/Templates/QV_RightListCtrl.h"
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Platform/Desktop/PLD_Opener.h"
@@ -245,6 +246,23 @@ void MainApplication::ShowHide(QWidget* widget)
     widget->raise();
 }
 
+void MainApplication::OnLanguageEnglish()
+{
+    // Nothing to change: English is what the program shows, which the
+    // status bar says. The menu's choices keep it checked.
+    if (m_statusBar)
+        m_statusBar->showMessage(
+            QCoreApplication::translate("MainApplication",
+                                        "The program is in English, the one language this copy ships."),
+            8000);
+}
+
+void MainApplication::OnUpdateLanguageEnglish(GUT_CmdUI* cmdUI)
+{
+    cmdUI->SetEnabled(true);
+    cmdUI->SetCheck(true, true);
+}
+
 void MainApplication::OnShowStatusBar()
 {
     if (m_statusBar)
@@ -258,10 +276,17 @@ void MainApplication::SetupMainWindowTitle()
     QString title = UT_ConfigCore::GetInstance()->BuildProductNameTextForDisplay().ToQString();
     if (m_workingDoc && m_workingDoc->GetAnimationSet()) {
         const UT_String name = m_workingDoc->GetAnimationSet()->Get_AnimationSet_Name();
-        if (!name.empty())
-            title += " - " + name.ToQString();
+        // Qt writes "*" in place of "[*]" while the window is modified.
+        title += (name.empty() ? QString() : " - " + name.ToQString()) + QStringLiteral("[*]");
     }
     m_mainWindow->setWindowTitle(title);
+    ShowUnsavedChanges();
+}
+
+void MainApplication::ShowUnsavedChanges()
+{
+    if (m_mainWindow)
+        m_mainWindow->setWindowModified(m_workingDoc && m_workingDoc->IsDocumentDirty());
 }
 
 void MainApplication::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data)

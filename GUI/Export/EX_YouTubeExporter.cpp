@@ -161,6 +161,8 @@ void EX_YouTubeExporter::OnReplyFinished(QNetworkReply* reply)
     const QByteArray body = reply->readAll();
     const bool upload = reply == m_upload;
     const bool failed = reply->error() != QNetworkReply::NoError;
+    if (reply->url().path().endsWith(QLatin1String("/categories.cat")))
+        m_unreachable = failed && reply->error() < QNetworkReply::ContentAccessDenied ? reply->url().host() : QString();
     reply->deleteLater();
     if (m_categoriesProgress)
         m_categoriesProgress->Hide();
@@ -248,9 +250,15 @@ bool EX_YouTubeExporter::ValidateInfo()
         missing += YouTubeTr("Please enter a description.\n");
     if (!m_title || m_title->text().isEmpty())
         missing += YouTubeTr("Please enter a title.");
-    // Without a category the service takes no upload.
+    // Without a category the service takes no upload; with none because the
+    // site could not be reached, that is what the user is told.
     if (missing.isEmpty() && (!m_category || m_category->currentData().toString().isEmpty()))
-        missing = YouTubeTr("There was an error during the operation.  Please try again later.\n[E1244]");
+        missing = m_unreachable.isEmpty()
+                      ? YouTubeTr("There was an error during the operation.  Please try again later.\n[E1244]")
+                      : YouTubeTr("The video site %1 could not be reached: there is no network connection, or the "
+                                  "site gave no answer. Nothing can be uploaded until it answers; try again once "
+                                  "the network is back.")
+                            .arg(m_unreachable);
     if (missing.isEmpty())
         return true;
     UT_InfoMessage(UT_String(missing));

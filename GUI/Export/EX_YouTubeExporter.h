@@ -55,6 +55,9 @@ private:
     static QString GetLang();
 
     std::vector<Categories> m_categories;
+    // The host the category list was asked of, when that request failed
+    // on the way (no network, no answer): no upload can then go.
+    QString m_unreachable;
     std::unique_ptr<GUT_ProgressWnd> m_categoriesProgress;
     std::unique_ptr<UI_DialogController> m_login;
     QLineEdit* m_account = nullptr;

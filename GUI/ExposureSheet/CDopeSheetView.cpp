@@ -319,6 +319,10 @@ CDopeSheetObj* CurrentScene()
     return CAnimationSetObj::s_pAS ? AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet() : nullptr;
 }
 
+// A new peg holds no key until the user sets one, as the timeline makes
+// it: a span of frames would be built with a key at each of its ends.
+constexpr int kNewPegDuration = 0;
+
 UT_String Translated(const char* text)
 {
     return UT_String(QCoreApplication::translate("CDopeSheetView", text));
@@ -358,8 +362,8 @@ void CDopeSheetView::OnDopeSheetAddElement()
     case 0:
     case 1:
     case 2:
-    case 3:
     case 4: m_logic->DopeSheetAddLevel(count, dialog.GetName(), type, 20); break;
+    case 3: m_logic->DopeSheetAddLevel(count, dialog.GetName(), type, kNewPegDuration); break;
     case 5:
         if (CAnimationSetObj::s_pAS->IsCurrDSaTemplate())
             UT_WarningMessage(Translated("Not allowed in template edit mode.\n[E1058]"));
@@ -395,7 +399,7 @@ void CDopeSheetView::OnAddSoundElement()
 
 void CDopeSheetView::OnAddPegElement()
 {
-    AddElement("Peg", ePegLevel, 20);
+    AddElement("Peg", ePegLevel, kNewPegDuration);
 }
 
 void CDopeSheetView::OnAddCameraElement()

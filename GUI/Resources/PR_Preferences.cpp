@@ -101,6 +101,14 @@ void PR_Preferences::DeleteInstance()
     Instance().reset();
 }
 
+std::unique_ptr<PR_Preferences> PR_Preferences::MakeDefaults()
+{
+    const UserSettings::DefaultsScope defaults;
+    std::unique_ptr<PR_Preferences> made(new PR_Preferences);
+    made->LoadAllPreferences();
+    return made;
+}
+
 PR_Preferences::PR_Preferences()
     : openGLFSAA(CoreFlag(UT_ConfigCore::eOpenGLFSAADefault, true))
     , antialiasingInEffect(openGLFSAA)
@@ -529,7 +537,9 @@ bool PR_Preferences::LoadAllPreferences()
     advancedMode = ReadNonZero(*this, general, "AdvancedMode", false);
     rememberYTLogin = ReadNonZero(*this, kWeb, "RememberYTLogin", false);
     ytLogin = LoadUserPref(kWeb, S("YTLogin"), UT_String());
-    LoadPassword();
+    // A defaults object holds no secret.
+    if (!UserSettings::ReadingDefaults())
+        LoadPassword();
     macToolBarMode = ReadInt(*this, general, "MacToolBarMode", 0);
     m_startingLayout = ReadInt(*this, general, "StartingLayout", 0);
     m_inverseTabletPCPortraitCoordinates = ReadNonZero(*this, general, "InverseTabletPCPortraitCoordinates", false);

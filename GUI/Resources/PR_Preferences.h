@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,9 @@ public:
     // Deletes the instance without storing anything (program exit, tests);
     // the next GetInstance makes a new one.
     static void DeleteInstance();
+    // A separate object holding every group as a fresh account reads it,
+    // the store left unread and untouched: what "Restore Defaults" shows.
+    static std::unique_ptr<PR_Preferences> MakeDefaults();
     virtual ~PR_Preferences();
 
     // Typed access, written through at once.

@@ -45,6 +45,14 @@ void PR_PrefsGUI::DeleteInstance()
     GuiPrefsInstance().reset();
 }
 
+std::unique_ptr<PR_PrefsGUI> PR_PrefsGUI::MakeDefaults()
+{
+    const UserSettings::DefaultsScope defaults;
+    std::unique_ptr<PR_PrefsGUI> made(new PR_PrefsGUI);
+    made->LoadThemeSettings();
+    return made;
+}
+
 void PR_PrefsGUI::SetUseBackgroundPictureDefaultProvider(DefaultFlagProvider provider)
 {
     g_pictureDefault = provider;

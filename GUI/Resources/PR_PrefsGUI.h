@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 class PR_PrefsGUI
 {
@@ -20,6 +21,9 @@ public:
     static PR_PrefsGUI* GetInstance();
     // Deletes the instance without storing (program exit, tests).
     static void DeleteInstance();
+    // A separate object with the background and icon size a fresh account
+    // reads; the store is left unread.
+    static std::unique_ptr<PR_PrefsGUI> MakeDefaults();
     virtual ~PR_PrefsGUI();
 
     // Whether the background shows the picture when nothing is stored; the

@@ -45,6 +45,14 @@ void PR_PrefsRend::DeleteInstance()
     RendPrefsInstance().reset();
 }
 
+std::unique_ptr<PR_PrefsRend> PR_PrefsRend::MakeDefaults()
+{
+    const UserSettings::DefaultsScope defaults;
+    std::unique_ptr<PR_PrefsRend> made(new PR_PrefsRend);
+    made->LoadAllPreferences();
+    return made;
+}
+
 PR_PrefsRend::PR_PrefsRend()
     : onionSkinPrev(CorePrev())
     , onionSkinNext(CoreNext())

@@ -5,12 +5,17 @@
 // current one. The onion-skin commands and the preferences dialog change the
 // members in memory; start-up loads them once and quitting stores them.
 
+#include <memory>
+
 class PR_PrefsRend
 {
 public:
     static PR_PrefsRend* GetInstance();
     // Deletes the instance without storing (program exit, tests).
     static void DeleteInstance();
+    // A separate object with the settings a fresh account reads; the store
+    // is left unread.
+    static std::unique_ptr<PR_PrefsRend> MakeDefaults();
     virtual ~PR_PrefsRend();
 
     // The counts to show. When the product fixes the counts (core flag 14

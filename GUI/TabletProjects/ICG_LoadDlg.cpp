@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QIconEngine>
 #include <QItemSelectionModel>
@@ -213,6 +214,32 @@ void ICG_LoadDlg::ListingAnswered()
     ShowStatus();
 }
 
+void ICG_LoadDlg::AddSavedProjects(const QStringList& packages, bool onCloud)
+{
+    if (!m_model || !m_listView || packages.isEmpty())
+        return;
+    for (const QString& path : packages) {
+        const QString name = QFileInfo(path).fileName();
+        QStandardItem* item = NewItem(name, onCloud);
+        item->setData(QStringList{name, onCloud ? QStringLiteral("yes") : QStringLiteral("no"), path}, Qt::UserRole);
+        item->setToolTip(path);
+        // Renamed in the file manager: the dashboard names the project's files.
+        item->setEditable(false);
+        m_model->appendRow(item);
+        UpdateItemIcon(item, nullptr);
+    }
+    m_listView->setModel(m_model);
+    connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ICG_LoadDlg::UpdateButtonStates, Qt::UniqueConnection);
+    m_listView->setIconSize(QSize(160, 140));
+    m_listView->setSpacing(30);
+    m_listView->setUniformItemSizes(true);
+    m_listView->viewport()->installEventFilter(this);
+    m_model->sort(0, Qt::AscendingOrder);
+    UpdateButtonStates();
+    ShowStatus();
+}
+
 QString ICG_LoadDlg::StatusText() const
 {
     return m_statusLabel ? m_statusLabel->text() : QString();
@@ -287,7 +314,9 @@ void ICG_LoadDlg::ConnectItemChanged()
 void ICG_LoadDlg::UpdateButtonStates()
 {
     const bool any = m_model && m_model->rowCount() > 0;
-    const bool chosen = GetSelectedItem() != nullptr;
+    const QStandardItem* item = GetSelectedItem();
+    // A saved project of this program is changed in the file manager.
+    const bool chosen = item && item->data(Qt::UserRole).toStringList().value(2).isEmpty();
     const bool shared = chosen && GetSelectionIsOnCloud();
     if (m_okBtn)
         m_okBtn->setEnabled(any);
@@ -418,6 +447,12 @@ QString ICG_LoadDlg::NameAt(int row) const
     return item ? item->data(Qt::UserRole).toStringList().value(0) : QString();
 }
 
+QString ICG_LoadDlg::PathAt(int row) const
+{
+    const QStandardItem* item = m_model ? m_model->item(row, 0) : nullptr;
+    return item ? item->data(Qt::UserRole).toStringList().value(2) : QString();
+}
+
 bool ICG_LoadDlg::OnCloudAt(int row) const
 {
     const QStandardItem* item = m_model ? m_model->item(row, 0) : nullptr;
@@ -434,6 +469,14 @@ void ICG_LoadDlg::Select(int row)
 
 void ICG_LoadDlg::OnOk()
 {
+    if (const QStandardItem* item = GetSelectedItem()) {
+        const QString path = item->data(Qt::UserRole).toStringList().value(2);
+        if (!path.isEmpty()) {
+            Hide();
+            emit projectOpenRequested(path);
+            return;
+        }
+    }
     const QString selected = GetSelectionFilename();
     const bool onCloud = GetSelectionIsOnCloud();
     if (!selected.isEmpty()) {
@@ -630,6 +673,10 @@ bool ICG_LoadDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         QStandardItem* item = GetSelectedItem();
+        if (item && !item->isEditable()) {
+            OnOk();
+            return false;
+        }
         if (item && m_listView) {
             const int y = static_cast<QMouseEvent*>(event)->pos().y();
             const int bottom = m_listView->visualRect(item->index()).bottom();

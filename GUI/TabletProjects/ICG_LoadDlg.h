@@ -10,6 +10,10 @@
 // thumbnails with its loader. Opening, renaming and deleting are asked of
 // its owner through its signals; duplicates and moves go to the library
 // directly. The dialog is hidden, never destroyed, by Open and Cancel.
+//
+// Beside them it shows this program's own saved projects (package folders)
+// of the same places, which open by their path as any project does; the
+// file manager, not the dashboard, renames, moves and deletes those.
 
 #include "GUI/Widgets/UI_DialogController.h"
 #include "Nimbrel/IC.h"
@@ -17,6 +21,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QSet>
+#include <QStringList>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
@@ -51,6 +56,9 @@ public:
     // The listings asked for: until that many have answered the dashboard
     // says where it is looking, then what it found there.
     void BeginListing(int listings);
+    // This program's projects: the package folders (full paths) of one
+    // place, in the shared folder or not.
+    void AddSavedProjects(const QStringList& packages, bool onCloud);
     QString StatusText() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,10 +94,14 @@ public:
     int Count() const;
     QString NameAt(int row) const;
     bool OnCloudAt(int row) const;
+    // The package folder of a saved project's row; empty for the others.
+    QString PathAt(int row) const;
     void Select(int row);
 
 signals:
     void openRequested(const QString& name, bool onCloud);
+    // A saved project of this program, by its package folder.
+    void projectOpenRequested(const QString& path);
     void renameRequested(const QString& oldName, const QString& newName, bool onCloud);
     void deleteRequested(const QString& name, bool onCloud);
     // The cloud could not be used; the owner stops routing opens through it.

@@ -779,7 +779,7 @@ void QV_CategoriesSelector::OnCloseLibrary()
 void QV_CategoriesSelector::OnDeleteLibrary()
 {
     const int noted = SelectedPosition();
-    if (!QV_LibraryCommands::DeleteLibrary(*this, SelectedGlobalRoot()))
+    if (!QV_LibraryCommands::DeleteLibrary(*this, SelectedRoot()))
         return;
     if (!m_items.empty()) {
         const std::size_t at = noted < 0 ? m_items.size() : std::size_t(noted);

@@ -19,6 +19,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include <QImage>
 #include <memory>
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -544,13 +545,13 @@ QV_CatalogRootNode* QV_Frame::TemplateLibrary() const
     return nullptr;
 }
 
-void QV_Frame::ExportTemplate()
+QV_CatalogRootNode* QV_Frame::LibraryForNewTemplate()
 {
     QV_CatalogRootNode* root = TemplateLibrary();
     if (!root) {
         UT_WarningMessage(UT_String(tr("No library takes new templates: open or create one from the Library "
                                        "panel's menu (Create Library), then choose New Template from Selection again.")));
-        return;
+        return nullptr;
     }
     // The user sees the template arrive in its library.
     for (QWidget* up = this; up; up = up->parentWidget())
@@ -558,16 +559,34 @@ void QV_Frame::ExportTemplate()
             dock->show();
             dock->raise();
         }
-    if (root != LeftSelectedRoot())
-        if (auto* tree = dynamic_cast<QV_LeftTreeCtrl*>(m_leftPane))
-            tree->SelectNode(root, false);
+    if (auto* tree = dynamic_cast<QV_LeftTreeCtrl*>(m_leftPane); tree && root != LeftSelectedRoot())
+        tree->SelectNode(root, false);
     if (m_list->count() >= QV_TemplateMerge::kMaxTemplates) {
         QV_TemplateMerge::SayLibraryFull("E1141");
-        return;
+        return nullptr;
     }
+    return root;
+}
+
+void QV_Frame::ExportTemplate()
+{
+    QV_CatalogRootNode* root = LibraryForNewTemplate();
+    if (!root)
+        return;
     const UT_String name = QV_TemplateMerge::NewTemplateFromSelection(root, QV_TemplateMerge::CurrentDrawingTools(),
                                                                       m_set, m_list, m_leftPane);
     QV_TemplateMerge::ShowNewTemplate(m_list, name, "E1141");
+}
+
+void QV_Frame::ExportTemplateFromCells(DD_DragObject& cells)
+{
+    if (!LibraryForNewTemplate())
+        return;
+    DD_DropMode copy = DD_DropMode::DrawingTimingOnly();
+    copy.SetDrop(DD_DropMode::eCopy, true);
+    // The list's own drop, which makes the template as one step and names
+    // a template that had to be renamed; it tells the user when it fails.
+    m_list->DropObject(copy, cells);
 }
 
 void QV_Frame::UpdateExportTemplate(GUT_CmdUI* cmdUI)

@@ -13,6 +13,7 @@
 #include <list>
 
 class CAnimationSetObj;
+class DD_DragObject;
 class GUT_CmdUI;
 class QSplitter;
 class QV_QuorvaneTemplate;
@@ -98,6 +99,10 @@ public slots:
     void OnUpdateRecordSoundTemplate(GUT_CmdUI* cmdUI);
     void ExportTemplate();
     void UpdateExportTemplate(GUT_CmdUI* cmdUI);
+    // New Template from Selection with cells chosen in the exposure sheet:
+    // the cells (their drawings and timing) as a new template of the
+    // library that takes templates, as a drop of them on its list makes.
+    void ExportTemplateFromCells(DD_DragObject& cells);
     void OnLibraryPlayStopButtonPressed();
     void OnUpdateLibraryPlayStopButtonPressed(GUT_CmdUI* cmdUI);
 
@@ -106,6 +111,9 @@ protected:
 
 private:
     void SetUpButtons();
+    // The library a new template goes to, shown and chosen in the tree;
+    // null, the user told why, when none takes it or it is full.
+    QV_CatalogRootNode* LibraryForNewTemplate();
     // The hidden catalogue of the one library name in the list.
     void ShowSingleCatalogue();
     void InsertItem_priv(const QV_ItemElem& entry);

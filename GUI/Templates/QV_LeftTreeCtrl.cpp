@@ -1205,7 +1205,8 @@ void QV_LeftTreeCtrl::OnUpdateDeleteLibrary(GUT_CmdUI* cmdUI)
 
 void QV_LeftTreeCtrl::OnDeleteLibrary()
 {
-    if (!QV_LibraryCommands::DeleteLibrary(*this, SelectedGlobalRoot()) || !m_rightPane)
+    auto* root = dynamic_cast<QV_CatalogRootNode*>(NodeOf(m_items.At(SelectedForCommand())));
+    if (!QV_LibraryCommands::DeleteLibrary(*this, root) || !m_rightPane)
         return;
     QTimer::singleShot(0, this, [this] {
         if (m_rightPane)

@@ -172,7 +172,15 @@ bool CloseLibrary(QV_LibraryPane& pane, QV_CatalogRootNode* root)
 
 bool DeleteLibrary(QV_LibraryPane& pane, QV_CatalogRootNode* root)
 {
-    if (!root || !root->IsGlobal() || !AskYes("Are you sure you want to remove the collection?"))
+    if (!root)
+        return false;
+    if (!root->IsGlobal()) {
+        UT_InfoMessage(UT_String(Tr("The project's library is part of the project and cannot be deleted: delete its "
+                                    "templates to empty it. Delete Library deletes a library you created or "
+                                    "opened.")));
+        return false;
+    }
+    if (!AskYes("Are you sure you want to remove the collection?"))
         return false;
     LeaveTemplateScene(pane.LibraryProject());
     PL_FileSpec folder;

@@ -69,7 +69,8 @@ void OpenDefaultLibrary(QV_LibraryPane& pane);
 // Asks before a modified library goes; false when the user kept it.
 bool CloseLibrary(QV_LibraryPane& pane, QV_CatalogRootNode* root);
 // Asks first; the library's own files go (never anything else of its
-// folder), the folder too when that leaves it empty.
+// folder), the folder too when that leaves it empty. The project's own
+// library is not deleted: the user is told why.
 bool DeleteLibrary(QV_LibraryPane& pane, QV_CatalogRootNode* root);
 // Regular files named by the library inside its folder only, no links; the
 // folder when it is empty then.

@@ -860,8 +860,17 @@ QPixmap QV_RightListCtrl::GetItemPixmaps(QV_TemplateNode* node, bool cacheOnly)
 {
     PL_FileSpec templateFile;
     PL_FileSpec pngFile;
-    if (!node || !ThumbnailFiles(node, templateFile, pngFile))
+    if (!node)
         return QPixmap();
+    if (!ThumbnailFiles(node, templateFile, pngFile)) {
+        // A template whose library has no folder yet (the global library
+        // before its first save) is drawn from what it holds, kept nowhere.
+        if (cacheOnly || !RenderTemplateThumbnail(node, true) || !m_thumbnailCanvas.GetImage())
+            return QPixmap();
+        const QPixmap picture = QPixmap::fromImage(m_thumbnailCanvas.GetImage()->copy());
+        RecreateThumbnailCanvas();
+        return picture;
+    }
     const QString key = pngFile.GetFilePath().ToQString();
     auto* file = dynamic_cast<QV_FileNode*>(node);
     // A node without save path ignores a file beside it: not read at all.

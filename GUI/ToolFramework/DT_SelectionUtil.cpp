@@ -271,7 +271,8 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
     selection.Backup(context);
 }
 
-void DT_SelectionUtil::MergeLayersInSelection(DT_DrawingSelection& target, std::vector<DT_DrawingSelection> const& parts)
+void DT_SelectionUtil::MergeLayersInSelection(DT_DrawingSelection& target,
+                                              std::vector<DT_DrawingSelection> const& parts)
 {
     for (DT_DrawingSelection const& part : parts) {
         for (auto const& [layer, entry] : part.GetLayers())
@@ -306,8 +307,7 @@ bool ChangeZOrderOfPageElements(DT_VectorToolContext& context, DT_DrawingSelecti
         GR_PageObj* page = element ? element->GetOwner() : nullptr;
         ordered.emplace_back(page ? page->GetPageElementZOrder(element) : 0, element);
     }
-    std::sort(ordered.begin(), ordered.end(),
-              [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::sort(ordered.begin(), ordered.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
     std::list<GR_PageElementObj*> elements;
     for (auto const& [order, element] : ordered)
         elements.push_back(element);
@@ -442,7 +442,8 @@ void SelUtilRestack(DT_VectorToolContext& context, DT_Selection& selection, SelU
         DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access), label);
         SelUtilBatch batch(*access);
         const unsigned layerCount = drawing->GetRootnode() ? drawing->GetRootnode()->CountImmediateChildren() : 0;
-        const unsigned textCount = drawing->GetTextRootnode() ? drawing->GetTextRootnode()->CountImmediateChildren() : 0;
+        const unsigned textCount =
+            drawing->GetTextRootnode() ? drawing->GetTextRootnode()->CountImmediateChildren() : 0;
         unsigned front = layerCount;
         std::vector<GR_Layer const*> extracted;
         std::vector<GR_TextNode*> copiedText;
@@ -767,8 +768,8 @@ void DT_SelectionUtil::MergeSelectionIntoNLayer(DT_VectorToolContext& context, D
         SelUtilBatch batch(scratchAccess);
         for (auto& [position, container] : strokes) {
             GR_Layer const* source = drawing->GetLayerAt(position);
-            GR_Layer* layer = scratchAccess.CreateLayerAbove(source ? source->GetLayerType() : GR_Layer::LayerType(0),
-                                                             nullptr);
+            GR_Layer* layer =
+                scratchAccess.CreateLayerAbove(source ? source->GetLayerType() : GR_Layer::LayerType(0), nullptr);
             if (layer)
                 scratchAccess.Insert(container.strokes, layer);
         }
@@ -786,9 +787,14 @@ void DT_SelectionUtil::MergeSelectionIntoNLayer(DT_VectorToolContext& context, D
         GR_DrawingAccess::ListenerScope listening(*access, listener);
         DT_DrawingToolManager::UndoScope bracket(context.GetManager().GetUndoRedo(*access),
                                                  SelUtilTr("Optimize Drawing"));
+        // The selection goes before the paste: the paste's batch splits and
+        // deletes strokes that share a path with the pasted ones, which the
+        // selection still names.
+        {
+            SelUtilBatch batch(*access);
+            DT_SelectionManipulator::DeleteSelection(*access, copy);
+        }
         access->Paste(scratch.get());
-        SelUtilBatch batch(*access);
-        DT_SelectionManipulator::DeleteSelection(*access, copy);
     }
     zone.Clear();
     std::vector<GR_Layer*> layers;

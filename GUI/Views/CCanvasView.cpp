@@ -27,7 +27,9 @@
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "GUI/Windows/QUI_Window.h"
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/Picking/VS_PickingCanvas.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
@@ -192,6 +194,9 @@ void CCanvasView::InstallHost(QWidget* widget, CVNCanvasImplementation* host)
     m_canvasObjs->SetWindow(PL_Window(widget),
                             m_glCanvas ? m_glCanvas.get() : static_cast<VS_Canvas*>(m_softCanvas.get()));
     widget->setObjectName(objectName() + QStringLiteral("Canvas"));
+    // Tool windows over the main window keep to the canvas, whichever host
+    // draws it.
+    widget->setProperty(QUI_Window::kToolWindowArea, true);
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->setMouseTracking(true);
     widget->installEventFilter(this);
@@ -223,18 +228,75 @@ void CCanvasView::InstallHost(QWidget* widget, CVNCanvasImplementation* host)
     emit canvasHostChanged();
 }
 
+namespace {
+bool g_openGLHeld = false;
+bool g_paintsHeld = false;
+// The views that let a paint go by while paints were held.
+std::vector<CCanvasView*>& MissedPaints()
+{
+    static std::vector<CCanvasView*> views;
+    return views;
+}
+} // namespace
+
 void CCanvasView::QueueTakeOpenGL()
 {
     static bool queued = false;
-    if (queued)
+    if (queued || g_openGLHeld || WaitingViews().empty())
         return;
     queued = true;
     // After this paint has reached the screen: the user sees the drawing
-    // while the OpenGL driver loads.
+    // while the OpenGL driver loads. One view a turn of the event loop, so
+    // that what the user asks meanwhile (Quit above all) waits for one
+    // view's switch at most.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         queued = false;
-        TakeOpenGLNow();
+        if (g_openGLHeld)
+            return;
+        // The driver still loading on its own thread: the window stays
+        // free to answer until it has.
+        if (VS_FrameworkGL::DriverWarmingUp()) {
+            queued = true;
+            QTimer::singleShot(5, QCoreApplication::instance(), [] {
+                queued = false;
+                QueueTakeOpenGL();
+            });
+            return;
+        }
+        // A view on the screen first, then the hidden ones; none in the
+        // middle of a stroke (it takes OpenGL at the release).
+        std::vector<CCanvasView*>& waiting = WaitingViews();
+        const auto free = [](CCanvasView* view) { return !view->m_buttonDown && !view->m_tabletStroke; };
+        auto ready = std::find_if(waiting.begin(), waiting.end(), [&free](CCanvasView* view) {
+            return free(view) && view->m_canvas && view->m_canvas->isVisible();
+        });
+        if (ready == waiting.end())
+            ready = std::find_if(waiting.begin(), waiting.end(), free);
+        if (ready == waiting.end())
+            return;
+        CCanvasView* view = *ready;
+        waiting.erase(ready);
+        view->TakeOpenGL();
+        QueueTakeOpenGL();
     });
+}
+
+void CCanvasView::HoldOpenGL(bool hold)
+{
+    g_openGLHeld = hold;
+    if (!hold)
+        QueueTakeOpenGL();
+}
+
+void CCanvasView::HoldPaints(bool hold)
+{
+    g_paintsHeld = hold;
+    if (hold)
+        return;
+    std::vector<CCanvasView*> missed;
+    missed.swap(MissedPaints());
+    for (CCanvasView* view : missed)
+        view->InvalidateCanvas();
 }
 
 void CCanvasView::TakeOpenGLNow()
@@ -286,6 +348,8 @@ CCanvasView::~CCanvasView()
 {
     std::vector<CCanvasView*>& waiting = WaitingViews();
     waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+    std::vector<CCanvasView*>& missed = MissedPaints();
+    missed.erase(std::remove(missed.begin(), missed.end(), this), missed.end());
     if (m_onionSkin)
         m_onionSkin->SetCanvas(nullptr);
     if (m_autoLightTable)
@@ -330,6 +394,11 @@ void CCanvasView::SetWindowScale()
 
 void CCanvasView::HandlePaintEvent()
 {
+    if (g_paintsHeld) {
+        if (std::find(MissedPaints().begin(), MissedPaints().end(), this) == MissedPaints().end())
+            MissedPaints().push_back(this);
+        return;
+    }
     SetWindowScale();
     OnDraw();
     m_painted = true;

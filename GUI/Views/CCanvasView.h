@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -98,6 +99,13 @@ public:
     // software host; all stay in software when no shared context can be
     // made.
     static void TakeOpenGLNow();
+    // While held (from Quit until it is cancelled), the waiting views take
+    // no OpenGL host on their own: a quit does not load the driver first.
+    static void HoldOpenGL(bool hold);
+    // While held (from the moment Quit is asked for until it runs), views
+    // paint nothing, the first OpenGL paint above all; released, those
+    // that let a paint go by paint again.
+    static void HoldPaints(bool hold);
     // The OpenGL host could not make its own context: on a later turn the
     // view goes back to the software host, rather than stay blank.
     void OnHostContextFailed();
@@ -518,10 +526,25 @@ protected:
     // where the software renderer was measured faster than OpenGL.
     bool NeedsSoftwarePass() const override;
     // The first OpenGL camera view drawn measures both renderers once the
-    // frame is up, when the preferences ask for the faster.
+    // frame is up, when the preferences ask for the faster. Asked for the
+    // faster, the first frames of each playback are drawn each way in turn
+    // and timed to the screen: the faster way on the scene being played
+    // draws the rest of it, and what is shown after it, whatever start-up's
+    // measure of its own shapes said.
     void OnDraw() override;
 
+public:
+    // The frames each way a playback times before it chooses.
+    static constexpr int kTimedFrames = 2;
+    // Whether the last frame was drawn in software.
+    bool DrewInSoftware() const { return m_drewInSoftware; }
+    // Replaces the clock of the timed frames (tests): given the way a frame
+    // was drawn and what it took, the milliseconds to count for it.
+    static void SetFrameTimesForTesting(std::function<double(bool software, double ms)> times);
+
 private:
+    // The preferences ask for the faster way, and this view can draw both.
+    bool ChoosesFaster() const;
     // The scene object, then the current drawing and the tools' feedback,
     // in the order the camera view draws them in place.
     void AttachCanvasObj();
@@ -537,6 +560,13 @@ private:
     bool m_drawSelectionAndDecoration = true;
     bool m_attached = false;
     bool m_camera;
+    // Playback's timed frames: how many each way so far, and the fastest
+    // of each; once both are known, the way chosen.
+    bool m_playing = false;
+    int m_timed[2] = {0, 0};
+    double m_fastest[2] = {0, 0};
+    int m_chosen = -1; // 1 software, 0 OpenGL
+    bool m_drewInSoftware = false;
 };
 
 // The camera view; it keeps an onion-skin control for the scene it draws.

@@ -22,6 +22,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -61,6 +62,9 @@ CInteractivePlaybackControl::CInteractivePlaybackControl(QObject* application, S
     setObjectName(QStringLiteral("InteractivePlaybackControl"));
     connect(m_clock, &QTimer::timeout, this, &CInteractivePlaybackControl::OnTimeOut);
     connect(m_idle, &QTimer::timeout, this, &CInteractivePlaybackControl::OnIdle);
+    // One idle step after each frame shown, not one each turn of the loop:
+    // a spinning step would take a core from the drawing.
+    m_idle->setSingleShot(true);
     m_timeBase.start();
 
     CAnimationSetObj* project = Project();
@@ -282,6 +286,7 @@ void CInteractivePlaybackControl::ShowChosenFrame()
     Cells().SetCurrentFrame(m_playbackFrame);
     Tell(AS_CellIteratorObserverData::ePlaybackFrameAdvanced);
     m_frameState = eShown;
+    ScheduleIdle(0);
 }
 
 void CInteractivePlaybackControl::TransitionsTick()
@@ -291,6 +296,7 @@ void CInteractivePlaybackControl::TransitionsTick()
     EmptyCaches();
     Tell(AS_CellIteratorObserverData::ePlaybackFrameAdvanced, true, m_globalFrame);
     m_frameState = eShown;
+    ScheduleIdle(0);
 }
 
 void CInteractivePlaybackControl::OnIdle()
@@ -306,9 +312,13 @@ void CInteractivePlaybackControl::OnIdle()
     const int start = StartFrame();
     const int end = EndFrame();
     // Skipping, the time base has not reached another frame yet: the next
-    // idle step looks again, and no tick draws the same picture twice.
-    if (m_skipFrame && next == shown && start < end && next <= end)
+    // idle step looks again when it will have, and no tick draws the same
+    // picture twice.
+    if (m_skipFrame && next == shown && start < end && next <= end) {
+        const qint64 nearest = qint64((double(shown + 1 - m_baseFrame) - 0.5) * 1000.0 / ValidRate(m_speed)) + 1;
+        ScheduleIdle(int(std::clamp<qint64>(nearest - Elapsed(), 1, 1000)));
         return;
+    }
     if (next > end && !m_loop && !m_autoLoop) {
         OnStop();
     } else if (start >= end) {
@@ -327,6 +337,12 @@ void CInteractivePlaybackControl::OnIdle()
     // nearest the time base, so its time has come.
     if (m_playing && next != shown && (m_skipFrame || IsDue(next)))
         ShowChosenFrame();
+}
+
+void CInteractivePlaybackControl::ScheduleIdle(int ms)
+{
+    if (m_playing)
+        m_idle->start(ms);
 }
 
 void CInteractivePlaybackControl::TransitionsIdle()

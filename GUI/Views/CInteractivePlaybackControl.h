@@ -127,6 +127,8 @@ private:
     bool IsDue(int frame) const;
     // The chosen frame becomes the current one and the views hear of it.
     void ShowChosenFrame();
+    // The idle step once, in ms milliseconds, while playing.
+    void ScheduleIdle(int ms);
     void MeasureRate(int frame);
     void PlayWithTransitions();
     void TransitionsTick();

@@ -3,6 +3,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
+#include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Compositing/GR_PickingCanvas.h"
 #include "Service/Canvas/Picking/VS_PickingCanvas.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -33,11 +34,14 @@
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+
+#include <GL/gl.h>
 
 // One of the camera view's own objects over the scene: it draws only while
 // the view is a valid drawing context, where the scene object last found
@@ -248,12 +252,41 @@ void CSceneView::Draw(CGraphicOps& ops)
     ops.SetRenderPass(purpose);
 }
 
+namespace {
+std::function<double(bool, double)>& FrameTimes()
+{
+    static std::function<double(bool, double)> times;
+    return times;
+}
+} // namespace
+
+void CSceneView::SetFrameTimesForTesting(std::function<double(bool software, double ms)> times)
+{
+    FrameTimes() = std::move(times);
+}
+
+bool CSceneView::ChoosesFaster() const
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    return m_camera && DrawsWithOpenGL() && preferences
+           && preferences->cameraViewFrames == PR_Preferences::eFastestFrames;
+}
+
 bool CSceneView::NeedsSoftwarePass() const
 {
     if (!m_camera)
         return false;
-    if (PR_Preferences* preferences = PR_Preferences::GetInstance(); preferences && preferences->CameraViewInSoftware())
+    if (ChoosesFaster() && m_playing && m_chosen < 0) {
+        // The timed frames of a playback, software first, in turn.
+        if (m_timed[1] <= m_timed[0])
+            return true;
+    } else if (ChoosesFaster() && m_chosen >= 0) {
+        if (m_chosen == 1)
+            return true;
+    } else if (PR_Preferences* preferences = PR_Preferences::GetInstance();
+               preferences && preferences->CameraViewInSoftware()) {
         return true;
+    }
     if (m_settings && m_settings->DisableAllEffects())
         return false;
     AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
@@ -269,7 +302,26 @@ bool CSceneView::NeedsSoftwarePass() const
 
 void CSceneView::OnDraw()
 {
+    const bool timed = ChoosesFaster() && m_playing && m_chosen < 0;
+    const bool software = NeedsSoftwarePass();
+    QElapsedTimer clock;
+    clock.start();
     CCanvasView::OnDraw();
+    m_drewInSoftware = software || !DrawsWithOpenGL();
+    if (timed) {
+        // Timed until the frame is on the screen, not when its commands are
+        // queued.
+        if (auto* gl = dynamic_cast<VS_CanvasGL*>(GetGLCanvas()); gl && gl->Current())
+            glFinish();
+        double ms = double(clock.nsecsElapsed()) * 1e-6;
+        if (FrameTimes())
+            ms = FrameTimes()(software, ms);
+        const int way = software ? 1 : 0;
+        m_fastest[way] = m_timed[way] == 0 ? ms : std::min(m_fastest[way], ms);
+        ++m_timed[way];
+        if (m_timed[0] >= kTimedFrames && m_timed[1] >= kTimedFrames)
+            m_chosen = m_fastest[1] < m_fastest[0] ? 1 : 0;
+    }
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     if (!m_camera || !DrawsWithOpenGL() || !preferences || preferences->FramesMeasured()
         || preferences->cameraViewFrames != PR_Preferences::eFastestFrames)
@@ -294,6 +346,14 @@ void CSceneView::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
             m_sceneObject->SetTransitionMode(data.flag != 0, data.extra);
         else if (data.state == AS_CellIteratorObserverData::ePlaybackStopped)
             m_sceneObject->SetTransitionMode(false, 0);
+    }
+    if (m_camera && data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced && !m_playing) {
+        // A playback starts: its first frames are timed anew.
+        m_playing = true;
+        m_timed[0] = m_timed[1] = 0;
+        m_chosen = -1;
+    } else if (data.state == AS_CellIteratorObserverData::ePlaybackStopped) {
+        m_playing = false;
     }
     QVX_BaseDrawingView::OnUpdateCellIterator(data);
 }

@@ -85,6 +85,25 @@ int GUT_MessageHandler::HandleMessage(MessageType type, const UT_String& title, 
     return answerOf(box->exec());
 }
 
+void GUT_MessageHandler::HandleNotice(MessageType type, const UT_String& text)
+{
+    const QString shown = text.ToQString();
+    qCDebug(cvnDiagnostics) << "notice" << shown;
+    QWidget* parent = GetMainWindow();
+    if (parent)
+        for (auto* open : parent->findChildren<QMessageBox*>(QStringLiteral("notice"), Qt::FindDirectChildrenOnly))
+            if (open->isVisible() && open->text() == shown) {
+                open->raise();
+                return;
+            }
+    auto* box = new QMessageBox(IconOf(type), productName(), shown, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("notice"));
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->show();
+}
+
 int GUT_MessageHandler::AskSaveChange(bool, const UT_String& name, const UT_String& question)
 {
     const UT_String text =

@@ -23,6 +23,10 @@ public:
     int AskSaveChange(bool flag, const UT_String& name, const UT_String& question) override;
     int HandleAnnoyingMessage(MessageType type, const UT_String& text, bool& dontShowAgain, const UT_String& button1,
                               const UT_String& button2) override;
+    // A box that blocks nothing (object name "notice"), over the main window
+    // without taking the keyboard from it; one of the same text already up
+    // is raised instead of a second.
+    void HandleNotice(MessageType type, const UT_String& text) override;
 
     // The window boxes are shown over; the application sets it once its main
     // window exists (boxes have no parent before).

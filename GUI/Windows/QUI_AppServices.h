@@ -61,6 +61,9 @@ public:
     // dialog.
     virtual void OnFileOpenIndirect() {}
     virtual void OnFileNewWizardIndirect() {}
+    // The cloud library: the projects of the shared folders, in the
+    // dashboard.
+    virtual void OnFileOpenICloud() {}
     // Opens a file in the application the desktop assigns to it.
     virtual void OpenExternFile(const UT_String&) {}
     // The status bar's two short fields (the drawing view's pointer

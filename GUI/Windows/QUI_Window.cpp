@@ -71,10 +71,10 @@ void AskForRoom(QMainWindow* main, QDockWidget* dock, QSize wanted)
 
 // A dock shown in the main window at less than its content needs (Qt gives
 // back the size it had when it was hidden, or a sliver beside its
-// neighbours) gets the room its content can be used in: its default size,
-// within a share of the main window, and no less than the content's least
-// size.
-void GiveDockRoom(QDockWidget* dock, QSize wanted)
+// neighbours) gets the room its content can be used in: its default size
+// or, when larger, its content's natural size, within a share of the main
+// window, and no less than the content's least size.
+void GiveDockRoom(QDockWidget* dock, QSize wanted, QSize natural)
 {
     auto* main = dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
     if (!main || dock->isFloating() || !dock->isVisible())
@@ -83,6 +83,10 @@ void GiveDockRoom(QDockWidget* dock, QSize wanted)
     const QSize least = content ? content->minimumSizeHint().expandedTo(content->minimumSize()) : QSize();
     if (!wanted.isValid())
         wanted = least;
+    // Room for the panel's own buttons to read whole, where the window has
+    // it: its natural size within the dock's frame.
+    if (natural.isValid() && content)
+        wanted = wanted.expandedTo(natural + (content->size() - content->contentsRect().size()) + QSize(8, 8));
     wanted = wanted.boundedTo(QSize(int(main->width() * kMostOfMainWindow), int(main->height() * kMostOfMainWindow)));
     wanted = wanted.expandedTo(least);
     AskForRoom(main, dock, wanted);
@@ -284,8 +288,9 @@ void QUI_Window::RoomWhenLaidOut()
         const QSize wanted = GetWindowSizeHint(m_windowId);
         QPointer<QDockWidget> shown(dock);
         QPointer<QUI_Window> self(this);
-        QTimer::singleShot(0, dock, [self, shown, wanted] {
-            GiveDockRoom(shown, wanted);
+        QPointer<QWidget> panel(m_internalWidget.data());
+        QTimer::singleShot(0, dock, [self, shown, wanted, panel] {
+            GiveDockRoom(shown, wanted, panel ? panel->sizeHint() : QSize());
             if (self)
                 emit self->RoomGiven();
         });

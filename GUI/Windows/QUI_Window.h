@@ -47,6 +47,10 @@ public:
         bool splitter;
     };
 
+    // The widget property that marks the part of the main window's content
+    // tool windows may lie over (a view's canvas, not its buttons).
+    static constexpr const char* kToolWindowArea = "cvnToolWindowArea";
+
     // The id that stands for the main window itself.
     static int GetMainWindowID() { return 0; }
     // Built on first use; a lookup of an id without a row adds the default

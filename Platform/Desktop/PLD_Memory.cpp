@@ -22,6 +22,13 @@ void KeepFreedHeap()
 #endif
 }
 
+void GiveBackFreedHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 namespace {
 std::optional<std::uint64_t> g_testBytes;
 

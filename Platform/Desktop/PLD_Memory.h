@@ -18,6 +18,11 @@ std::uint32_t PhysicalMemory();
 // Called first thing by the program (and by benchmarks that measure it).
 void KeepFreedHeap();
 
+// Hands the freed memory the heap keeps (at its top, in the arenas of
+// worker threads) back to the machine: after a big job such as an export,
+// whose buffers are gone, the process's size returns near where it was.
+void GiveBackFreedHeap();
+
 // Makes PhysicalMemory answer `bytes` (tests); none goes back to the machine.
 void SetPhysicalMemoryForTesting(std::optional<std::uint64_t> bytes);
 

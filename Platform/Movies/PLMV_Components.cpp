@@ -179,6 +179,24 @@ std::vector<PLMV_ComponentInfo> PLMV_MovieExport::FindComponents()
     return found;
 }
 
+std::string PLMV_MovieExport::CodecLabel(std::uint32_t subtype, std::uint32_t codecType)
+{
+    for (const CodecChoice& choice : CodecsOf(subtype))
+        if (choice.codec == codecType)
+            return choice.label;
+    return std::string();
+}
+
+std::vector<std::string> PLMV_MovieExport::CodecLabelsHeld(std::uint32_t subtype,
+                                                           const std::function<bool(const char* encoder)>& holds)
+{
+    std::vector<std::string> labels;
+    for (const CodecChoice& choice : CodecsOf(subtype))
+        if (HasEncoder(choice.encoder) && holds(choice.encoder))
+            labels.push_back(choice.label);
+    return labels;
+}
+
 std::string PLMV_MovieExport::FileNameExtension(std::uint32_t subtype)
 {
     const ComponentRow* row = RowOf(subtype);

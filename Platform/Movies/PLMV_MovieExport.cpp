@@ -352,6 +352,23 @@ void FillBlack(AVFrame* picture)
     }
 }
 
+// The file name's extension, without its dot; empty without one.
+std::string ExtensionOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return path.substr(dot + 1);
+}
+
+// The codec as FFmpeg describes it to people.
+std::string CodecName(const AVCodec* codec)
+{
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
+    return descriptor && descriptor->long_name ? descriptor->long_name : codec->name;
+}
+
 void RemoveFile(const std::string& path)
 {
     if (!path.empty())
@@ -446,6 +463,43 @@ int PLMV_MovieExport::Export(const std::string& path, std::string* memory)
     if (!videoCodec) {
         m_report = std::string("No encoder ") + encoding.encoder + " is available.";
         return kNoCodec;
+    }
+    // What the container named by the file's extension holds is known
+    // before a frame is drawn: a codec it refuses would fail only once the
+    // movie starts, as "Invalid argument".
+    const AVOutputFormat* container = av_guess_format(nullptr, path.c_str(), nullptr);
+    auto holds = [container](AVCodecID id) {
+        return !container || avformat_query_codec(container, id, FF_COMPLIANCE_NORMAL) != 0;
+    };
+    const std::string extension = ExtensionOf(path);
+    if (!holds(videoCodec->id)) {
+        std::string label = CodecLabel(m_subtype, codecType);
+        if (label.empty())
+            label = CodecName(videoCodec);
+        const std::vector<std::string> held = CodecLabelsHeld(m_subtype, [&holds](const char* encoder) {
+            const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
+            return codec && holds(codec->id);
+        });
+        std::string choose;
+        for (std::size_t i = 0; i < held.size(); ++i)
+            choose += (i == 0 ? "" : i + 1 == held.size() ? " or " : ", ") + held[i];
+        m_report = "A movie named ." + extension + " cannot hold " + label + " video: "
+                   + (choose.empty() ? std::string() : "choose " + choose + " in the movie settings, or ")
+                   + "name the movie .mov.";
+        return kNoCodec;
+    }
+    // PCM sound goes where the container takes it; a container that does
+    // not (MP4) gets the sound as AAC rather than no movie at all.
+    bool pcmSound = soundCodec == PLMV_FourCC("sowt") || soundCodec == PLMV_FourCC("twos");
+    const char* soundEncoder = soundCodec == PLMV_FourCC("twos") ? "pcm_s16be" : pcmSound ? "pcm_s16le" : "aac";
+    std::string soundNote;
+    if (soundSource && soundFrames > 0 && pcmSound) {
+        const AVCodec* pcm = FindEncoder(soundEncoder);
+        if (pcm && !holds(pcm->id) && holds(AV_CODEC_ID_AAC)) {
+            soundEncoder = "aac";
+            pcmSound = false;
+            soundNote = "A movie named ." + extension + " cannot hold uncompressed sound: its sound is AAC.";
+        }
     }
     const bool x264 = std::strcmp(videoCodec->name, "libx264") == 0;
     const AVRational sourceRate{videoSource->timeScale, 100};
@@ -583,8 +637,8 @@ int PLMV_MovieExport::Export(const std::string& path, std::string* memory)
         // The sound encoder, in the writing pass only.
         const bool withSound = writing && soundSource && soundFrames > 0;
         if (withSound) {
-            const bool pcm = soundCodec == PLMV_FourCC("sowt") || soundCodec == PLMV_FourCC("twos");
-            const char* name = soundCodec == PLMV_FourCC("twos") ? "pcm_s16be" : pcm ? "pcm_s16le" : "aac";
+            const bool pcm = pcmSound;
+            const char* name = soundEncoder;
             const AVCodec* codec = FindEncoder(name);
             if (!codec) {
                 m_report = std::string("No sound encoder ") + name + " is available.";
@@ -851,6 +905,8 @@ int PLMV_MovieExport::Export(const std::string& path, std::string* memory)
             firstPassRate = codedBytes * 8 * frameRate.num / (std::int64_t(frameRate.den) * written);
     }
     cleanStats();
+    if (!soundNote.empty())
+        m_report += (m_report.empty() ? "" : " ") + soundNote;
     return 0;
 }
 

@@ -241,6 +241,12 @@ public:
 
     // Whether FFmpeg has an encoder of that name ("libx264").
     static bool HasEncoder(const char* name);
+    // The settings dialog's name of a codec type ("Animation"), and of those
+    // the component offers whose encoder passes `holds`, in the dialog's
+    // order.
+    static std::string CodecLabel(std::uint32_t subtype, std::uint32_t codecType);
+    static std::vector<std::string> CodecLabelsHeld(std::uint32_t subtype,
+                                                    const std::function<bool(const char* encoder)>& holds);
     // Tests: encoders treated as missing.
     static void SetMissingEncodersForTesting(std::vector<std::string> names);
 

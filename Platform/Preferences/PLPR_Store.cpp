@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr char kFileSuffix[] = ".cvnprefs";
 constexpr int kFormatVersion = 1;
+// Files a batch writes at once at most.
+constexpr std::size_t kFlushThreads = 16;
 
 std::atomic<PLPR_Store::FileWriter> g_fileWriter{nullptr};
 std::atomic<PLPR_Store::FolderSyncer> g_folderSyncer{nullptr};
@@ -113,6 +116,36 @@ std::string DefaultCurrentUserFolder()
 std::string DefaultAllUsersFolder()
 {
     return "/etc/xdg/Celvane";
+}
+
+QByteArray Encode(const std::u16string& group, const PLPR_Value& value)
+{
+    QJsonObject doc;
+    doc["version"] = kFormatVersion;
+    doc["group"] = Q(group);
+    doc["value"] = ToJson(value);
+    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+}
+
+bool StoredAsItStands(const std::string& path, const QByteArray& bytes)
+{
+    QFile stored(QFile::decodeName(path.c_str()));
+    return stored.open(QIODevice::ReadOnly) && stored.size() == bytes.size() && stored.readAll() == bytes;
+}
+
+// Through the installed writer; any thread.
+bool WriteFile(const std::string& path, const QByteArray& bytes, bool syncFolder)
+{
+    if (const PLPR_Store::FileWriter writer = g_fileWriter.load())
+        return writer(path, bytes.constData(), std::size_t(bytes.size()), syncFolder) == 0;
+    QSaveFile f(QFile::decodeName(path.c_str()));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }
 
 } // namespace
@@ -225,7 +258,7 @@ bool PLPR_Store::Set(const std::u16string& group, const PLPR_Value& value)
         m_pending[group] = value;
         return true;
     }
-    return WriteGroup(group, value, true);
+    return WriteGroup(group, value);
 }
 
 bool PLPR_Store::SetEntry(const std::u16string& group, const std::u16string& name, const PLPR_Value& value)
@@ -250,32 +283,15 @@ bool PLPR_Store::SetEntry(const std::u16string& group, const std::u16string& nam
     return Set(group, entry);
 }
 
-bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value, bool syncFolder, bool* written)
+bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value)
 {
     if (!QDir().mkpath(QFile::decodeName(m_folder.c_str())))
         return false;
-    QJsonObject doc;
-    doc["version"] = kFormatVersion;
-    doc["group"] = Q(group);
-    doc["value"] = ToJson(value);
-    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    const QByteArray bytes = Encode(group, value);
     // A group already stored as it stands is left alone: settings saved
     // again unchanged (every quit does) sync and rename nothing.
-    QFile stored(QFile::decodeName(FileOf(group).c_str()));
-    if (stored.open(QIODevice::ReadOnly) && stored.size() == bytes.size() && stored.readAll() == bytes)
-        return true;
-    if (written)
-        *written = true;
-    if (const FileWriter writer = g_fileWriter.load())
-        return writer(FileOf(group), bytes.constData(), std::size_t(bytes.size()), syncFolder) == 0;
-    QSaveFile f(QFile::decodeName(FileOf(group).c_str()));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    const std::string path = FileOf(group);
+    return StoredAsItStands(path, bytes) || WriteFile(path, bytes, true);
 }
 
 void PLPR_Store::SetFileWriter(FileWriter writer, FolderSyncer syncer)
@@ -409,14 +425,46 @@ bool PLPR_Store::Flush()
     bool ok = true;
     std::map<std::u16string, PLPR_Value> pending;
     pending.swap(m_pending);
-    // Each file is flushed and renamed in place; their folder is flushed
-    // once after the last, which makes all the renames stay.
+    struct Write
+    {
+        std::string path;
+        QByteArray bytes;
+        bool ok = false;
+    };
+    std::vector<Write> writes;
+    for (const auto& [group, value] : pending) {
+        if (value.kind() == PLPR_Value::None) {
+            ok = RemoveGroup(group) && ok;
+            continue;
+        }
+        Write write{FileOf(group), Encode(group, value)};
+        if (!StoredAsItStands(write.path, write.bytes))
+            writes.push_back(std::move(write));
+    }
+    if (writes.empty())
+        return ok;
+    if (!QDir().mkpath(QFile::decodeName(m_folder.c_str())))
+        return false;
+    // The files are written side by side: each waits for its flush to the
+    // disk, and flushes under way together end together (the first quit
+    // writes a score of groups). Their folder is flushed once after the
+    // last, which makes all the renames stay.
     const FolderSyncer syncer = g_folderSyncer.load();
-    bool written = false;
-    for (const auto& [group, value] : pending)
-        ok = (value.kind() == PLPR_Value::None ? RemoveGroup(group) : WriteGroup(group, value, !syncer, &written))
-             && ok;
-    if (written && syncer && syncer(m_folder) != 0)
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < writes.size(); i = next++)
+            writes[i].ok = WriteFile(writes[i].path, writes[i].bytes, !syncer);
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t threads = std::min<std::size_t>(writes.size(), kFlushThreads);
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const Write& write : writes)
+        ok = write.ok && ok;
+    if (syncer && syncer(m_folder) != 0)
         ok = false;
     return ok;
 }

@@ -6,8 +6,8 @@
 // a crash never leaves a half-written settings file. A damaged file reads
 // as a missing group. Between BeginBatch and EndBatch writes are kept in
 // memory (and read back from there) and each changed group is written once
-// at the end: storing all preferences replaces a file per group rather than
-// one per value. Between BeginReading and EndReading each group's file is
+// at the end, the files side by side: storing all preferences replaces a
+// file per group rather than one per value. Between BeginReading and EndReading each group's file is
 // read once: reading a whole group value by value (every shortcut) opens
 // its file once, not once per value.
 
@@ -101,16 +101,17 @@ public:
     // number. The program installs its durable file replacement; until
     // then, and in tools, Qt's QSaveFile writes. Without `syncFolder` the
     // writer leaves the folder's flush to the folder syncer, which the end
-    // of a batch calls once for all the groups it wrote.
+    // of a batch calls once for all the groups it wrote. The end of a batch
+    // calls the writer from several threads at once, one file each.
     using FileWriter = int (*)(const std::string& path, const void* data, std::size_t size, bool syncFolder);
     using FolderSyncer = int (*)(const std::string& folder);
     static void SetFileWriter(FileWriter writer, FolderSyncer syncer);
 
 private:
     std::string FileOf(const std::u16string& group) const;
-    // False when the group could not be written; `written` tells whether a
-    // file was replaced (a group stored as it stands is left alone).
-    bool WriteGroup(const std::u16string& group, const PLPR_Value& value, bool syncFolder, bool* written = nullptr);
+    // False when the group could not be written; a group stored as it
+    // stands is left alone.
+    bool WriteGroup(const std::u16string& group, const PLPR_Value& value);
     bool RemoveGroup(const std::u16string& group);
     bool Flush();
     static bool FolderWritable(const std::string& folder);

@@ -24,12 +24,13 @@ bool FadesOpacity(int type)
 }
 
 TransitionHelper* MakeHelper(AS_SceneTransitionRenderingInfo& info, AS_DopeSheetRenderData::LevelInfo* entry,
-                             VL_CameraView* view, int side)
+                             VL_CameraView* view, GR_Matrix2x3 const& fit, int side)
 {
     auto* helper = new TransitionHelper;
     helper->m_order = side;
     helper->m_side = side;
     helper->m_cameraView = view;
+    helper->m_deviceFit = fit;
     helper->m_transitionData = info.m_transition;
     helper->m_progress = info.m_progress;
     helper->m_renderingCase = info.m_state;
@@ -66,7 +67,7 @@ void ApplySlide(TransitionHelper& helper, AS_DopeSheetRenderData::LevelInfo& ent
 AS_DopeSheetRenderData::LevelInfo* TransitionHelperFactory1::createHelperA(AS_SceneTransitionRenderingInfo& info,
                                                                            AS_DopeSheetRenderData::LevelInfo* entry)
 {
-    TransitionHelper* helper = MakeHelper(info, entry, m_cameraView, TransitionHelper::eSideA);
+    TransitionHelper* helper = MakeHelper(info, entry, m_cameraView, m_deviceFit, TransitionHelper::eSideA);
     bool const oneScene = info.m_state == AS_SceneTransitionRenderingInfo::eOneSceneTransition;
     if (helper->m_transitionData.m_type == AS_SceneTransition::eSlide
         && (helper->m_transitionData.m_direction != 0 || oneScene)) {
@@ -84,7 +85,7 @@ AS_DopeSheetRenderData::LevelInfo* TransitionHelperFactory1::createHelperA(AS_Sc
 AS_DopeSheetRenderData::LevelInfo* TransitionHelperFactory1::createHelperB(AS_SceneTransitionRenderingInfo& info,
                                                                            AS_DopeSheetRenderData::LevelInfo* entry)
 {
-    TransitionHelper* helper = MakeHelper(info, entry, m_cameraView, TransitionHelper::eSideB);
+    TransitionHelper* helper = MakeHelper(info, entry, m_cameraView, m_deviceFit, TransitionHelper::eSideB);
     if (info.m_state == AS_SceneTransitionRenderingInfo::eTwoScenes && FadesOpacity(helper->m_transitionData.m_type))
         entry->m_colorMul[3] = info.m_progress;
     if (helper->m_transitionData.m_type == AS_SceneTransition::eSlide && helper->m_transitionData.m_direction == 0)
@@ -95,7 +96,7 @@ AS_DopeSheetRenderData::LevelInfo* TransitionHelperFactory1::createHelperB(AS_Sc
 AS_DopeSheetRenderData::LevelInfo* TransitionHelperFactory1::createBlankHelper(AS_SceneTransitionRenderingInfo& info,
                                                                                AS_DopeSheetRenderData::LevelInfo* entry)
 {
-    MakeHelper(info, entry, m_cameraView, TransitionHelper::eBlankSide);
+    MakeHelper(info, entry, m_cameraView, m_deviceFit, TransitionHelper::eBlankSide);
     return entry;
 }
 
@@ -224,6 +225,8 @@ bool TransitionHelper::prepareForStencilList(CGraphicOps&, std::vector<GR_Bezier
         AddCheckerCells(paths);
         break;
     }
+    for (GR_BezierPath2d& path : paths)
+        path = path * m_deviceFit;
     return true;
 }
 

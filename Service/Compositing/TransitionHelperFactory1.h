@@ -12,6 +12,7 @@
 
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Compositing/AS_DopeSheetRenderData.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Scene/AS_SceneTransition.h"
 
 class CDopeSheetObj;
@@ -37,6 +38,9 @@ public:
     int m_renderingCase = 0;
     // Offset of the side in normalised device units; identity unless Slide.
     VS_Matrix m_slideMatrix;
+    // Where the camera frame lies in the device: the stencils, made over the
+    // whole of [-1, 1], are fitted into it.
+    GR_Matrix2x3 m_deviceFit;
 
     // Checker cells are never smaller, in camera units.
     static constexpr int kMinimumCheckerCell = 8;
@@ -61,4 +65,7 @@ public:
                                                          AS_DopeSheetRenderData::LevelInfo* entry) override;
 
     VL_CameraView* m_cameraView;
+    // The camera frame's place in a window of another shape (identity when
+    // the frame fills the window), handed to each helper.
+    GR_Matrix2x3 m_deviceFit;
 };

@@ -5,6 +5,7 @@
 
 #include "Service/UtilitiesSrv/UT_PoolAllocator.h"
 
+#include <functional>
 #include <set>
 
 class CGraphicOps;
@@ -29,6 +30,18 @@ struct GR_StrokeIdLess
 {
     bool operator()(GR_VectorStroke const* a, GR_VectorStroke const* b) const;
 };
+
+// Null first, then by unique id; the address tells apart only objects of
+// one id, which a test's reset of the id counter makes.
+template <class T>
+bool GR_IdThenAddressLess(T const* a, T const* b)
+{
+    if (!a || !b)
+        return !a && b;
+    if (a->GetUniqueID() != b->GetUniqueID())
+        return a->GetUniqueID() < b->GetUniqueID();
+    return std::less<T const*>()(a, b);
+}
 
 // Orders layers by the unique id each is made with, for the same reason.
 struct GR_LayerIdLess

@@ -5,15 +5,10 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
 
 #include <cmath>
-#include <functional>
 
 bool GR_ContourIdLess::operator()(GR_Contour const* a, GR_Contour const* b) const
 {
-    if (!a || !b)
-        return !a && b;
-    if (a->GetUniqueID() != b->GetUniqueID())
-        return a->GetUniqueID() < b->GetUniqueID();
-    return std::less<GR_Contour const*>()(a, b);
+    return GR_IdThenAddressLess(a, b);
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -78,12 +77,7 @@ void GR_Layer::ComponentConstIterator::Increment()
 
 bool GR_LayerIdLess::operator()(GR_Layer const* a, GR_Layer const* b) const
 {
-    if (!a || !b)
-        return !a && b;
-    // Ids repeat only across a test's counter reset; the address tells those apart.
-    if (a->GetUniqueID() != b->GetUniqueID())
-        return a->GetUniqueID() < b->GetUniqueID();
-    return std::less<GR_Layer const*>()(a, b);
+    return GR_IdThenAddressLess(a, b);
 }
 
 GR_Layer::GR_Layer(GR_VectorDrawingObj* drawing, LayerType type)

@@ -1,5 +1,6 @@
 #include "Service/Export/EX_QuickTimeExporter.h"
 
+#include "Platform/Desktop/PLD_Memory.h"
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Movies/PLMV_MovieExport.h"
 #include "Platform/Scripting/PLS_Scripting.h"
@@ -762,6 +763,18 @@ bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, cons
     m_pageWritten = false;
     if (!m_prepared || !m_component)
         return false;
+    // However it ends, the export lets go of its component, its frame
+    // sources and their buffers, and the heap gives their memory back.
+    struct Done
+    {
+        EX_QuickTimeExporter& exporter;
+        ~Done()
+        {
+            exporter.CloseComponent();
+            exporter.m_prepared = false;
+            PLD_Memory::GiveBackFreedHeap();
+        }
+    } done{*this};
     if (m_format == kGraphicsFormat)
         return DoGraphicsExport(progress);
     if (!CanReplaceTarget())

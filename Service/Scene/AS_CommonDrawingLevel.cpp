@@ -134,16 +134,26 @@ AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::GetDrawing(const UT_String& suffi
     return nullptr;
 }
 
-AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::CreateDrawing()
+AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::CreateDrawing(const UT_String& suffix)
 {
-    return InsertDrawing(static_cast<DopeSheetDrawingId>(++m_lastDrawingId));
+    // A drawing's file is named after its suffix: two without one would
+    // write the same file, the second over the first.
+    return Record(static_cast<DopeSheetDrawingId>(++m_lastDrawingId),
+                  suffix.empty() ? GetNextDrawingName() : suffix);
 }
 
 AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::InsertDrawing(const DopeSheetDrawingId& id)
 {
+    return Record(id, m_drawings.count(id) ? UT_String() : GetNextDrawingName());
+}
+
+AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::Record(const DopeSheetDrawingId& id, const UT_String& suffixIfMade)
+{
     std::unique_ptr<AS_DopeSheetDrawingObj>& record = m_drawings[id];
-    if (!record)
+    if (!record) {
         record = std::make_unique<AS_DopeSheetDrawingObj>();
+        record->SetNameSuffix(suffixIfMade);
+    }
     Learn(record.get());
     record->SetCreator(this);
     record->SetDrawingId(id);
@@ -182,7 +192,7 @@ void AS_CommonDrawingLevel::CloneDrawings(AS_CommonDrawingLevel* src)
 {
     m_lastDrawingId = src->m_lastDrawingId;
     for (const auto& [id, drawing] : src->m_drawings) {
-        AS_DopeSheetDrawingObj* copy = InsertDrawing(id);
+        AS_DopeSheetDrawingObj* copy = Record(id, UT_String());
         copy->SetNameSuffix(drawing->GetNameSuffix());
         copy->SetTemplateId(drawing->GetTemplateDrawingId(), drawing->GetTemplateId(),
                             drawing->GetTemplateVersionId());

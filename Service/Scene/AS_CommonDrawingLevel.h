@@ -44,8 +44,11 @@ public:
     DrawingMap::const_iterator EndDrawing() const { return m_drawings.end(); }
     std::size_t GetDrawingCount() const { return m_drawings.size(); }
     std::uint32_t GetLastDrawingId() const { return m_lastDrawingId; }
-    AS_DopeSheetDrawingObj* CreateDrawing();
-    // The record of that id, made when missing; it gets this creator and the id.
+    // A record under the next id, of that suffix, or of the next drawing
+    // name when none is given.
+    AS_DopeSheetDrawingObj* CreateDrawing(const UT_String& suffix = UT_String());
+    // The record of that id, made when missing (of the next drawing name);
+    // it gets this creator and the id.
     AS_DopeSheetDrawingObj* InsertDrawing(const DopeSheetDrawingId& id);
     void DeleteDrawing(const DopeSheetDrawingId& id);
     void StoreDrawing(CPersistentStore& store, const DopeSheetDrawingId& id) const;
@@ -80,6 +83,8 @@ private:
     // change: a level of thousands of drawings gets each next name at once.
     void Forget(const AS_DopeSheetDrawingObj* drawing);
     void Learn(const AS_DopeSheetDrawingObj* drawing);
+    // The record of that id, made unnamed when missing, with this creator.
+    AS_DopeSheetDrawingObj* Record(const DopeSheetDrawingId& id, const UT_String& suffixIfMade);
 
     std::uint32_t m_lastDrawingId = kLastDrawingIdBase;
     DrawingMap m_drawings;

@@ -506,9 +506,8 @@ AS_DopeSheetDrawingObj* AS_DrawingLevelObj::CreateDopeSheetDrawingObj(const UT_S
     AS_CommonDrawingLevel* common = GetCommon();
     if (!common)
         return nullptr;
-    AS_DopeSheetDrawingObj* drawing = common->CreateDrawing();
+    AS_DopeSheetDrawingObj* drawing = common->CreateDrawing(nameSuffix);
     drawing->Init(drawing->GetDrawingId(), common);
-    drawing->SetNameSuffix(nameSuffix);
     return drawing;
 }
 

@@ -20,6 +20,13 @@ AS_PegLevelObj* AS_PegLevelObj::BuildPeg(const UT_String& name, DopeSheetLevelId
     return new AS_PegLevelObj(id, new AS_CommonPegLevel(name, id, duration), ePegLevel);
 }
 
+AS_PegLevelObj* AS_PegLevelObj::BuildRestingPeg(const UT_String& name, DopeSheetLevelId id, int duration)
+{
+    AS_PegLevelObj* peg = BuildPeg(name, id, 1);
+    peg->SetKeyframeDuration(std::max(1, duration));
+    return peg;
+}
+
 AS_PegLevelObj::AS_PegLevelObj()
     : AS_ClonableLevel(nullptr, ePegLevel)
 {}

@@ -24,6 +24,10 @@ public:
 
     // New shared data over the duration (default curves) and a peg on it.
     static AS_PegLevelObj* BuildPeg(const UT_String& name, DopeSheetLevelId id, int duration);
+    // A peg whose span covers `duration` frames with its resting keys at the
+    // first frame only, so a key set later within the span is reached from
+    // the rest and held after it.
+    static AS_PegLevelObj* BuildRestingPeg(const UT_String& name, DopeSheetLevelId id, int duration);
 
     // For loading.
     AS_PegLevelObj();

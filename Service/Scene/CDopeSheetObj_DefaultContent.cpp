@@ -8,6 +8,7 @@
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
@@ -139,8 +140,13 @@ void CDopeSheetObj::AddDefaultLevelsForNewScene(int width, int height, bool with
             factory.CreateLevel(eCameraLevel, UniqLevelName(TrDefault("Camera")), cameraId, range, width, height);
         AddLevel(camera, false);
         m_currentCamera = dynamic_cast<AS_CameraLevelObj*>(camera);
+        // The camera's peg spans the scene's frames from a resting key at
+        // the first: a drag of the camera at a later frame is reached from
+        // the rest instead of moving the camera for the whole scene.
         const DopeSheetLevelId pegId = GetNextLevelId();
-        AddLevel(factory.CreateLevel(ePegLevel, UniqLevelName(TrDefault("Camera-P")), pegId), false);
+        AddLevel(AS_PegLevelObj::BuildRestingPeg(UniqLevelName(TrDefault("Camera-P")), pegId,
+                                                 m_currentCamera ? m_currentCamera->GetAnimationRange() : 0),
+                 false);
         m_order->ChangeParent(m_order->GetIdxFromLevelId(cameraId), m_order->GetIdxFromLevelId(pegId));
     }
     AddDefaultLevels(width, height);

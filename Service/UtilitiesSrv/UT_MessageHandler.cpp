@@ -28,6 +28,11 @@ int UT_MessageHandler::HandleAnnoyingMessage(MessageType type, const UT_String& 
     return HandleMessage(type, UT_String(), text, UT_String(), UT_String(), UT_String());
 }
 
+void UT_MessageHandler::HandleNotice(MessageType type, const UT_String& text)
+{
+    HandleMessage(type, UT_String(), text, UT_String(), UT_String(), UT_String());
+}
+
 UT_MsgHandlerSetter::UT_MsgHandlerSetter(UT_MessageHandler* handler)
     : m_previous(std::exchange(g_MessageHandler, handler))
 {}
@@ -63,6 +68,12 @@ void UT_ErrorMessage(const UT_String& text)
 void UT_InfoMessage(const UT_String& text)
 {
     UT_MessageBox(UT_MessageHandler::eInformation, UT_String(), text);
+}
+
+void UT_NoticeMessage(UT_MessageHandler::MessageType type, const UT_String& text)
+{
+    if (g_MessageHandler)
+        g_MessageHandler->HandleNotice(type, text);
 }
 
 int UT_AskSaveChange(bool flag, const UT_String& name, const UT_String& question)

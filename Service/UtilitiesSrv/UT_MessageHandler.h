@@ -38,6 +38,11 @@ public:
     // HandleMessage (same type, empty title, no labels), never silenced.
     virtual int HandleAnnoyingMessage(MessageType type, const UT_String& text, bool& dontShowAgain,
                                       const UT_String& button1, const UT_String& button2);
+
+    // A message that asks nothing and holds nothing up: what runs (a
+    // playback) goes on while it is shown. Here: the text through
+    // HandleMessage (same type, empty title, no labels).
+    virtual void HandleNotice(MessageType type, const UT_String& text);
 };
 
 // Installs a handler for the setter's lifetime; setters nest like a stack,
@@ -67,6 +72,8 @@ void UT_WarningMessage(const UT_String& text);
 // standard button.
 void UT_ErrorMessage(const UT_String& text);
 void UT_InfoMessage(const UT_String& text);
+// A notice through the installed handler's HandleNotice.
+void UT_NoticeMessage(UT_MessageHandler::MessageType type, const UT_String& text);
 
 int UT_AskSaveChange(bool flag, const UT_String& name, const UT_String& question);
 

@@ -23,6 +23,9 @@ PLPR_Store& StoreFor(UserSettings::hKey domain)
     return domain == UserSettings::AllUsers ? PLPR_Store::AllUsers() : PLPR_Store::CurrentUser();
 }
 
+// How many defaults scopes live (GUI thread only).
+int g_defaultsScopes = 0;
+
 } // namespace
 
 UT_String ToHex(const std::string& bytes)
@@ -142,12 +145,14 @@ UT_String UserSettings::PL_ReadUserSetting(hKey domain, const UT_String&, const 
                                            const UT_String& defaultValue)
 {
     UT_String value;
-    return CFPrefRead(domain, group, name, value) ? value : defaultValue;
+    return !ReadingDefaults() && CFPrefRead(domain, group, name, value) ? value : defaultValue;
 }
 
 int UserSettings::PL_ReadUserSetting(hKey domain, const UT_String&, const UT_String& group, const UT_String& name,
                                      int defaultValue)
 {
+    if (ReadingDefaults())
+        return defaultValue;
     const auto v = CFPrefGetObjectRef(domain, group, name);
     if (!v || v->kind() != PLPR_Value::Number)
         return defaultValue;
@@ -162,14 +167,14 @@ std::string UserSettings::PL_ReadUserBinarySetting(hKey domain, const UT_String&
                                                    const UT_String& name, const std::string& defaultValue)
 {
     UT_String hex;
-    return CFPrefRead(domain, group, name, hex) ? FromHex(hex) : defaultValue;
+    return !ReadingDefaults() && CFPrefRead(domain, group, name, hex) ? FromHex(hex) : defaultValue;
 }
 
 PL_FileSpec UserSettings::PL_ReadUserPathSetting(hKey domain, const UT_String&, const UT_String& group,
                                                  const UT_String& name, const PL_FileSpec& defaultValue)
 {
     PL_FileSpec file;
-    return CFPrefRead(domain, group, name, file) ? file : defaultValue;
+    return !ReadingDefaults() && CFPrefRead(domain, group, name, file) ? file : defaultValue;
 }
 
 bool UserSettings::PL_DeleteUserSetting(hKey, const UT_String&, const UT_String& group, const UT_String& name)
@@ -212,4 +217,19 @@ UserSettings::ReadScope::~ReadScope()
 {
     PLPR_Store::CurrentUser().EndReading();
     PLPR_Store::AllUsers().EndReading();
+}
+
+UserSettings::DefaultsScope::DefaultsScope()
+{
+    ++g_defaultsScopes;
+}
+
+UserSettings::DefaultsScope::~DefaultsScope()
+{
+    --g_defaultsScopes;
+}
+
+bool UserSettings::ReadingDefaults()
+{
+    return g_defaultsScopes > 0;
 }

@@ -54,6 +54,19 @@ public:
         WriteBatch& operator=(const WriteBatch&) = delete;
     };
 
+    // While one lives, every read answers its default without asking the
+    // store: what a fresh account reads, for putting settings back to their
+    // defaults. Writes still go to the store.
+    class DefaultsScope
+    {
+    public:
+        DefaultsScope();
+        ~DefaultsScope();
+        DefaultsScope(const DefaultsScope&) = delete;
+        DefaultsScope& operator=(const DefaultsScope&) = delete;
+    };
+    static bool ReadingDefaults();
+
     // While one lives, each group's file is read once (see
     // PLPR_Store::BeginReading): for loops that read a group value by value.
     class ReadScope

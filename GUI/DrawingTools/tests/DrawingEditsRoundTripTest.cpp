@@ -154,9 +154,19 @@ struct DrawingEditsRoundTripTest : DrawingToolsTest
 };
 } // namespace
 
-TEST_F(DrawingEditsRoundTripTest, undo_after_every_edit_gives_back_the_bytes_from_before_it_and_redo_those_after_it)
+// Each seed a run of its own. 11 reaches an Optimize Drawing whose paste
+// split strokes the selection still named, read after they were freed.
+struct SeededEditsTest : DrawingEditsRoundTripTest, testing::WithParamInterface<unsigned>
+{};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededEditsTest, testing::Values(136u, 11u),
+                         [](testing::TestParamInfo<unsigned> const& info) {
+                             return "seed_" + std::to_string(info.param);
+                         });
+
+TEST_P(SeededEditsTest, undo_after_every_edit_gives_back_the_bytes_from_before_it_and_redo_those_after_it)
 {
-    std::mt19937 random(136);
+    std::mt19937 random(GetParam());
     for (int i = 0; i < 6; ++i)
         AddLayer(random);
 

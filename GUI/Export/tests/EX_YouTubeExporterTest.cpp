@@ -323,6 +323,23 @@ TEST_F(YouTubeExporterTest, an_unknown_host_is_told_as_such)
     EXPECT_TRUE(CvnWaitUntil([&] { return dialogs == 1; }, 10000));
 }
 
+TEST_F(YouTubeExporterTest, without_a_network_the_filled_in_dialog_says_the_site_could_not_be_reached)
+{
+    // Nothing listens on port 1 of this machine, as with no network.
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("YTCategoryAddress"),
+                                                 UT_String("http://127.0.0.1:1"));
+    logins = {Login(), Login{.cancel = true}};
+    AnswerLogins();
+    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+    ASSERT_TRUE(CvnWaitUntil([&] { return dialogs == 2; }, 15000));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[0].contains("Check your internet connection")) << boxes.shown[0].toStdString();
+    EXPECT_EQ(boxes.shown[1], QString("The video site 127.0.0.1 could not be reached: there is no network "
+                                      "connection, or the site gave no answer. Nothing can be uploaded until it "
+                                      "answers; try again once the network is back."));
+    EXPECT_EQ(RequestTo("/youtube/accounts/ClientLogin"), nullptr) << "no sign-in without a category";
+}
+
 namespace {
 
 // A TLS server whose certificate nobody signed: made by openssl for the test.

@@ -49,6 +49,7 @@ StandardHomeDlg::StandardHomeDlg(QWidget* parent)
     m_cloudButton = find("m_OnBtnIcloud");
     m_saveButton = find("saveLocal");
     m_newButton = find("fileNew");
+    m_modeLabel = dialog->findChild<QLabel*>(QStringLiteral("modeLabel"));
     if (m_openButton)
         connect(m_openButton, &QToolButton::clicked, this, [this] { OnOpenLocal(); });
     if (m_cloudButton)
@@ -87,6 +88,23 @@ void StandardHomeDlg::ShowMode()
             button->setCheckable(true);
             button->setChecked(m_cloudMode);
         }
+    if (!m_modeLabel)
+        return;
+    const QString shared = SharedFolder();
+    if (shared.isEmpty())
+        m_modeLabel->setText(NoSharedFolder());
+    else if (m_cloudMode)
+        m_modeLabel->setText(HomeTr("Cloud: Open shows the projects in %1 and Save keeps this project there.")
+                                 .arg(shared));
+    else
+        m_modeLabel->setText(HomeTr("Local files: Open and Save use the folders of this computer; Cloud switches them "
+                                    "to the shared folder %1.")
+                                 .arg(shared));
+}
+
+QString StandardHomeDlg::ModeText() const
+{
+    return m_modeLabel ? m_modeLabel->text() : QString();
 }
 
 int StandardHomeDlg::Exec()
@@ -111,8 +129,11 @@ void StandardHomeDlg::OnOpenLocal()
     if (!app)
         return;
     if (m_cloudMode) {
+        // Without a project the cloud library shows all the same.
         if (auto* document = qobject_cast<QUI_ConsumerDocument*>(app->GetWorkingDoc()))
             document->loadICloud();
+        else
+            app->OnFileOpenICloud();
         return;
     }
     app->OnFileOpenIndirect();

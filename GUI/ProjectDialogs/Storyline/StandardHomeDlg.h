@@ -6,10 +6,13 @@
 // storage here is a shared local folder (where the tablet app finds
 // projects): the toggle is offered while that folder can be used, and Save
 // in cloud mode saves the project there through Save As. The application
-// keeps one dialog, so the mode survives between showings.
+// keeps one dialog, so the mode survives between showings. A line under
+// the buttons says what they do in the mode chosen, or why cloud storage
+// cannot be used; Open in cloud mode shows the cloud library.
 
 #include "GUI/Widgets/UI_DialogController.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 
@@ -28,6 +31,7 @@ public:
     QToolButton* SaveButton() const { return m_saveButton; }
     QToolButton* OpenButton() const { return m_openButton; }
     QToolButton* NewButton() const { return m_newButton; }
+    QString ModeText() const;
 
 public slots:
     void OnCancelAndExit();
@@ -47,6 +51,7 @@ private:
     QPointer<QToolButton> m_saveButton;
     QPointer<QToolButton> m_openButton;
     QPointer<QToolButton> m_newButton;
+    QPointer<QLabel> m_modeLabel;
     QWidget* m_parent;
     bool m_cloudMode = false;
 };

@@ -8,6 +8,7 @@
 #include "GUI/Widgets/UI_ColorLabel.h"
 #include "GUI/Widgets/UI_HotKeyButton.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "GUI/Widgets/UI_ScreenFit.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
 #include "Service/Persistence/UT_Cache.h"
@@ -105,6 +106,8 @@ PR_PreferencesDlg::PR_PreferencesDlg(PR_Preferences* preferences, UI_Accelerator
     : UI_DialogController(nullptr, name ? name : "")
     , m_preferences(preferences)
     , m_accelerators(accelerators)
+    , m_gui(PR_PrefsGUI::GetInstance())
+    , m_rend(PR_PrefsRend::GetInstance())
 {
     LoadDialog("forms/PR_PreferencesDlg.ui", parent, true);
     if (!GetDialog() || !m_preferences)
@@ -117,6 +120,7 @@ PR_PreferencesDlg::PR_PreferencesDlg(PR_Preferences* preferences, UI_Accelerator
         // Every page's tab in sight, none behind scroll arrows.
         m_tabWidget->tabBar()->setUsesScrollButtons(false);
         m_tabWidget->tabBar()->setExpanding(false);
+        UI_ScrollPages(m_tabWidget);
     }
 
     for (QWidget* hidden :
@@ -186,6 +190,8 @@ PR_PreferencesDlg::PR_PreferencesDlg(PR_Preferences* preferences, UI_Accelerator
                 &PR_PreferencesDlg::OnCoordinateUnitsComboBoxActivated);
 
     m_OKCancelButtons = InstallOKCancelButtons(UT_String("m_OKCancelButtons"));
+    if ((m_restoreDefaultsButton = Find<QPushButton>("m_restoreDefaultsButton")))
+        connect(m_restoreDefaultsButton, &QPushButton::clicked, this, &PR_PreferencesDlg::OnRestoreDefaultsClicked);
 
     LoadGeneralPage();
     LoadShortcutsPage();
@@ -194,7 +200,7 @@ PR_PreferencesDlg::PR_PreferencesDlg(PR_Preferences* preferences, UI_Accelerator
     LoadDisplayPage();
     LoadScenePlanningPage();
     PaintBackgroundFrame();
-    m_previousPage = m_tabWidget ? m_tabWidget->currentWidget() : nullptr;
+    m_previousPage = m_tabWidget ? Page(m_tabWidget->currentIndex()) : nullptr;
     // Opens wide enough for its tabs and its longest line.
     GetDialog()->resize(GetDialog()->sizeHint().expandedTo(GetDialog()->size()));
 }
@@ -311,7 +317,7 @@ void PR_PreferencesDlg::FillBackgroundChoices()
     m_colors.push_back(0xFFFFFF);
     m_backgroundCombo->addItem(QIcon(white), tr("White"), int(0xFFFFFF));
 
-    const PR_PrefsGUI* gui = PR_PrefsGUI::GetInstance();
+    const PR_PrefsGUI* gui = m_gui;
     int selected = 0;
     if (gui->useBackgroundPicture) {
         const QString name = QFileInfo(gui->backgroundPicture.GetFilePath().ToQString()).fileName();
@@ -489,7 +495,7 @@ void PR_PreferencesDlg::LoadLightTablePage()
         m_previousDrawingColorPixmap->SetColor(Unpack(m_preferences->colorBefore));
     if (m_nextDrawingColorPixmap)
         m_nextDrawingColorPixmap->SetColor(Unpack(m_preferences->colorAfter));
-    const PR_PrefsRend* rend = PR_PrefsRend::GetInstance();
+    const PR_PrefsRend* rend = m_rend;
     if (m_onionSkinPrev)
         m_onionSkinPrev->setCurrentIndex(rend->OnionSkinPrev());
     if (m_onionSkinNext)
@@ -595,7 +601,8 @@ void PR_PreferencesDlg::LoadDisplayPage()
     if (m_bitmapMemoryUsageSlider) {
         m_bitmapMemoryUsageSlider->setRange(1, 100);
         m_bitmapMemoryUsageSlider->setValue(m_preferences->GetMaximumBitmapMemoryPercent());
-        connect(m_bitmapMemoryUsageSlider, &QSlider::valueChanged, this, &PR_PreferencesDlg::OnMemSliderChanged);
+        connect(m_bitmapMemoryUsageSlider, &QSlider::valueChanged, this, &PR_PreferencesDlg::OnMemSliderChanged,
+                Qt::UniqueConnection);
     }
     ShowMemory("(~ ", m_preferences->GetMaximumBitmapMemory());
 }
@@ -684,6 +691,8 @@ void PR_PreferencesDlg::LoadScenePlanningPage()
     for (const auto& [edit, value] : edits)
         if (edit) {
             edit->setText(Hundredths(value));
+            if (edit->validator())
+                continue;
             auto* validator = new QDoubleValidator(-1.0, 1.0, 1000, edit);
             validator->setNotation(QDoubleValidator::StandardNotation);
             validator->setLocale(QLocale::c());
@@ -765,8 +774,7 @@ bool PR_PreferencesDlg::ValidateScenePlanningPage()
         }
     if (!reset)
         return true;
-    if (m_tabWidget && m_scenePlanningPage)
-        m_tabWidget->setCurrentWidget(m_scenePlanningPage);
+    ShowPage(m_scenePlanningPage);
     UT_MessageBox(UT_MessageHandler::MessageType(2), UT_String(tr("Invalid input")),
                   UT_String(tr("The value must remain between -1.0 and 1.0.\n[E1109]")));
     return false;
@@ -774,7 +782,7 @@ bool PR_PreferencesDlg::ValidateScenePlanningPage()
 
 void PR_PreferencesDlg::OnPageChanged(int index)
 {
-    QWidget* newPage = m_tabWidget ? m_tabWidget->widget(index) : nullptr;
+    QWidget* newPage = Page(index);
     const QWidget* previous = m_previousPage;
     m_previousPage = newPage;
     if (!m_scenePlanningPage || newPage == m_scenePlanningPage || previous == nullptr)
@@ -928,7 +936,73 @@ void PR_PreferencesDlg::OnRemoveButtonClicked()
 
 void PR_PreferencesDlg::OnResetAllButtonClicked()
 {
-    if (m_accelerators)
-        m_accelerators->LoadFromDefaults(m_keySequences);
+    if (!m_accelerators || !AskRestoreDefaults(tr("Shortcuts")))
+        return;
+    m_accelerators->LoadFromDefaults(m_keySequences);
     OnCommandChanged(SelectedCommand());
+}
+
+// Restoring defaults ---------------------------------------------------
+
+QWidget* PR_PreferencesDlg::Page(int index) const
+{
+    return UI_TabPage(m_tabWidget, index);
+}
+
+void PR_PreferencesDlg::ShowPage(QWidget* page)
+{
+    const int index = UI_TabOf(m_tabWidget, page);
+    if (index >= 0)
+        m_tabWidget->setCurrentIndex(index);
+}
+
+bool PR_PreferencesDlg::AskRestoreDefaults(const QString& page)
+{
+    return UT_MessageBox(UT_MessageHandler::eWarning, UT_String(tr("Restore Defaults")),
+                         UT_String(tr("Put every setting of the %1 page back to its default? The page then shows "
+                                      "the defaults; OK keeps them, Cancel keeps the settings you had.")
+                                       .arg(page)),
+                         UT_String(tr("Restore Defaults")), UT_String(tr("Cancel")))
+           == 1;
+}
+
+void PR_PreferencesDlg::OnRestoreDefaultsClicked()
+{
+    if (!m_tabWidget || !m_preferences)
+        return;
+    const int index = m_tabWidget->currentIndex();
+    QWidget* page = Page(index);
+    if (!page)
+        return;
+    if (page == Find<QWidget>("m_shortcutsPage"))
+        return OnResetAllButtonClicked();
+    if (!AskRestoreDefaults(m_tabWidget->tabText(index).remove(QLatin1Char('&'))))
+        return;
+    const std::unique_ptr<PR_Preferences> preferences = PR_Preferences::MakeDefaults();
+    const std::unique_ptr<PR_PrefsGUI> gui = PR_PrefsGUI::MakeDefaults();
+    const std::unique_ptr<PR_PrefsRend> rend = PR_PrefsRend::MakeDefaults();
+    PR_Preferences* const running = m_preferences;
+    const PR_PrefsGUI* const runningGui = m_gui;
+    const PR_PrefsRend* const runningRend = m_rend;
+    m_preferences = preferences.get();
+    m_gui = gui.get();
+    m_rend = rend.get();
+    if (page == Find<QWidget>("m_generalPage")) {
+        m_globalLibraryPath = preferences->globalTemplatePath;
+        LoadGeneralPage();
+    } else if (page == Find<QWidget>("m_interfacePage")) {
+        LoadInterfacePage();
+    } else if (page == Find<QWidget>("m_lightTablePage")) {
+        LoadLightTablePage();
+    } else if (page == Find<QWidget>("m_displayPage")) {
+        LoadDisplayPage();
+        m_memoryPercent = preferences->GetMaximumBitmapMemoryPercent();
+    } else if (page == m_scenePlanningPage) {
+        LoadScenePlanningPage();
+    }
+    m_preferences = running;
+    m_gui = runningGui;
+    m_rend = runningRend;
+    // What this start measured is no setting: it stays.
+    ShowCameraViewFrames();
 }

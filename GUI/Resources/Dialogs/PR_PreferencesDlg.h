@@ -6,6 +6,9 @@
 // the objects in memory, Cancel leaves them as they were. The shortcuts and
 // the global library folder are edited on working copies. The memory slider
 // only previews: OK stores the percentage and applies the cache limit.
+// Restore Defaults puts the page shown back to what a fresh account has,
+// after asking; OK then keeps it, Cancel forgets it. Each page scrolls, so
+// that the dialog fits a small screen with its buttons in sight.
 
 #include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Widgets/UI_DialogController.h"
@@ -21,6 +24,8 @@
 #include <vector>
 
 class PR_Preferences;
+class PR_PrefsGUI;
+class PR_PrefsRend;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -89,6 +94,8 @@ public slots:
     void OnShortcutOverride();
     void OnRemoveButtonClicked();
     void OnResetAllButtonClicked();
+    // Asks, then shows the defaults of the page in front.
+    void OnRestoreDefaultsClicked();
     void OnShowAllTipsAgainButtonClicked();
     void OnCoordinateUnitsComboBoxActivated(int index);
     void OnStyleChanged(const QString&);
@@ -103,11 +110,21 @@ private:
     void ShowMaximumResolution(int width, int height);
     void ShowMemory(const char* prefix, long bytes);
     PR_CommandListItem* SelectedCommand() const;
+    // The form's page at the tab (its scroll area holds it).
+    QWidget* Page(int index) const;
+    void ShowPage(QWidget* page);
+    // Whether the user wants the named page's settings back as they were
+    // at first.
+    bool AskRestoreDefaults(const QString& page);
     template<class T>
     T* Find(const char* name) const;
 
     PR_Preferences* m_preferences;
     UI_Accelerators* m_accelerators;
+    // Where the pages read the background and the onion-skin counts from:
+    // the running settings, or the defaults while they are restored.
+    const PR_PrefsGUI* m_gui = nullptr;
+    const PR_PrefsRend* m_rend = nullptr;
     PL_FileSpec m_globalLibraryPath;
     QStringList m_pictureNames;
     std::vector<std::uint32_t> m_colors;
@@ -185,6 +202,7 @@ private:
     // Frame.
     QTabWidget* m_tabWidget = nullptr;
     UI_OKCancelButtons* m_OKCancelButtons = nullptr;
+    QPushButton* m_restoreDefaultsButton = nullptr;
     QFrame* m_backgroundFrame = nullptr;
     QWidget* m_previousPage = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "GUI/ScenePlanning/Tools/DC_InteractiveTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 
+#include "GUI/ScenePlanning/SP_Keyframe.h"
 #include "GUI/ScenePlanning/Tools/SP_DrawingObj.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
 #include "GUI/Resources/PR_Preferences.h"
@@ -16,6 +17,7 @@
 #include "Service/Drawing/GR_PickingColorTransform.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CFunctionBase.h"
+#include "Service/Functions/FunctionPreferences.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
@@ -349,6 +351,21 @@ DC_InteractiveDynamicTransformCommand::pegProperties CaptureTransformedPeg(AS_Do
     return r;
 }
 
+// Whether a camera hangs right under the level.
+bool CarriesCamera(AS_SPCompositionOrder* order, AS_DopeSheetLevelObj* level)
+{
+    if (!order || !level)
+        return false;
+    const int index = order->GetIdxFromLevelId(level->GetLevelId());
+    for (int n = 0;; ++n) {
+        const int child = order->GetChildIndex(index, n, true);
+        if (child < 0)
+            return false;
+        if (dynamic_cast<AS_CameraLevelObj*>(order->GetLevelPtr(unsigned(child))))
+            return true;
+    }
+}
+
 } // namespace
 
 DC_InteractiveDynamicTransformCommand::DC_InteractiveDynamicTransformCommand() = default;
@@ -366,10 +383,21 @@ void DC_InteractiveDynamicTransformCommand::Initialize()
 void DC_InteractiveDynamicTransformCommand::Capture(SP_ToolContext& context)
 {
     const int frame = TransformCells().GetCurrentFrame();
+    AS_SPCompositionOrder* order = TransformCells().GetCompositionOrder();
     for (Handled const& h : WalkSelection(false, true)) {
         auto* peg = dynamic_cast<AS_PegLevelBase*>(h.level);
         if (!peg)
             continue;
+        // A camera's peg without a span (a camera added later, a project of
+        // before) first rests at the scene's first frame, as a new scene's
+        // camera peg does: the key of the drag is reached from the rest
+        // instead of moving the camera for the whole scene.
+        if (peg->GetKeyframeDuration() == 0 && frame > 0 && CarriesCamera(order, h.level))
+            if (UT_ComplexCommand* rest =
+                    SP_Keyframe::AddKeyFrame(0, order->GetIdxFromLevelId(h.level->GetLevelId()), true, false, false,
+                                             true, true, true, true, false, false,
+                                             FunctionPreferences::CreateConstantKeyFrame()))
+                m_undoGroup->AddCommand(rest);
         if (UT_Command* reverse =
                 DC_UpdatePegCommand::fixPegStartNDuration(peg, frame - peg->GetFirstKeyframe(), context.animationSet))
             m_undoGroup->AddCommand(reverse);

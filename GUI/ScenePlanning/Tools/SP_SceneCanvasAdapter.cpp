@@ -786,19 +786,22 @@ void SP_SceneCanvasAdapter::drawTransitions(CGraphicOps& ops)
     AS_CameraLevelObj* cameraBefore = m_view->GetCamera();
     m_view->resetAll();
 
-    const auto fill = [&](VS_RGBA colour) {
+    // A rectangle of colour in device units, [-1, 1] across the window.
+    const auto fillRect = [&](VS_RGBA colour, float left, float bottom, float right, float top) {
         ops.SetModelMatrix(VS_Matrix());
         ops.SetViewMatrix(VS_Matrix());
         ops.SetProjectionMatrix(VS_Matrix());
         canvas->SaveGraphicState();
         canvas->AddColor(colour);
         canvas->BeginTriangleFan();
-        for (VS_Vector const& v : {VS_Vector(1, 1, 0), VS_Vector(1, -1, 0), VS_Vector(-1, -1, 0), VS_Vector(-1, 1, 0)})
+        for (VS_Vector const& v : {VS_Vector(right, top, 0), VS_Vector(right, bottom, 0), VS_Vector(left, bottom, 0),
+                                   VS_Vector(left, top, 0)})
             canvas->AddVertice(v);
         canvas->EndObject();
         canvas->RestoreGraphicState();
     };
-    fill(VS_RGBA(0, 0, 0, 255));
+    const VS_RGBA black(0, 0, 0, 255);
+    fillRect(black, -1, -1, 1, 1);
 
     const int width = set->GetCameraWidth() > 0 ? set->GetCameraWidth() : 640;
     const int height = set->GetCameraHeight() > 0 ? set->GetCameraHeight() : 480;
@@ -806,22 +809,21 @@ void SP_SceneCanvasAdapter::drawTransitions(CGraphicOps& ops)
     int wx = 0, wy = 0;
     unsigned w = 0, h = 0;
     canvas->GetWindowPos(wx, wy, w, h);
-    m_view->SetAspectRatio(aspect);
-    int vx = 0, vy = 0, vw = int(w), vh = int(h);
-    if (h != 0 && aspect > double(w) / double(h)) {
-        vh = int(double(w) / aspect);
-        vy = int((h - unsigned(vh)) / 2);
-    } else {
-        vw = int(double(h) * aspect);
-        vx = int((w - unsigned(vw)) / 2);
-    }
-    canvas->setTemporaryViewport(vx, vy, vw, vh);
+    // The scene is drawn as the Camera View frames it at rest, in the
+    // window's own shape: the projection puts the camera frame in the
+    // middle, the frame's share of the window in device units is (fx, fy),
+    // and the window outside the frame stays black.
+    const double windowAspect = w != 0 && h != 0 ? double(w) / double(h) : aspect;
+    m_view->SetAspectRatio(windowAspect);
+    const float fx = windowAspect > aspect ? float(aspect / windowAspect) : 1.0f;
+    const float fy = windowAspect > aspect ? 1.0f : float(windowAspect / aspect);
 
     AS_DopeSheetCompositor compositor;
     compositor.m_showEnvelope = false;
     compositor.m_inPlayback = false;
     AS_DopeSheetRenderData data;
     TransitionHelperFactory1 factory(cameraView);
+    factory.m_deviceFit = GR_Matrix2x3::CreateScale(GR_Vector2d(fx, fy));
     std::unique_ptr<AS_CameraLevelObj>& playbackCamera = PlaybackCamera();
     if (!playbackCamera || playbackCamera->GetWidth() != width || playbackCamera->GetHeight() != height)
         playbackCamera.reset(AS_CameraLevelObj::BuildCamera(UT_String("playback"), -1, 1000, width, height));
@@ -844,7 +846,7 @@ void SP_SceneCanvasAdapter::drawTransitions(CGraphicOps& ops)
     m_view->SetCamera(playbackCamera.get());
     AS_SceneTransitionRenderingInfo info(m_transitionFrame, set, AS_SceneTransitionRenderingInfo::ePlaceHolder);
     if (!data.HasTransitions() && info.m_sceneA) {
-        fill(info.m_sceneA->GetBackgroundColor());
+        fillRect(info.m_sceneA->GetBackgroundColor(), -fx, -fy, fx, fy);
         m_view->SetCompositionOrder(info.m_sceneA->GetSPCompositionOrder());
         m_view->SetCamera(info.m_sceneA->GetCurrentCamera());
         m_view->SetupGraphicOps(ops, info.m_frameA);
@@ -852,8 +854,15 @@ void SP_SceneCanvasAdapter::drawTransitions(CGraphicOps& ops)
     }
     renderer.Draw(ops, data);
     m_view->SetCompositionOrder(nullptr);
-    canvas->setTemporaryViewport(vx, vy, vw, vh);
     canvas->RestoreGraphicState();
+    if (fx < 1.0f) {
+        fillRect(black, -1, -1, -fx, 1);
+        fillRect(black, fx, -1, 1, 1);
+    }
+    if (fy < 1.0f) {
+        fillRect(black, -1, -1, 1, -fy);
+        fillRect(black, -1, fy, 1, 1);
+    }
     m_view->SetCamera(cameraBefore);
     m_view->SetCompositionOrder(orderBefore);
     m_view->SetAspectRatio(aspectBefore);

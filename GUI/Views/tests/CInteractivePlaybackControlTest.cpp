@@ -10,6 +10,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Scene/AS_CellIterator.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,42 @@ TEST_F(PlaybackTest, skipping_never_shows_the_same_frame_twice)
         frames.push_back(h.frame);
     EXPECT_EQ(frames, (std::vector<int>{11, 12, 13, 14, 15})) << "205 ms at 24 fps, from frame 10";
     control.OnStop();
+}
+
+// The idle step runs once after each frame shown, never on every turn of
+// the event loop while the next frame's time has not come: the loop stays
+// free for the drawing. The scripted clock stands still at each frame's
+// start, so only the loop's turns could call the step again.
+TEST_F(PlaybackTest, the_idle_step_runs_once_a_frame_shown_not_on_every_turn_of_the_event_loop)
+{
+    struct CountingControl : CInteractivePlaybackControl
+    {
+        using CInteractivePlaybackControl::CInteractivePlaybackControl;
+        void OnIdle() override
+        {
+            ++idles;
+            CInteractivePlaybackControl::OnIdle();
+        }
+        int idles = 0;
+    };
+    settings.SetPlaybackEndFrame(1000);
+    for (bool skip : {false, true}) {
+        CountingControl control(&application, &settings);
+        Script(control);
+        if (skip)
+            control.OnSkipFrame();
+        Cells().SetCurrentFrame(10);
+        control.OnPlay();
+        constexpr int kTurns = 200;
+        for (int turn = 0; turn < kTurns; ++turn)
+            QCoreApplication::processEvents();
+        // One step after the first frame; on a busy machine the real clock
+        // may add a few (a tick's frame, a skipping step's look again), never
+        // one a turn.
+        EXPECT_GE(control.idles, 1) << (skip ? "skipping" : "every frame");
+        EXPECT_LT(control.idles, kTurns / 4) << (skip ? "skipping" : "every frame");
+        control.OnStop();
+    }
 }
 
 TEST_F(PlaybackTest, the_jump_commands_stay_in_the_range_and_wait_while_playing)

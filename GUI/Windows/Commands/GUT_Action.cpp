@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QIcon>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -157,6 +158,9 @@ void GUT_Action::activateAction()
         UT_ErrorMessage(UT_String(e.what()));
         return;
     }
+    // What the command changed (the title's unsaved mark, the states of
+    // other commands) shows without waiting for the next input.
+    QTimer::singleShot(0, GUT_IdleTimeValidator::GetInstance(), SLOT(OnValidate()));
     emit activated();
 }
 

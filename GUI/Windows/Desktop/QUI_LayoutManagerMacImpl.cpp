@@ -12,11 +12,13 @@
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/GUT_DockWidget.h"
 #include "GUI/Windows/GUT_ToolBar.h"
+#include "GUI/Windows/QUI_Window.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QDataStream>
 #include <QDebug>
 #include <QFrame>
@@ -205,6 +207,39 @@ bool QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
     return false;
 }
 
+std::vector<QRect> QUI_LayoutManagerMacImpl::PanelTitles() const
+{
+    std::vector<QRect> titles;
+    QMainWindow* mainWindow = MainWindow();
+    if (!mainWindow)
+        return titles;
+    const QRect inside(QPoint(0, 0), mainWindow->size());
+    for (const QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QWidget* title = dock->titleBarWidget();
+        if (!dock->isVisible() || dock->isFloating() || !inside.intersects(dock->geometry()) || !title
+            || !title->isVisible())
+            continue;
+        titles.emplace_back(title->mapToGlobal(QPoint(0, 0)), title->size());
+    }
+    return titles;
+}
+
+QRect QUI_LayoutManagerMacImpl::ToolWindowArea() const
+{
+    QMainWindow* mainWindow = MainWindow();
+    QWidget* central = mainWindow ? mainWindow->centralWidget() : nullptr;
+    if (!central || !central->isVisible())
+        return QRect();
+    const QWidget* best = nullptr;
+    for (const QWidget* child : central->findChildren<QWidget*>())
+        if (child->isVisible() && child->property(QUI_Window::kToolWindowArea).toBool()
+            && (!best || child->width() * child->height() > best->width() * best->height()))
+            best = child;
+    if (!best)
+        best = central;
+    return QRect(best->mapToGlobal(QPoint(0, 0)), best->size());
+}
+
 void QUI_LayoutManagerMacImpl::KeepPalettesClear()
 {
     QMainWindow* mainWindow = MainWindow();
@@ -214,14 +249,29 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
     // tool bars, which a palette must not cover.
     if (QLayout* layout = mainWindow->layout())
         layout->activate();
-    const QWidget* central = mainWindow->centralWidget();
+    QWidget* central = mainWindow->centralWidget();
+    if (central != m_watchedCentral) {
+        if (m_watchedCentral)
+            m_watchedCentral->removeEventFilter(this);
+        m_watchedCentral = central;
+        if (central)
+            central->installEventFilter(this);
+    }
     const QRect frame = mainWindow->frameGeometry();
     const int barsBottom = central && central->isVisible() ? central->mapToGlobal(QPoint(0, 0)).y()
                                                            : mainWindow->mapToGlobal(QPoint(0, 0)).y();
     const QRect bars(frame.left(), frame.top(), frame.width(), std::max(0, barsBottom - frame.top()));
     constexpr int kGap = 4;
+    const QRect content = ToolWindowArea().adjusted(kGap, kGap, -kGap, -kGap);
+    // What of the main window a palette may cover when its canvas is full:
+    // below the bars, on the screen.
+    QRect room(frame.left(), bars.bottom() + 1 + kGap, frame.width(), frame.bottom() - bars.bottom() - kGap);
+    if (const QScreen* screen = mainWindow->screen())
+        room &= screen->availableGeometry();
+    const std::vector<UI_CarbonFloatingToolBar*> palettes{m_drawing.get(), m_animation.get(), m_bone.get(),
+                                                          m_effects.get()};
     std::vector<QRect> placed;
-    for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+    for (UI_CarbonFloatingToolBar* palette : palettes) {
         QWidget* window = palette ? palette->Window() : nullptr;
         if (!window || !window->isVisible())
             continue;
@@ -235,8 +285,16 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
         QRect rect = window->geometry().marginsAdded(decoration);
         if (area.isValid() && rect.top() < area.top())
             rect.moveTop(area.top());
-        // Beside the main window a palette may run the screen's height;
-        // over it, it starts below the bars.
+        // Over the main window a palette lies on its canvas: the panels
+        // around it and their titles stay in sight.
+        const bool canvas = content.isValid() && !content.isEmpty();
+        if (canvas && rect.intersects(frame)) {
+            placed.push_back(PlaceOnCanvas(*palette, decoration, rect, content, room, placed));
+            window->move(placed.back().topLeft());
+            continue;
+        }
+        // Beside the main window a palette may run the screen's height; over
+        // it, it starts below the bars.
         const QRect reach(rect.left(), rect.top(), rect.width(), area.isValid() ? area.bottom() - rect.top() : 0);
         if (reach.intersects(bars))
             rect.moveTop(std::max(rect.top(), bars.bottom() + 1 + kGap));
@@ -272,9 +330,77 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
             if (rect.left() < area.left())
                 rect.moveLeft(area.left());
         }
+        // No room beside the main window: over it, on its canvas.
+        if (canvas && rect.intersects(frame))
+            rect = PlaceOnCanvas(*palette, decoration, rect, content, room, placed);
         placed.push_back(rect);
         window->move(rect.topLeft());
     }
+}
+
+QRect QUI_LayoutManagerMacImpl::PlaceOnCanvas(UI_CarbonFloatingToolBar& palette, const QMargins& decoration,
+                                              const QRect& from, const QRect& content, const QRect& room,
+                                              const std::vector<QRect>& placed) const
+{
+    QWidget* window = palette.Window();
+    constexpr int kGap = 4;
+    constexpr int kCell = UI_CarbonFloatingToolBar::kCellSize;
+    const auto free = [&placed](const QRect& r) {
+        return std::none_of(placed.begin(), placed.end(), [&r](const QRect& o) { return o.intersects(r); });
+    };
+    const std::vector<QRect> titles = PanelTitles();
+    const auto clearOfTitles = [&titles](const QRect& r) {
+        return std::none_of(titles.begin(), titles.end(), [&r](const QRect& t) { return t.intersects(r); });
+    };
+    const auto within = [](const QRect& bounds, QRect r) {
+        r.moveLeft(std::max(bounds.left(), std::min(r.left(), bounds.right() + 1 - r.width())));
+        r.moveTop(std::max(bounds.top(), std::min(r.top(), bounds.bottom() + 1 - r.height())));
+        return r;
+    };
+    // Where it was, the canvas's corner, then beside or under each placed.
+    const auto places = [&](QSize size) {
+        std::vector<QRect> at{within(content, QRect(from.topLeft(), size)), QRect(content.topLeft(), size)};
+        for (const QRect& o : placed)
+            for (const QPoint corner : {QPoint(o.right() + 1 + kGap, o.top()), QPoint(o.left(), o.bottom() + 1 + kGap),
+                                        QPoint(content.left(), o.bottom() + 1 + kGap),
+                                        QPoint(o.right() + 1 + kGap, content.top())})
+                at.emplace_back(corner, size);
+        return at;
+    };
+    const int buttons = std::max(1, int(palette.Buttons().size()));
+    // A tall palette (the drawing tools) stands on the canvas's height,
+    // the others lie in a row; a shape that does not fit on the canvas beside
+    // the others gives way to the next: more rows, then fewer.
+    const int tall = std::clamp((content.height() - decoration.top() - decoration.bottom()) / kCell, 1, buttons);
+    const int first = buttons > 2 * tall ? tall : 1;
+    std::vector<int> rows;
+    for (int r = first; r <= buttons; ++r)
+        rows.push_back(r);
+    for (int r = first - 1; r >= 1; --r)
+        rows.push_back(r);
+    for (const int r : rows) {
+        palette.FitHeight(r * kCell);
+        const QSize size = window->size().grownBy(decoration);
+        if (size.width() > content.width() || size.height() > content.height())
+            continue;
+        for (const QRect& r2 : places(size))
+            if (content.contains(r2) && free(r2))
+                return r2;
+    }
+    // The canvas cannot hold it beside the others: elsewhere over the main
+    // window, clear of them and of the panels' titles; at worst on the
+    // canvas over another palette.
+    palette.FitHeight(first * kCell);
+    const QSize size = window->size().grownBy(decoration);
+    std::vector<QRect> wider = places(size);
+    for (const QRect& t : titles)
+        wider.emplace_back(QPoint(t.left(), t.bottom() + 1 + kGap), size);
+    wider.emplace_back(QPoint(room.left(), room.bottom() + 1 - size.height()), size);
+    wider.emplace_back(QPoint(room.right() + 1 - size.width(), room.bottom() + 1 - size.height()), size);
+    for (const QRect& r2 : wider)
+        if (room.contains(r2) && free(r2) && clearOfTitles(r2))
+            return r2;
+    return within(content, QRect(from.topLeft(), size));
 }
 
 bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
@@ -287,6 +413,9 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
     if (watched == MainWindow()
         && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize
             || event->type() == QEvent::Move))
+        KeepPalettesClearSoon();
+    // A panel shown or closed moves the canvas the palettes keep to.
+    if (watched == m_watchedCentral && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         KeepPalettesClearSoon();
     return QUI_LayoutManagerInterface::eventFilter(watched, event);
 }
@@ -371,6 +500,9 @@ void QUI_LayoutManagerMacImpl::DeleteToolBars()
     m_effects.reset();
     if (mainWindow)
         mainWindow->removeEventFilter(this);
+    if (m_watchedCentral)
+        m_watchedCentral->removeEventFilter(this);
+    m_watchedCentral = nullptr;
 }
 
 QUI_LayoutManagerMacImpl::WidgetList& QUI_LayoutManagerMacImpl::HiddenTools()

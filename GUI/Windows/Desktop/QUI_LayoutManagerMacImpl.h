@@ -17,9 +17,11 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 
 #include <QPointer>
+#include <QRect>
 
 #include <list>
 #include <memory>
+#include <vector>
 
 class GUT_Action;
 class UI_CarbonFloatingToolBar;
@@ -61,8 +63,20 @@ public:
     void BuildMainCocoToolBar();
     // Keeps the visible palettes on their screen, clear of the main
     // window's menu and tool bars and of one another (a palette taller than
-    // the screen takes more columns).
+    // the room takes more columns). Over the main window a palette keeps to
+    // its content's canvas, clear of the panels and their titles.
     void KeepPalettesClear();
+    // Where, on the screen, the main window's content lets tool windows lie:
+    // its canvas (QUI_Window::kToolWindowArea), else the central widget;
+    // empty without either.
+    QRect ToolWindowArea() const;
+    // On the screen, the title bars of the panels docked in sight.
+    std::vector<QRect> PanelTitles() const;
+    // Where on the canvas (`content`) the palette, framed by `decoration`,
+    // lies clear of those `placed` before it, shaped to fit; failing that,
+    // where in `room` it covers neither them nor a panel's title.
+    QRect PlaceOnCanvas(UI_CarbonFloatingToolBar& palette, const QMargins& decoration, const QRect& from,
+                        const QRect& content, const QRect& room, const std::vector<QRect>& placed) const;
     // The same once the window manager has placed the windows.
     void KeepPalettesClearSoon();
     // Shows the palette that holds the action, when it is hidden: a tool
@@ -104,6 +118,8 @@ private:
     std::unique_ptr<UI_CarbonFloatingToolBar> m_effects;
     UI_CocoToolBar* m_mainToolBar = nullptr;
     bool m_clearingPending = false;
+    // The central widget watched for the room the panels leave it.
+    QPointer<QWidget> m_watchedCentral;
 
     static Qt::WindowStates s_lastWindowState;
 };

@@ -226,3 +226,31 @@ TEST_F(HandlerTest, the_check_box_sits_in_a_band_above_the_buttons)
     }
     box.hide();
 }
+
+TEST_F(HandlerTest, a_notice_returns_at_once_over_the_main_window_and_the_same_text_twice_is_one_box)
+{
+    QWidget main;
+    GUT_MessageHandler::SetMainWindow(&main);
+    main.show();
+    handler.HandleNotice(UT_MessageHandler::eInformation, UT_String("No sound here"));
+    handler.HandleNotice(UT_MessageHandler::eInformation, UT_String("No sound here"));
+    handler.HandleNotice(UT_MessageHandler::eWarning, UT_String("Something else"));
+    const QList<QMessageBox*> boxes = main.findChildren<QMessageBox*>(QStringLiteral("notice"));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QMessageBox* box : boxes) {
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->windowModality(), Qt::NonModal);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Celvane 8.0"));
+    }
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("No sound here"));
+    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Information);
+    EXPECT_EQ(boxes[1]->icon(), QMessageBox::Warning);
+    // Closed, a notice goes; the same text later is a box again.
+    boxes[0]->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.findChildren<QMessageBox*>(QStringLiteral("notice")).size(), 1);
+    handler.HandleNotice(UT_MessageHandler::eInformation, UT_String("No sound here"));
+    EXPECT_EQ(main.findChildren<QMessageBox*>(QStringLiteral("notice")).size(), 2);
+    GUT_MessageHandler::SetMainWindow(nullptr);
+}

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 TEST(PLPR_Store, values_of_every_kind_survive_a_new_store_on_the_same_folder)
 {
@@ -139,7 +143,8 @@ TEST(PLPR_Store, a_store_in_an_unwritable_place_reports_so)
 
 namespace {
 
-int g_writes = 0;
+// The end of a batch writes from several threads.
+std::atomic<int> g_writes{0};
 int CountingWriter(const std::string& path, const void* data, std::size_t size, bool)
 {
     ++g_writes;
@@ -318,9 +323,13 @@ TEST(PLPR_Store, entries_set_one_by_one_in_a_batch_write_the_group_once_as_a_who
 namespace {
 std::vector<bool> g_folderSyncedWithFile;
 std::vector<std::string> g_foldersSynced;
+std::mutex g_syncedLock;
 int WriterLeavingFolders(const std::string& path, const void* data, std::size_t size, bool syncFolder)
 {
-    g_folderSyncedWithFile.push_back(syncFolder);
+    {
+        const std::lock_guard<std::mutex> lock(g_syncedLock);
+        g_folderSyncedWithFile.push_back(syncFolder);
+    }
     return CountingWriter(path, data, size, syncFolder);
 }
 int FolderSyncer(const std::string& folder)
@@ -361,4 +370,67 @@ TEST(PLPR_Store, a_batch_flushes_its_folder_once_after_the_groups_it_wrote)
     PLPR_Value got;
     ASSERT_TRUE(PLPR_Store(folder).Get(u"three", got));
     EXPECT_EQ(got.text(), u"three");
+}
+
+namespace {
+// Each write waits until as many writes as the batch holds are under way
+// (or, were they one after another, gives up after a long while and says so).
+struct WritesUnderWay
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int underWay = 0;
+    int expected = 0;
+    int metTheOthers = 0;
+    bool gaveUp = false;
+    int folderSyncsBeforeTheLast = 0;
+    int written = 0;
+} g_underWay;
+int WriterWaitingForTheOthers(const std::string& path, const void* data, std::size_t size, bool syncFolder)
+{
+    std::unique_lock<std::mutex> lock(g_underWay.lock);
+    ++g_underWay.underWay;
+    g_underWay.changed.notify_all();
+    if (!g_underWay.gaveUp && g_underWay.changed.wait_for(lock, std::chrono::seconds(20), [] {
+            return g_underWay.underWay >= g_underWay.expected;
+        }))
+        ++g_underWay.metTheOthers;
+    else
+        g_underWay.gaveUp = true;
+    lock.unlock();
+    const int result = CountingWriter(path, data, size, syncFolder);
+    lock.lock();
+    ++g_underWay.written;
+    // A path named "fails" stands for a disk that refuses the file.
+    return path.find("fails") == std::string::npos ? result : 28;
+}
+int FolderSyncAfterTheWrites(const std::string&)
+{
+    const std::lock_guard<std::mutex> lock(g_underWay.lock);
+    if (g_underWay.written < g_underWay.expected)
+        ++g_underWay.folderSyncsBeforeTheLast;
+    return 0;
+}
+} // namespace
+
+TEST(PLPR_Store, a_batch_writes_its_groups_side_by_side_and_flushes_the_folder_after_the_last)
+{
+    CvnTestTemp tmp;
+    const std::string folder = tmp.file("prefs").toStdString();
+    PLPR_Store::SetFileWriter(&WriterWaitingForTheOthers, &FolderSyncAfterTheWrites);
+    g_underWay.expected = 5;
+    PLPR_Store store(folder);
+    store.BeginBatch();
+    for (const char16_t* group : {u"one", u"two", u"three", u"fails", u"five"})
+        ASSERT_TRUE(store.Set(group, PLPR_Value::FromText(group)));
+    EXPECT_FALSE(store.EndBatch()) << "one file could not be written";
+    PLPR_Store::SetFileWriter(nullptr, nullptr);
+    EXPECT_EQ(g_underWay.metTheOthers, 5) << "each write was under way while the others were";
+    EXPECT_EQ(g_underWay.folderSyncsBeforeTheLast, 0);
+    PLPR_Store reread(folder);
+    PLPR_Value got;
+    for (const char16_t* group : {u"one", u"two", u"three", u"five"}) {
+        ASSERT_TRUE(reread.Get(group, got));
+        EXPECT_EQ(got.text(), group);
+    }
 }

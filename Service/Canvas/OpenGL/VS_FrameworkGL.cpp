@@ -7,10 +7,14 @@
 
 #include <QDebug>
 #include <QGLWidget>
+#include <QGuiApplication>
 
 #include <GL/glx.h>
+#include <X11/Xlib.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -80,11 +84,83 @@ void VS_FrameworkGL::PrepareCommonContext()
     self->m_prepared = true;
 }
 
+namespace {
+
+// The warm-up's thread, joined before the shared context is made and at
+// the end of the process.
+struct WarmUp
+{
+    std::thread thread;
+    std::atomic<bool> done{false};
+    ~WarmUp() { Wait(); }
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+WarmUp& Warming()
+{
+    static WarmUp warmUp;
+    return warmUp;
+}
+
+// A context of a pixel buffer made current and drawn into once, then let
+// go of: the driver and its code generator stay loaded in the process.
+void LoadDriver()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const int attributes[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, None};
+    int count = 0;
+    if (GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count)) {
+        if (count > 0) {
+            if (GLXContext context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True)) {
+                const int size[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None};
+                const GLXPbuffer buffer = glXCreatePbuffer(display, configs[0], size);
+                if (buffer && glXMakeContextCurrent(display, buffer, buffer, context)) {
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    glFinish();
+                    glXMakeContextCurrent(display, None, None, nullptr);
+                }
+                if (buffer)
+                    glXDestroyPbuffer(display, buffer);
+                glXDestroyContext(display, context);
+            }
+        }
+        XFree(configs);
+    }
+    XCloseDisplay(display);
+}
+
+} // namespace
+
+void VS_FrameworkGL::WarmUpDriver()
+{
+    static bool started = false;
+    // Qt's X11 platform has made Xlib safe for threads by now.
+    if (started || GetInstance()->m_contextWidget || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    started = true;
+    Warming().thread = std::thread([] {
+        LoadDriver();
+        Warming().done = true;
+    });
+}
+
+bool VS_FrameworkGL::DriverWarmingUp()
+{
+    return Warming().thread.joinable() && !Warming().done;
+}
+
 bool VS_FrameworkGL::CommonContextGLCreate()
 {
     VS_FrameworkGL* self = GetInstance();
     if (self->m_contextWidget)
         return self->m_contextWidget->isValid();
+    Warming().Wait();
     PrepareCommonContext();
     self->m_contextWidget = new QGLWidget(self->m_format);
     self->m_contextWidget->makeCurrent();

@@ -52,8 +52,16 @@ public:
     // preference) and the use of hardware shaders, recorded now; the shared
     // context itself waits for CommonContextGLCreate.
     static void PrepareCommonContext();
+    // Under X11, loads the OpenGL driver on a thread of its own, through a
+    // throwaway context on a connection of its own, while the program goes
+    // on: the shared context, made later on this thread, finds the driver
+    // loaded and takes half the time. Once; nothing without X11.
+    static void WarmUpDriver();
+    // While the warm-up's thread is still loading the driver.
+    static bool DriverWarmingUp();
     // Makes the shared context (once; later calls keep it), preparing it
-    // again first. False when no valid OpenGL context could be made.
+    // again first; waits for a warm-up under way. False when no valid
+    // OpenGL context could be made.
     static bool CommonContextGLCreate();
     // Makes the shared context current, when it exists.
     static void CommonContextGLSetCurrent();

@@ -215,6 +215,29 @@ protected:
         return out;
     }
 
+    // How close the movie's decoded sound is to the mixer's samples, at the
+    // best shift within an AAC encoder's delay: 1 is the same wave.
+    double AacLikeness(const QString& movie) const
+    {
+        const std::vector<std::int16_t> sound = MovieTests::DecodeSound(movie);
+        const std::vector<std::int16_t> mixed = Mixed();
+        if (sound.size() <= mixed.size() / 2)
+            return 0;
+        double best = 0;
+        for (int shift = 0; shift <= 2048; ++shift) {
+            double sxy = 0, sxx = 0, syy = 0;
+            for (std::size_t i = 0; i + std::size_t(shift) * 2 < sound.size() && i < mixed.size(); i += 2) {
+                const double x = mixed[i], y = sound[i + std::size_t(shift) * 2];
+                sxy += x * y;
+                sxx += x * x;
+                syy += y * y;
+            }
+            if (sxx > 0 && syy > 0)
+                best = std::max(best, sxy / std::sqrt(sxx * syy));
+        }
+        return best;
+    }
+
     CvnTestTemp temp;
     MovieBinaryPrefs prefs;
     CAnimationSetObj project;
@@ -255,22 +278,60 @@ TEST_F(MovieExportTest, an_mpeg4_movie_is_h264_with_aac_sound)
 
     // AAC is close to the mixer's samples, shifted by the encoder's delay
     // at most.
-    const std::vector<std::int16_t> sound = MovieTests::DecodeSound(movie);
-    const std::vector<std::int16_t> mixed = Mixed();
-    ASSERT_GT(sound.size(), mixed.size() / 2);
-    double best = 0;
-    for (int shift = 0; shift <= 2048; ++shift) {
-        double sxy = 0, sxx = 0, syy = 0;
-        for (std::size_t i = 0; i + std::size_t(shift) * 2 < sound.size() && i < mixed.size(); i += 2) {
-            const double x = mixed[i], y = sound[i + std::size_t(shift) * 2];
-            sxy += x * y;
-            sxx += x * x;
-            syy += y * y;
+    EXPECT_GT(AacLikeness(movie), 0.99);
+}
+
+TEST_F(MovieExportTest, a_quicktime_export_named_mp4_holds_its_sound_as_aac_or_says_which_video_it_cannot_hold)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::uint32_t codec;
+        bool written;
+        const char* video;
+    };
+    const Case cases[] = {
+        {"H.264 with the default PCM sound", "film.mp4", PLMV_FourCC("avc1"), true, "h264"},
+        {"the Animation codec", "animation.mp4", PLMV_FourCC("rle "), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveMovieSettings([&c](PLMV_AtomContainer& settings) {
+            const std::vector<std::uint8_t> spatial = Spatial(c.codec, 24, 0x3FF);
+            settings.Set(kVide, PLMV_FourCC("sptl"), spatial.data(), spatial.size());
+        });
+        const QString movie = temp.file(c.file);
+        text = UT_String();
+        const bool written = Export(movie, 1);
+        ASSERT_EQ(written, c.written) << exporter.Report();
+        if (!c.written) {
+            EXPECT_FALSE(QFileInfo::exists(movie));
+            EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("*animation*")}, QDir::Files | QDir::Hidden),
+                      QStringList())
+                << "nothing is left behind";
+            const std::string report = exporter.Report();
+            EXPECT_NE(report.find("A movie named .mp4 cannot hold Animation video: choose H.264"), std::string::npos)
+                << report;
+            EXPECT_NE(report.find("name the movie .mov"), std::string::npos) << report;
+            continue;
         }
-        if (sxx > 0 && syy > 0)
-            best = std::max(best, sxy / std::sqrt(sxx * syy));
+        EXPECT_TRUE(text.ToQString().contains(QStringLiteral("its sound is AAC"))) << text.ToQString().toStdString();
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+        EXPECT_TRUE(probe.container.contains(QLatin1String("mp4"))) << probe.container.toStdString();
+        ASSERT_TRUE(probe.Of("video") && probe.Of("audio"));
+        EXPECT_EQ(probe.Of("video")->codec, QLatin1String(c.video));
+        EXPECT_EQ(probe.Of("video")->frames, MovieTests::kFrames);
+        EXPECT_EQ(probe.Of("audio")->codec, QLatin1String("aac"));
+        EXPECT_EQ(probe.Of("audio")->channels, 2);
+        EXPECT_NEAR(probe.duration, 2.0, 0.05);
+        const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kWidth, kHeight);
+        const std::vector<QImage> rendered = Rendered();
+        ASSERT_EQ(decoded.size(), rendered.size());
+        for (std::size_t f = 0; f < decoded.size(); f += 23)
+            EXPECT_GE(MovieTests::Psnr(decoded[f], rendered[f]), 35.0) << "frame " << f;
+        EXPECT_GT(AacLikeness(movie), 0.99);
     }
-    EXPECT_GT(best, 0.99);
 }
 
 TEST_F(MovieExportTest, the_default_movie_is_lossless_animation_with_big_endian_pcm_sound)
@@ -494,6 +555,41 @@ TEST_F(MovieExportTest, a_cancelled_export_leaves_no_file_and_a_failed_one_keeps
     EXPECT_FALSE(exporter.Report().empty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("the old movie"));
+}
+
+// However an export ends, it lets go of its component and its frame
+// sources (their rendered frames and caches) at once rather than when the
+// exporter goes: nothing of it is left to write with, so a second export
+// without a new preparation does nothing and says so by its result.
+TEST_F(MovieExportTest, an_export_lets_go_of_its_component_and_frame_sources_however_it_ends)
+{
+    const struct
+    {
+        const char* name;
+        bool cancel;
+        bool fault;
+        bool written;
+    } cases[] = {{"written", false, false, true}, {"cancelled", true, false, false}, {"failed", false, true, false}};
+    for (auto const& c : cases) {
+        const QString movie = temp.file(QStringLiteral("%1.mov").arg(QLatin1String(c.name)));
+        CancellingProgress cancel(5);
+        if (c.fault)
+            PLF_Durable::SetFaultForTesting(
+                [](PLF_Durable::Step step, const std::string&) { return step == PLF_Durable::Step::Rename ? EIO : 0; });
+        EXPECT_EQ(Export(movie, 0, EX_ExporterBase::eDefaultVideo, c.cancel ? &cancel : nullptr), c.written) << c.name;
+        PLF_Durable::SetFaultForTesting(nullptr);
+        PLMV_AtomContainer settings;
+        EXPECT_FALSE(exporter.GetComponentSettings(settings)) << c.name << ": the component is gone";
+        QFile written(movie);
+        const QByteArray before = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        written.close();
+        EXPECT_FALSE(exporter.DoExport(nullptr, &text, 0, EX_ExporterBase::eDefaultVideo)) << c.name;
+        EXPECT_EQ(QFileInfo::exists(movie), c.written) << c.name;
+        if (c.written) {
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), before) << "the movie is left as it was";
+        }
+    }
 }
 
 TEST_F(MovieExportTest, a_panning_video_runs_at_24_frames_a_second_for_its_timing)

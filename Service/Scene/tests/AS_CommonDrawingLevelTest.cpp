@@ -236,10 +236,8 @@ TEST(AS_CommonDrawingLevel, the_next_drawing_name_follows_renames_deletions_and_
 {
     AS_CommonVectorDrawingLevel common(UT_String("Walk"), 1);
     std::vector<AS_DopeSheetDrawingObj*> made;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= 5; ++i)
         made.push_back(common.CreateDrawing());
-        made.back()->SetNameSuffix(common.GetNextDrawingName());
-    }
     EXPECT_EQ(made.back()->GetNameSuffix(), UT_String("5"));
     EXPECT_EQ(common.GetNextDrawingName(), UT_String("6"));
     made[4]->SetNameSuffix(UT_String("2b"));

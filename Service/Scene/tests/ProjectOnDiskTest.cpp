@@ -348,3 +348,64 @@ TEST_F(ProjectOnDiskTest, opening_with_the_clean_up_on_keeps_every_drawing_and_t
         EXPECT_EQ(Snapshot(folder + "/Scene-001/Drawing").at(name), bytes) << name.toStdString();
     EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.utf8());
 }
+
+// Drawings made without a name, however made, each get a file of their own:
+// none writes "Body-.qvd" over another, and each opens as drawn.
+TEST_F(SaveKilledTest, drawings_made_without_a_name_are_saved_each_to_its_own_file)
+{
+    using Make = DopeSheetDrawingId (*)(AS_VectorGraphicLevelObj&, DopeSheetDrawingId);
+    const struct
+    {
+        const char* name;
+        Make make;
+    } cases[] = {
+        {"inserted under an id",
+         [](AS_VectorGraphicLevelObj& level, DopeSheetDrawingId id) {
+             return level.GetCommon()->InsertDrawing(id)->GetDrawingId();
+         }},
+        {"created by the shared level",
+         [](AS_VectorGraphicLevelObj& level, DopeSheetDrawingId) {
+             return level.GetCommon()->CreateDrawing()->GetDrawingId();
+         }},
+        {"created with an empty suffix",
+         [](AS_VectorGraphicLevelObj& level, DopeSheetDrawingId) { return level.CreateDrawing(UT_String()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        std::vector<DopeSheetDrawingId> ids;
+        {
+            CAnimationSetObj set;
+            set.Set_AnimationSet_Name(UT_String("Walk"));
+            CDopeSheetObj* scene = set.AddDopeSheet(UT_String("Scene"));
+            AS_VectorGraphicLevelObj* level =
+                AS_VectorGraphicLevelObj::BuildLevel(UT_String("Body"), scene->GetNextLevelId());
+            scene->AddLevel(level);
+            for (int v = 1; v <= 3; ++v) {
+                const DopeSheetDrawingId id = c.make(*level, DopeSheetDrawingId(v));
+                level->GetDrawing(id)->SetDrawingObj(TextDrawing(v));
+                level->SetCellDrawingId(id, unsigned(v - 1), 1);
+                ids.push_back(id);
+            }
+            ASSERT_TRUE(Save(set, folder));
+        }
+        EXPECT_EQ(DrawingFiles(),
+                  (std::vector<std::string>{"Scene-001/Body-1.qvd", "Scene-001/Body-2.qvd", "Scene-001/Body-3.qvd"}));
+
+        std::unique_ptr<CAnimationSetObj> opened = Open();
+        ASSERT_NE(opened, nullptr);
+        const std::vector<AS_DrawingLevelObj*> levels = DrawingLevels(*opened);
+        ASSERT_EQ(levels.size(), 1u);
+        for (int v = 1; v <= 3; ++v) {
+            AS_DopeSheetDrawingObj* cell = levels[0]->GetDrawing(ids[std::size_t(v - 1)]);
+            ASSERT_NE(cell, nullptr);
+            auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+            ASSERT_NE(drawing, nullptr) << "drawing " << v;
+            ASSERT_NE(drawing->GetBottomTextNode(), nullptr);
+            std::set<unsigned> fonts;
+            drawing->GetBottomTextNode()->GetTextLayer()->getUsedFonts(fonts);
+            EXPECT_EQ(fonts, std::set<unsigned>{unsigned(v)}) << "drawing " << v << " opens as drawn";
+        }
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? std::string() : boxes.shown[0].text.utf8());
+}

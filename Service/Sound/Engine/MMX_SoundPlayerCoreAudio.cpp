@@ -17,17 +17,18 @@ constexpr unsigned kDeviceBlockFrames = 256;
 // in the program.
 std::atomic<unsigned> s_reportedSession{0};
 
-// A message of the output, shown on the GUI thread: messages raised on the
-// device's thread are posted there.
+// A message of the output, shown on the GUI thread (messages raised on the
+// device's thread are posted there) as a notice: the animation plays on
+// without sound, not behind a box that waits for an answer.
 void Tell(UT_MessageHandler::MessageType type, const UT_String& message)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
-            app, [type, message] { UT_MessageBox(type, UT_String(), message); }, Qt::QueuedConnection);
+            app, [type, message] { UT_NoticeMessage(type, message); }, Qt::QueuedConnection);
         return;
     }
-    UT_MessageBox(type, UT_String(), message);
+    UT_NoticeMessage(type, message);
 }
 
 QString OutputName()

@@ -156,3 +156,22 @@ TEST_F(UserSettingsTest, a_value_that_cannot_reach_the_disk_leaves_the_old_one_a
             << "no temporary file is left behind";
     }
 }
+
+TEST_F(UserSettingsTest, a_defaults_scope_reads_every_kind_as_its_default_and_leaves_the_store_as_it_was)
+{
+    const UT_String general("General");
+    UserSettings::PL_WriteUserSetting(U, root, general, UT_String("Name"), UT_String("stored"));
+    UserSettings::PL_WriteUserSetting(U, root, general, UT_String("Count"), 5);
+    UserSettings::PL_WriteUserBinarySetting(U, root, general, UT_String("Blob"), "ab");
+    {
+        const UserSettings::DefaultsScope defaults;
+        EXPECT_TRUE(UserSettings::ReadingDefaults());
+        EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, general, UT_String("Name"), UT_String("d")), UT_String("d"));
+        EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, general, UT_String("Count"), 7), 7);
+        EXPECT_EQ(UserSettings::PL_ReadUserBinarySetting(U, root, general, UT_String("Blob"), "d"), "d");
+        EXPECT_FALSE(UserSettings::PL_ReadUserPathSetting(U, root, general, UT_String("Path"), PL_FileSpec()).IsValid());
+    }
+    EXPECT_FALSE(UserSettings::ReadingDefaults());
+    EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, general, UT_String("Name"), UT_String("d")), UT_String("stored"));
+    EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, general, UT_String("Count"), 7), 5);
+}

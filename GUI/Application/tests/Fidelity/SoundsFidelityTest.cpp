@@ -11,7 +11,13 @@
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 
+#include "GUI/Windows/GUT_MessageHandler.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
 #include <cmath>
+#include <set>
 
 namespace fidelity {
 namespace {
@@ -127,6 +133,82 @@ TEST_F(SoundsFidelity, without_a_sound_device_a_spoken_line_imports_silently_and
         EXPECT_EQ(Shown(), expected) << "said once, on the first playback";
     }
     EXPECT_EQ(Shown().find("-9996"), std::string::npos);
+}
+
+TEST_F(SoundsFidelity, without_a_sound_device_playback_runs_on_under_a_notice_that_waits_for_no_answer)
+{
+    CvnTestSoundDevice::RemoveAll();
+    const QString wav = world.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(RunTool(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "1", wav, "synth", "3", "sine", "440"}));
+    ImportFiles({wav});
+    ASSERT_NE(SoundLevel("tone.wav"), nullptr) << SceneTests::Digest(*set);
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
+    ASSERT_NE(settings, nullptr);
+    settings->SetPlaybackFreeRange(true);
+    settings->SetPlaybackStartFrame(0);
+    settings->SetPlaybackEndFrame(23);
+
+    // The program's own boxes, as a user meets them; a box that waits for
+    // an answer is noted and closed, so the story cannot hang on one.
+    GUT_MessageHandler program;
+    UT_MsgHandlerSetter shownByTheProgram(&program);
+    QStringList waitedFor;
+    QTimer modal;
+    modal.setInterval(5);
+    QObject::connect(&modal, &QTimer::timeout, [&waitedFor] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            waitedFor << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    modal.start();
+    auto notices = [] {
+        QList<QMessageBox*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                shown << box;
+        return shown;
+    };
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const QString expected = QString::fromStdString("No sound output is available: " + PLA_Audio::DefaultOutputName()
+                                                    + " could not be opened.\nThe animation plays without sound.");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the first playback" : "the second");
+        cells.SetCurrentFrame(0);
+        ASSERT_TRUE(Enabled("playbackPlay"));
+        Trigger("playbackPlay");
+        // The frames the playback reaches while the notice is up.
+        std::set<int> framesUnderNotice;
+        RunUntil(
+            [&] {
+                if (!notices().isEmpty())
+                    framesUnderNotice.insert(cells.GetCurrentFrame());
+                return !App()->InPlayback();
+            },
+            8000);
+        if (App()->InPlayback())
+            Trigger("playbackStop");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitedFor.isEmpty()) << "no box holds the playback up: " << waitedFor.join(" | ").toStdString();
+        const QList<QMessageBox*> shown = notices();
+        ASSERT_EQ(shown.size(), 1) << "the notice stays up until the user closes it, and is said once";
+        EXPECT_EQ(shown.front()->text(), expected);
+        EXPECT_EQ(shown.front()->windowModality(), Qt::NonModal);
+        if (run == 0) {
+            EXPECT_GE(framesUnderNotice.size(), 5u) << "the animation plays on while the notice is shown";
+            EXPECT_EQ(framesUnderNotice.count(23), 1u) << "to its last frame";
+        } else {
+            // Closed by the user, it does not come back with the next playback.
+            shown.front()->close();
+        }
+    }
+    Trigger("playbackPlay");
+    RunUntil([] { return !ShellTestApplication::Get()->InPlayback(); }, 8000);
+    if (App()->InPlayback())
+        Trigger("playbackStop");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notices().isEmpty()) << "said once in the run";
+    EXPECT_TRUE(waitedFor.isEmpty()) << waitedFor.join(" | ").toStdString();
 }
 
 } // namespace

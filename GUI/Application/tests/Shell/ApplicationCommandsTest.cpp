@@ -79,6 +79,7 @@ protected:
         drawing = App()->GetDrawingToolManager();
         scene = App()->GetCameraEnvironment()->GetScenePlanningToolManager().get();
         ASSERT_TRUE(drawing && scene);
+        onionSkinWasOn = App()->IsOnionSkinOn();
     }
     void TearDown() override
     {
@@ -88,6 +89,9 @@ protected:
                 ToolTests::ReleaseOn(*current, 5, 5);
             SetTyping(*current, false);
         }
+        // The onion skin as the stories after these expect it.
+        if (App()->GetWorkingDocument() && App()->IsOnionSkinOn() != onionSkinWasOn)
+            App()->OnTurnOnOffOnion();
         UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eGrabberTool);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eGrabberTool] = true;
         App()->CloseWorkingDoc(false);
@@ -100,6 +104,7 @@ protected:
     bool onionWasOn = false;
     DT_DrawingToolManager* drawing = nullptr;
     SP_ScenePlanningToolManager* scene = nullptr;
+    bool onionSkinWasOn = false;
 };
 
 } // namespace

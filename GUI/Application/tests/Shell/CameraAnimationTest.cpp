@@ -28,6 +28,7 @@
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_EffectLevel.h"
@@ -55,6 +56,11 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/SP_Utils.h"
+#include "TestSupport/CvnModal.h"
+#include "Service/Scene/AS_SceneTransition.h"
+#include "TestSupport/Movies/MovieTestSupport.h"
+#include "GUI/MediaDialogs/MMX_Movie.h"
+#include "GUI/MediaDialogs/MMX_QuickTimePlaybackDlg.h"
 #include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -210,6 +216,23 @@ protected:
             shown = shell_view::Shown(widget);
         }
         return shown;
+    }
+    // A row of the timeline clicked: the level selected and current at the
+    // frame.
+    void Choose(AS_DopeSheetLevelObj* level, int frame) const
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(level);
+        cells.SetCurrentPos(frame, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                         level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
+    // The view clicked into first, as the scene tools want their view.
+    static void FocusView(QWidget* view)
+    {
+        QApplication::setActiveWindow(view->window());
+        view->setFocus(Qt::MouseFocusReason);
+        shell_view::Mouse(view, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
     }
     QPoint Device(float x, float y) const
     {
@@ -448,8 +471,9 @@ double InkColumn(QImage const& image)
 
 TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_and_the_top_view_and_undone)
 {
-    // A blue mark at the top left of the drawing, so that the picture shows
-    // which way the camera went.
+    // A blue mark at the top left of the drawing, shown over ten frames, so
+    // that the picture shows which way the camera went.
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 10), nullptr);
     ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
     ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
                                {GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-500, 300)),
@@ -463,18 +487,8 @@ TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_
     ASSERT_NE(rig, nullptr) << "the new scene's camera hangs from its peg";
     UT_UndoRedoManager* undo = set->GetUndoRedoManager();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    // A row of the timeline clicked: the level selected and current.
-    auto choose = [&](AS_DopeSheetLevelObj* level, int frame) {
-        cells.SetSelection(level);
-        cells.SetCurrentPos(frame, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
-        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-    };
-    // The view clicked into first, as the scene tools want their view.
-    auto focus = [](QWidget* view) {
-        QApplication::setActiveWindow(view->window());
-        view->setFocus(Qt::MouseFocusReason);
-        shell_view::Mouse(view, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
-    };
+    auto choose = [this](AS_DopeSheetLevelObj* level, int frame) { Choose(level, frame); };
+    auto focus = &FocusView;
     const QPoint empty(widget->width() * 3 / 4, widget->height() * 3 / 4);
 
     // Static Transform with the camera chosen: a drag anywhere the picture
@@ -523,7 +537,10 @@ TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_
         const double keyed = rig->GetPegMotionPathValueAt(6).x;
         EXPECT_GT(keyed, 50.0);
         EXPECT_LT(keyed, 1000.0);
-        EXPECT_LT(InkColumn(Shown()), column - 5.0);
+        // Seen with the camera chosen: the peg's path drawn over the
+        // picture when the peg is chosen is not the drawing.
+        choose(lens, 6);
+        EXPECT_LT(InkColumn(Shown()), column - 5.0) << "the picture moves the other way at frame 7";
         undo->Undo();
         EXPECT_NEAR(rig->GetPegMotionPathValueAt(6).x, 0.0, 1e-3);
     }
@@ -560,7 +577,8 @@ TEST_F(CameraAnimationShellTest, the_camera_is_moved_by_hand_in_the_camera_view_
 
 namespace camera_animation_shell {
 
-// The frames at which the timeline's row of the level shows a key symbol.
+// The frames at which the timeline's row of the level shows a key symbol
+// (the track's symbols count from the start of its bar).
 std::vector<int> TimelineKeys(AS_DopeSheetLevelObj* level, int frames)
 {
     std::vector<int> keys;
@@ -575,7 +593,7 @@ std::vector<int> TimelineKeys(AS_DopeSheetLevelObj* level, int frames)
             if (symbol
                 && (symbol->GetMotion() == TL_PegSymbol::eKeyFrame || symbol->GetRotation() == TL_PegSymbol::eKeyFrame
                     || symbol->GetScale() == TL_PegSymbol::eKeyFrame))
-                keys.push_back(f);
+                keys.push_back(layer->GetTrack().GetStartFrame() + f);
         }
     }
     return keys;
@@ -691,9 +709,8 @@ TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_pr
     undo->Undo();
     EXPECT_EQ(CurveKeys(element->GetPegRotationAngle(), element->GetFirstKeyframe()), (std::vector<int>{0, 11}));
 
-    // A new peg holds the keys at both ends of its 20 frames that a new peg
-    // is made with: the timeline shows them, and Remove Keyframe takes the
-    // one at frame 20 away in one step.
+    // A new peg holds no key the user did not set: the timeline shows none.
+    // Insert Keyframe at frame 20 makes the one there, in one step.
     {
         ShellBoxes boxes;
         Trigger("addPegElement");
@@ -701,16 +718,302 @@ TEST_F(CameraAnimationShellTest, keys_go_where_the_user_sets_them_and_show_in_pr
     auto* pegLevel = SceneTests::LevelNamed(*scene, "Peg");
     ASSERT_NE(pegLevel, nullptr);
     auto* peg = dynamic_cast<AS_PegLevelBase*>(pegLevel);
-    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
-    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0, 19}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{}));
+    EXPECT_EQ(CurveKeys(peg->GetPegRotationAngle(), peg->GetFirstKeyframe()), (std::vector<int>{}));
     goTo(pegLevel, 19);
     const std::size_t before = undo->GetUndoCount();
-    Trigger("removeKeyframe");
+    Trigger("insertKeyframe");
     ASSERT_EQ(undo->GetUndoCount(), before + 1);
-    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0}));
-    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{0}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{19}));
+    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{19}));
+    // Remove Keyframe takes it away again, in one step.
+    Trigger("removeKeyframe");
+    ASSERT_EQ(undo->GetUndoCount(), before + 2);
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{}));
     undo->Undo();
-    EXPECT_EQ(PathKeys(*peg), (std::vector<int>{0, 19}));
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{19}));
+    undo->Undo();
+    EXPECT_EQ(TimelineKeys(pegLevel, 30), (std::vector<int>{}));
+}
+
+TEST_F(CameraAnimationShellTest, the_camera_dragged_at_frame_24_is_keyed_there_and_reached_from_its_rest_in_both_views)
+{
+    // An L of ink at the top left of a drawing shown over 30 frames: the
+    // picture shows how far the camera went at each frame.
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 30), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-500, 300)),
+                                GR_Segment2d(GR_Point2d(-900, 300), GR_Point2d(-900, 500))},
+                               60.0f));
+    AS_CameraLevelObj* lens = scene->GetCurrentCamera();
+    ASSERT_NE(lens, nullptr);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    AS_DopeSheetLevelObj* rigLevel = order->GetParent(lens);
+    auto* rig = dynamic_cast<AS_PegLevelBase*>(rigLevel);
+    ASSERT_NE(rig, nullptr);
+    // The new scene's camera peg spans frames from its rest at frame 1,
+    // with no other key.
+    EXPECT_EQ(rig->GetFirstKeyframe(), 0);
+    EXPECT_GE(rig->GetKeyframeDuration(), 1);
+    EXPECT_EQ(PathKeys(*rig), (std::vector<int>{0}));
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    auto choose = [this](AS_DopeSheetLevelObj* level, int frame) { Choose(level, frame); };
+    auto focus = &FocusView;
+    // Where the ink is at frames 1, 12 and 24: in the camera view, and in
+    // the software frame an export draws, each as a share of its width.
+    const int frames[] = {0, 11, 23};
+    struct Columns
+    {
+        double view[3];
+        double exported[3];
+    };
+    auto columns = [&](AS_DopeSheetLevelObj* chosen) {
+        Columns c{};
+        for (int i = 0; i < 3; ++i) {
+            choose(chosen, frames[i]);
+            const QImage shown = Shown();
+            const QImage image = Render(frames[i]).image;
+            Dump(shown, (std::string("camera-drag-view-") + std::to_string(frames[i])).c_str());
+            c.view[i] = InkColumn(shown) / shown.width();
+            c.exported[i] = InkColumn(image) / image.width();
+        }
+        return c;
+    };
+    focus(widget);
+    const Columns rest = columns(lens);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GT(rest.view[i], 0.0);
+        EXPECT_NEAR(rest.view[i], rest.view[0], 1e-9) << "at rest the camera is still";
+        EXPECT_NEAR(rest.exported[i], rest.view[i], 0.02) << "the view shows what an export draws";
+    }
+
+    // Tools > Transform at frame 24, a drag of the camera: one step, a key
+    // at frame 24, the frames before reached from the rest.
+    auto expectReachedFromRest = [&](const char* where, Columns const& rest) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(PathKeys(*rig), (std::vector<int>{0, 23}));
+        EXPECT_EQ(TimelineKeys(rigLevel, 30), (std::vector<int>{0, 23}));
+        EXPECT_EQ(lens->GetPositionEW(), 0.0) << "the camera itself stays on its peg";
+        const double at24 = rig->GetPegMotionPathValueAt(23).x;
+        EXPECT_NEAR(rig->GetPegMotionPathValueAt(0).x, 0.0, 1e-3);
+        EXPECT_GT(at24, 50.0);
+        EXPECT_NEAR(rig->GetPegMotionPathValueAt(11).x, at24 * 11.0 / 23.0, at24 * 0.1) << "half way at frame 12";
+        const Columns keyed = columns(lens);
+        for (int k = 0; k < 2; ++k) {
+            const double* c = k == 0 ? keyed.view : keyed.exported;
+            const double* r = k == 0 ? rest.view : rest.exported;
+            SCOPED_TRACE(k == 0 ? "camera view" : "software frame");
+            EXPECT_NEAR(c[0], r[0], 0.002) << "frame 1 as at rest";
+            EXPECT_LT(c[1], r[1] - 0.005) << "frame 12 on the way";
+            EXPECT_LT(c[2], c[1] - 0.005) << "frame 24 furthest: the picture moves against the camera";
+            // The camera moves at an even pace from its rest to frame 24.
+            EXPECT_NEAR((r[1] - c[1]) / (r[2] - c[2]), 11.0 / 23.0, 0.1) << "half way at frame 12";
+        }
+    };
+    const QPoint empty(widget->width() * 3 / 4, widget->height() * 3 / 4);
+    choose(lens, 23);
+    Trigger("sceneTransformTool");
+    std::size_t steps = undo->GetUndoCount();
+    Drag(empty, empty + QPoint(40, 0), 8);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+    expectReachedFromRest("dragged in the camera view", rest);
+    undo->Undo();
+    EXPECT_EQ(PathKeys(*rig), (std::vector<int>{0}));
+    const Columns undone = columns(lens);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(undone.view[i], rest.view[i], 1e-9) << "undone, frame " << frames[i] + 1 << " is at rest again";
+
+    // The same drag of the cone's apex in the top view.
+    auto* top = dynamic_cast<CSceneView*>(App()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(top, nullptr);
+    QWidget* above = top->GetCanvasWidget();
+    OnScreen(*top);
+    shell_view::Shown(above);
+    // The camera view at rest again, beside the top view.
+    const Columns restBesideTop = columns(lens);
+    focus(above);
+    choose(lens, 23);
+    Trigger("sceneTransformTool");
+    const QPoint apex = WherePicksCamera(*top, *above);
+    ASSERT_GE(apex.x(), 0) << "the camera's cone is drawn in the top view";
+    steps = undo->GetUndoCount();
+    shell_view::Mouse(above, QEvent::MouseButtonPress, apex, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        shell_view::Mouse(above, QEvent::MouseMove, apex + QPoint(5 * step, 0), Qt::LeftButton);
+    shell_view::Mouse(above, QEvent::MouseButtonRelease, apex + QPoint(40, 0), Qt::NoButton);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+    focus(widget);
+    expectReachedFromRest("dragged in the top view", restBesideTop);
+
+    // Extend Duration... on the camera's peg row: the span grows to the
+    // frames typed, the keys stay where they are; one undo takes it back.
+    choose(rigLevel, 0);
+    App()->Timeline()->GetLayerList()->MarkForUpdate(true);
+    App()->Timeline()->GetLayerList()->Update(true);
+    GUT_Action* extend = App()->GetAccelerators().GetAction(QStringLiteral("extendPegDuration"));
+    ASSERT_NE(extend, nullptr);
+    extend->validateAction();
+    ASSERT_TRUE(extend->GetQAction()->isEnabled()) << "Extend Duration... is there for the camera's peg";
+    const int span = rig->GetKeyframeDuration();
+    CvnAnswerNextModal([](QWidget* modal) {
+        auto* field = modal->findChild<QLineEdit*>("value");
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, "48");
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    steps = undo->GetUndoCount();
+    const C3DPoint dragged = rig->GetPegMotionPathValueAt(23);
+    Trigger("extendPegDuration");
+    EXPECT_EQ(rig->GetKeyframeDuration(), 48);
+    const std::vector<int> extended = PathKeys(*rig);
+    EXPECT_EQ(std::vector<int>(extended.begin(), extended.begin() + std::min<std::size_t>(2, extended.size())),
+              (std::vector<int>{0, 23}))
+        << "the keys set stay where they are";
+    for (int f : {30, 47})
+        EXPECT_NEAR(rig->GetPegMotionPathValueAt(f).x, dragged.x, 1e-3) << "the frames added hold the camera there";
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    undo->Undo();
+    EXPECT_EQ(rig->GetKeyframeDuration(), span);
+}
+
+namespace camera_animation_shell {
+
+// Where the ink lies across the picture: its left and right edges as
+// shares of the width; {-1, -1} without ink.
+std::pair<double, double> InkSpan(QImage const& image)
+{
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Ink(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    if (right < 0)
+        return {-1.0, -1.0};
+    return {double(left) / image.width(), double(right + 1) / image.width()};
+}
+
+// Where the ink lies down the picture: its top and bottom edges as shares
+// of the height; {-1, -1} without ink.
+std::pair<double, double> InkRows(QImage const& image)
+{
+    return InkSpan(image.transformed(QTransform(0, 1, 1, 0, 0, 0)));
+}
+
+} // namespace camera_animation_shell
+
+TEST_F(CameraAnimationShellTest, play_scene_and_the_storyline_player_draw_the_second_scene_as_the_camera_view_shows_it)
+{
+    // Scene-1 with a mark at the left, Scene-2 (made from the Storyline
+    // window) with a wide bar at the right, a Wipe between them.
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 12), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-1500, 300), GR_Point2d(-900, 300))}, 80.0f));
+    CDopeSheetObj* first = scene;
+    Trigger("TransitionManagerWindowShowHide");
+    QCoreApplication::processEvents();
+    const std::size_t scenes = set->GetDopeSheetCount();
+    Trigger("ndNewscene");
+    ASSERT_EQ(set->GetDopeSheetCount(), scenes + 1) << "the Storyline's New Scene adds one";
+    CDopeSheetObj* second = set->GetDopeSheetAt(scenes);
+    ASSERT_NE(second, nullptr);
+    AS_SceneTransition::Data wipe = first->GetTransition().GetData();
+    wipe.m_type = AS_SceneTransition::eWipe;
+    first->GetTransition().SetData(wipe);
+    set->SetCurrentDopeSheet(second);
+    QCoreApplication::processEvents();
+    Attach();
+    ASSERT_EQ(scene, second);
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 12), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    ASSERT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(),
+                               {GR_Segment2d(GR_Point2d(-200, -600), GR_Point2d(1800, -200)),
+                                GR_Segment2d(GR_Point2d(-200, -600), GR_Point2d(-200, 400))},
+                               80.0f));
+    // A frame after the wipe into Scene-2 is over.
+    const int frame = std::max(wipe.m_thisDuration, wipe.m_thatDuration) + 2;
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(frame);
+    const QImage viewed = Shown();
+    Dump(viewed, "scene-2-camera-view");
+    const std::pair<double, double> expected = InkSpan(viewed);
+    ASSERT_GT(expected.second - expected.first, 0.2) << "the bar shows across the Camera View";
+    const std::pair<double, double> software = InkSpan(Render(frame).image);
+    EXPECT_NEAR(software.first, expected.first, 0.02) << "the software frame as the view shows it";
+    EXPECT_NEAR(software.second, expected.second, 0.02);
+
+    // Play > Play Scene, and Play > Play Movie over both scenes: the movie
+    // played, decoded by ffmpeg, shows the bar where the Camera View shows
+    // it (at the scene's frame, and at the movie's last frame, Scene-2's).
+    if (MovieTests::ToolsPresent()) {
+        auto played = [](const char* action, int index) {
+            QImage picture;
+            MMX_QuickTimePlaybackDlg::SetRunner([&picture, index](MMX_QuickTimePlaybackDlg& player) {
+                const QString movie = player.Movie().GetFilePath().ToQString();
+                const MovieTests::Probe probe = MovieTests::ProbeMovie(movie);
+                const MovieTests::Stream* video = probe.Of("video");
+                ASSERT_NE(video, nullptr) << movie.toStdString();
+                const std::vector<QImage> frames = MovieTests::DecodeFrames(movie, video->width, video->height);
+                ASSERT_GT(int(frames.size()), index);
+                picture = frames[index < 0 ? frames.size() - 1 : std::size_t(index)];
+            });
+            Trigger(action);
+            MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
+            return picture;
+        };
+        for (auto [action, index] : {std::pair("dmPlaySceneAll", frame), std::pair("playMovie", -1)}) {
+            SCOPED_TRACE(action);
+            const QImage picture = played(action, index);
+            ASSERT_FALSE(picture.isNull()) << "a movie was played";
+            Dump(picture, (std::string("scene-2-") + action).c_str());
+            const std::pair<double, double> span = InkSpan(picture);
+            EXPECT_NEAR(span.first, expected.first, 0.02) << "Scene-2 drawn at the Camera View's size";
+            EXPECT_NEAR(span.second, expected.second, 0.02);
+        }
+    }
+
+    // The Storyline's player over the whole project: a frame of Scene-2
+    // after the wipe, in the Camera View, is the Camera View's own picture,
+    // in the view's shape and in one much wider than the camera frame.
+    const int global = set->getDopesheetGlobalStartFrame(second, nullptr) + frame;
+    const QSize shape = widget->size();
+    for (const QSize size : {shape, QSize(shape.width() * 2, shape.height() * 3 / 4)}) {
+        SCOPED_TRACE(size.width());
+        widget->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(widget->size(), size);
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(frame);
+        const QImage framed = Shown();
+        const std::pair<double, double> across = InkSpan(framed);
+        const std::pair<double, double> down = InkRows(framed);
+        ASSERT_GT(across.second - across.first, 0.1) << "the bar shows across the Camera View";
+        AS_CellIteratorObserverData advanced(AS_CellIteratorObserverData::ePlaybackFrameAdvanced);
+        advanced.flag = 1;
+        advanced.extra = global;
+        AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, advanced);
+        ASSERT_TRUE(camera->GetSceneObject()->IsTransitionMode());
+        const QImage storyline = shell_view::Shown(widget);
+        Dump(storyline, (std::string("scene-2-storyline-") + std::to_string(size.width())).c_str());
+        AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+            nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
+        const std::pair<double, double> story = InkSpan(storyline);
+        const std::pair<double, double> storyDown = InkRows(storyline);
+        EXPECT_NEAR(story.first, across.first, 0.02) << "the storyline player draws Scene-2 at the Camera View's size";
+        EXPECT_NEAR(story.second, across.second, 0.02);
+        EXPECT_NEAR(storyDown.first, down.first, 0.02) << "and in its proportions";
+        EXPECT_NEAR(storyDown.second, down.second, 0.02);
+        // Outside the camera frame the player shows black.
+        const QRgb corner = storyline.pixel(1, storyline.height() / 2);
+        if (size != shape) {
+            EXPECT_LT(qRed(corner) + qGreen(corner) + qBlue(corner), 60) << "the window beside the frame is black";
+        }
+    }
+    widget->resize(shape);
 }
 
 TEST_F(CameraAnimationShellTest, a_value_typed_on_a_peg_with_one_key_is_keyed_at_the_frame)

@@ -2,6 +2,8 @@
 // project's current drawing through the software renderer.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -674,6 +676,69 @@ TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_an
     AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
         nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
     EXPECT_GT(RedPixels(Shown(camera->GetCanvasWidget())), 0);
+}
+
+// Asked for the faster frames, the camera view times the first frames of
+// each playback both ways and draws the rest of the scene, and what it shows
+// after, the faster way on that scene, whichever way start-up's own measure
+// chose. The frames' times are scripted; the square shows either way.
+TEST_F(CanvasViewsShellTest, asked_for_the_faster_frames_the_camera_view_plays_the_way_timed_faster_on_the_scene)
+{
+    DrawSquare(1000.0f, 60.0f);
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    if (!camera->DrawsWithOpenGL())
+        GTEST_SKIP() << "the camera view draws without OpenGL here: it has one way only";
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+    PutOnScreen(widget);
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int kept = preferences->cameraViewFrames;
+    const double keptOpenGL = preferences->measuredOpenGLFrameMs, keptSoftware = preferences->measuredSoftwareFrameMs;
+    preferences->cameraViewFrames = PR_Preferences::eFastestFrames;
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
+    settings->SetPlaybackFreeRange(true);
+    settings->SetPlaybackStartFrame(0);
+    settings->SetPlaybackEndFrame(11);
+    CInteractivePlaybackControl* control = App()->GetPlaybackControl();
+    ASSERT_NE(control, nullptr);
+    const struct
+    {
+        const char* name;
+        double softwareMs, openGLMs; // the scene's frames, timed
+        double probeSoftware, probeOpenGL; // start-up's measure
+        bool software;
+    } cases[] = {
+        {"OpenGL faster on the scene, start-up said software", 60, 20, 5, 30, false},
+        {"software faster on the scene, start-up said OpenGL", 15, 45, 30, 5, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences->measuredSoftwareFrameMs = c.probeSoftware;
+        preferences->measuredOpenGLFrameMs = c.probeOpenGL;
+        std::vector<bool> timed;
+        CSceneView::SetFrameTimesForTesting([&](bool software, double) {
+            timed.push_back(software);
+            return software ? c.softwareMs : c.openGLMs;
+        });
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(0);
+        control->OnPlay();
+        ASSERT_TRUE(RunUntil([control] { return !control->IsPlaying(); }, 20000)) << "the playback ends";
+        CSceneView::SetFrameTimesForTesting(nullptr);
+        const int each = CSceneView::kTimedFrames;
+        ASSERT_EQ(timed.size(), std::size_t(2 * each)) << "the first frames are timed, no more";
+        for (int k = 0; k < 2 * each; ++k)
+            EXPECT_EQ(timed[std::size_t(k)], k % 2 == 0) << "software and OpenGL in turn, frame " << k;
+        EXPECT_EQ(camera->DrewInSoftware(), c.software) << "the last frame of the scene";
+        camera->InvalidateCanvas();
+        const QImage after = Shown(widget);
+        EXPECT_EQ(camera->DrewInSoftware(), c.software) << "what the view shows after playback";
+        EXPECT_GT(RedPixels(after), 0) << "the square shows";
+    }
+    preferences->cameraViewFrames = kept;
+    preferences->measuredOpenGLFrameMs = keptOpenGL;
+    preferences->measuredSoftwareFrameMs = keptSoftware;
 }
 
 TEST_F(CanvasViewsShellTest, the_camera_view_has_its_own_scene_background_command_and_camera_menu)

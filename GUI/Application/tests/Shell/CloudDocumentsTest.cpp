@@ -1,4 +1,5 @@
 #include "GUI/Application/IC_Connection.h"
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/TabletProjects/ICG_LoadDlg.h"
 #include "Nimbrel/IC.h"
@@ -394,4 +395,68 @@ TEST(CloudDocuments, an_unusable_container_warns_once_turns_the_cloud_off_and_st
     EXPECT_FALSE(App()->CloudDocumentsActive());
     EXPECT_FALSE(App()->IsCloudActivationPending());
     EXPECT_EQ(shown, QStringList{"lone lone.wdpi local"});
+}
+
+TEST(CloudDocuments, open_from_projects_lists_the_projects_saved_in_documents_and_the_shared_folder_and_opens_one)
+{
+    CloudFolders folders;
+    const QString kept = folders.Documents() + "/Kept.qvpd";
+    struct RemoveAtEnd
+    {
+        QString path;
+        ~RemoveAtEnd() { QDir(path).removeRecursively(); }
+    } removeKept{kept};
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    {
+        ShellSaveAs saving(folders.Documents() + "/Kept");
+        App()->GetAccelerators().GetAction("fileSave")->GetQAction()->trigger();
+    }
+    ASSERT_TRUE(QFileInfo(kept).isDir());
+    App()->CloseWorkingDoc(false);
+    ASSERT_TRUE(QDir().mkpath(folders.Desktop() + "/Shared.qvpd"));
+    // A file of that ending is no project.
+    folders.Put(folders.Documents() + "/Stray.qvpd", "not a folder");
+    struct RemoveStray
+    {
+        QString path;
+        ~RemoveStray() { QFile::remove(path); }
+    } removeStray{folders.Documents() + "/Stray.qvpd"};
+
+    QStringList shown;
+    QString status;
+    std::map<QString, bool> enabled;
+    CvnAnswerNextModalOf("DashBoardDlg", [&](QWidget*) {
+        HideDashboardAtEnd hide;
+        ICG_LoadDlg* dashboard = App()->GetCloudDashboard();
+        WaitUntil([&] { return !dashboard->StatusText().startsWith("Looking"); });
+        shown = Shown(dashboard);
+        status = dashboard->StatusText();
+        const int row = RowOf(dashboard, "Kept");
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(dashboard->PathAt(row), kept);
+        dashboard->Select(row);
+        dashboard->Button("AdvancedOptionsBtn")->click();
+        for (const char* name : {"okBtn", "deleteBtn", "duplicateBtn", "moveToCloudBtn", "moveToLocalBtn"})
+            enabled[name] = dashboard->Button(name)->isEnabled();
+        const QRect rect = dashboard->ListView()->visualRect(dashboard->Model()->index(row, 0));
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(rect.center().x(), rect.top() + 40), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dashboard->ListView()->viewport(), &click);
+    });
+    OpenFromProjects()->GetQAction()->trigger();
+
+    EXPECT_EQ(shown, (QStringList{"Kept Kept.qvpd local", "Shared Shared.qvpd cloud"}));
+    EXPECT_EQ(status, QString("2 projects found in the Documents folder (%1), the shared folder %2, the shared folder %3.")
+                          .arg(folders.Documents(), folders.Desktop(), folders.Mobile()));
+    const std::map<QString, bool> expected{{"okBtn", true},
+                                           {"deleteBtn", false},
+                                           {"duplicateBtn", false},
+                                           {"moveToCloudBtn", false},
+                                           {"moveToLocalBtn", false}};
+    EXPECT_EQ(enabled, expected) << "a saved project is renamed, moved and deleted in the file manager";
+    ASSERT_TRUE(RunUntil([] { return App()->GetWorkingDocument() != nullptr; }, 20000));
+    EXPECT_EQ(App()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Kept"));
+    EXPECT_FALSE(App()->GetCloudDashboard()->IsVisible());
+    App()->CloseWorkingDoc(false);
 }

@@ -14,12 +14,14 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/Tools/ToolRig.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -33,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace first_paint {
 
@@ -189,8 +193,9 @@ TEST(FirstPaint, a_new_projects_drawing_view_paints_in_software_first_then_shows
         ASSERT_TRUE(RunUntil([&] { return host->HasMadeContext(); }));
         for (CVNEditorEnvironment* hidden :
              {App()->GetCameraEnvironment(), App()->GetTopEnvironment(), App()->GetSideEnvironment()}) {
+            // One view a turn of the event loop, the one on the screen first.
             CCanvasView* other = hidden->GetCanvasView();
-            EXPECT_TRUE(other->DrawsWithOpenGL()) << other->objectName().toStdString();
+            EXPECT_TRUE(RunUntil([other] { return other->DrawsWithOpenGL(); })) << other->objectName().toStdString();
             auto* otherHost = qobject_cast<CVNCanvasGL*>(other->GetCanvasWidget());
             ASSERT_NE(otherHost, nullptr) << other->objectName().toStdString();
             EXPECT_FALSE(otherHost->HasMadeContext()) << "a hidden view still makes its context when shown";
@@ -299,4 +304,89 @@ TEST(FirstPaint, a_stroke_begun_before_the_views_take_opengl_is_finished_and_kep
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
     ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+}
+
+// Quit as soon as the drawing shows, before the views take OpenGL: none
+// takes it and no OpenGL context is made, the project closes and the loop
+// ends. Then Quit once the view on the screen has taken OpenGL: the hidden
+// views, still waiting, stay as they are. Alone under Xvfb
+// (Application_quit_while_opengl_starts_X11): no earlier story may have made
+// the shared context.
+TEST(FirstPaint, quit_before_or_while_the_views_take_opengl_waits_for_no_more_of_it)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || CVNCanvasGL::CommonContextWidget())
+        GTEST_SKIP() << "runs alone under Xvfb (Application_quit_while_opengl_starts_X11)";
+    QAction* quit = App()->findChild<QAction*>(QStringLiteral("appQuit"));
+    ASSERT_NE(quit, nullptr);
+    QMainWindow* window = App()->GetMainWindow();
+    window->resize(1024, 700);
+    window->show();
+    struct Views
+    {
+        std::vector<CCanvasView*> all;
+        int swaps = 0;
+    };
+    // The project's four views, each swap of a host counted.
+    auto views = [] {
+        auto made = std::make_shared<Views>();
+        for (CVNEditorEnvironment* environment : {App()->GetDrawingEnvironment(), App()->GetCameraEnvironment(),
+                                                  App()->GetTopEnvironment(), App()->GetSideEnvironment()}) {
+            CCanvasView* view = environment ? environment->GetCanvasView() : nullptr;
+            if (!view)
+                continue;
+            made->all.push_back(view);
+            QObject::connect(view, &CCanvasView::canvasHostChanged, [made] { ++made->swaps; });
+        }
+        return made;
+    };
+
+    // Before: the quit asked on the turn after the first paint.
+    {
+        const unsigned contexts = VS_FrameworkGL::ContextsMade();
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        const std::shared_ptr<Views> made = views();
+        ASSERT_EQ(made->all.size(), 4u);
+        for (CCanvasView* view : made->all)
+            ASSERT_TRUE(view->WaitsForOpenGL()) << view->objectName().toStdString();
+        CCanvasView* drawing = made->all.front();
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+        ASSERT_TRUE(AddStrokeLayer(*drawing->GetGrOps(), CurrentVectorDrawing(),
+                                   {GR_Segment2d(GR_Point2d(-1500, 1100), GR_Point2d(-600, 700))}, 90.0f));
+        QWidget* software = drawing->GetCanvasWidget();
+        QImage first;
+        FirstPaintWatch watch;
+        watch.painted = [&] {
+            first = OnScreen(software);
+            quit->trigger();
+        };
+        software->installEventFilter(&watch);
+        ShellBoxes discard;
+        ASSERT_TRUE(RunUntil([] { return App()->quits > 0; })) << "the quit ends the loop";
+        ExpectStrokeTopLeft(first, "what the window showed as Quit was asked");
+        EXPECT_EQ(App()->GetWorkingDocument(), nullptr) << "the project is closed";
+        EXPECT_EQ(made->swaps, 0) << "no view took OpenGL";
+        EXPECT_EQ(VS_FrameworkGL::ContextsMade(), contexts) << "no OpenGL context was made";
+        App()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // While: the quit asked on the turn after the view on the screen took
+    // OpenGL.
+    {
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        const std::shared_ptr<Views> made = views();
+        ASSERT_EQ(made->all.size(), 4u);
+        CCanvasView* drawing = made->all.front();
+        ASSERT_TRUE(drawing->WaitsForOpenGL());
+        QObject::connect(drawing, &CCanvasView::canvasHostChanged, quit,
+                         [quit] { QTimer::singleShot(0, quit, &QAction::trigger); });
+        ShellBoxes discard;
+        ASSERT_TRUE(RunUntil([] { return App()->quits > 0; })) << "the quit ends the loop";
+        EXPECT_EQ(made->swaps, 1) << "the drawing view alone took OpenGL before the quit";
+        EXPECT_EQ(App()->GetWorkingDocument(), nullptr);
+        App()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

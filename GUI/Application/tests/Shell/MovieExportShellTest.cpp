@@ -21,6 +21,7 @@
 #include "Platform/Credentials/PLC_Credentials.h"
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -60,6 +61,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cmath>
 #include <set>
@@ -388,6 +391,72 @@ TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the
     preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
 }
 
+TEST_F(MovieExportShellTest, a_quicktime_movie_with_sound_named_film_mp4_holds_both_streams)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int index = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
+    // File > Export..., QuickTime Movie, H.264 chosen behind Customize with
+    // the sound left on (PCM, which an MP4 file cannot hold), the movie
+    // named "film.mp4".
+    choice.settingsDialog = "PLMV_MovieSettings";
+    choice.customize = [](QDialog* settings) {
+        auto* codec = settings->findChild<QComboBox*>(QStringLiteral("codec"));
+        codec->setCurrentIndex(codec->findText(QStringLiteral("H.264")));
+        // The best quality, so that the frames can be held to the software frame.
+        settings->findChild<QSpinBox*>(QStringLiteral("quality"))->setValue(100);
+        ASSERT_TRUE(settings->findChild<QCheckBox*>(QStringLiteral("sound"))->isChecked());
+        settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    choice.path = temp.file("film.mp4");
+    {
+        ShellBoxes boxes;
+        ShellExportDialogAnswer answer(choice);
+        Trigger("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+        for (const ShellBoxes::Box& box : boxes.shown)
+            ADD_FAILURE() << "no failure is reported: " << box.text.utf8();
+    }
+    const MovieTests::Probe probe = MovieTests::ProbeMovie(choice.path);
+    EXPECT_TRUE(probe.container.contains(QLatin1String("mp4"))) << probe.container.toStdString();
+    const MovieTests::Stream* video = probe.Of("video");
+    const MovieTests::Stream* audio = probe.Of("audio");
+    ASSERT_TRUE(video && audio) << "ffprobe finds both streams";
+    EXPECT_EQ(video->codec, QLatin1String("h264"));
+    EXPECT_EQ(video->frames, MovieTests::kFrames);
+    EXPECT_EQ(audio->codec, QLatin1String("aac"));
+    EXPECT_EQ(audio->channels, 2);
+    EXPECT_NEAR(probe.duration, 2.0, 0.05);
+    // ffmpeg's decode of each frame is the scene's frame as the software
+    // renderer draws it (as near as H.264's halved colour planes allow at
+    // this small size), and nearer to it than to the other frames.
+    const std::vector<QImage> decoded = MovieTests::DecodeFrames(choice.path, kWidth, kHeight);
+    ASSERT_EQ(int(decoded.size()), MovieTests::kFrames);
+    const int checked[] = {0, MovieTests::kFrames / 2, MovieTests::kFrames - 1};
+    for (int f : checked) {
+        const double own =
+            MovieTests::Psnr(decoded[std::size_t(f)],
+                             VS_FrameRenderer::RenderSceneFrame(set->GetCurrentDopeSheet(), f, kWidth, kHeight));
+        EXPECT_GE(own, 30.0) << "frame " << f;
+        for (int other : checked) {
+            if (other == f)
+                continue;
+            EXPECT_GT(own, MovieTests::Psnr(decoded[std::size_t(f)],
+                                            VS_FrameRenderer::RenderSceneFrame(set->GetCurrentDopeSheet(), other,
+                                                                               kWidth, kHeight))
+                               + 3.0)
+                << "frame " << f << " against frame " << other;
+        }
+    }
+    const std::vector<std::int16_t> sound = MovieTests::DecodeSound(choice.path);
+    ASSERT_GT(sound.size(), std::size_t(44100));
+    double energy = 0;
+    for (std::int16_t sample : sound)
+        energy += double(sample) * sample;
+    EXPECT_GT(std::sqrt(energy / double(sound.size())), 1000.0) << "the tone is heard, not silence";
+    preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("VooM"), std::string());
+    preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), index);
+}
+
 TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after_its_export)
 {
     // Six seconds at 8 frames a second: long enough for the service.
@@ -445,6 +514,55 @@ TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_goes_up_after
     EXPECT_EQ(boxes.shown.back().text, UT_String("Your animation has been uploaded to your YouTube account."));
     delete App()->GetPendingWebExporter();
     App()->SetPendingWebExporter(nullptr);
+    PLC_Credentials::Install(nullptr);
+}
+
+TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_without_a_network_says_the_site_cannot_be_reached)
+{
+    set->SettingsChanged(8, kWidth, kHeight);
+    ShellBoxes boxes;
+    PLC_Credentials::MemoryStore store;
+    PLC_Credentials::Install(&store);
+    // Nothing listens on port 1 of this machine, as with no network.
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})
+        preferences->StoreUserPref(UT_String("Web"), UT_String(key), UT_String("http://127.0.0.1:1"));
+    int logins = 0;
+    std::function<void(QWidget*)> fill = [&](QWidget* modal) {
+        ++logins;
+        if (logins > 1) {
+            emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedCancel();
+            return;
+        }
+        modal->findChild<QLineEdit*>("username")->setText("me@example.org");
+        modal->findChild<QLineEdit*>("password")->setText("pw");
+        modal->findChild<QLineEdit*>("title")->setText("Walk");
+        modal->findChild<QTextEdit*>("description")->setPlainText("A walk");
+        modal->findChild<QCheckBox*>("rememberLogin")->setChecked(false);
+        CvnAnswerNextModalOf("YouTubeAuthentication", fill);
+        emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedOK();
+    };
+    CvnAnswerNextModalOf("YouTubeAuthentication", fill);
+    choice.path = temp.file("offline.mov");
+    choice.format = QStringLiteral("YouTube");
+    ShellExportDialogAnswer answer(choice);
+    Trigger("appExport");
+    EXPECT_EQ(answer.Seen(), 1);
+    ASSERT_TRUE(CvnWaitUntil([&] { return logins == 2; }, 20000));
+    QStringList said;
+    for (const ShellBoxes::Box& box : boxes.shown)
+        said << box.text.ToQString();
+    EXPECT_TRUE(said.contains("The video site 127.0.0.1 could not be reached: there is no network connection, or "
+                              "the site gave no answer. Nothing can be uploaded until it answers; try again once the "
+                              "network is back."))
+        << said.join(" | ").toStdString();
+    for (const QString& text : said)
+        EXPECT_FALSE(text.contains("[E1244]")) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(choice.path)) << "the exported movie stays";
+    delete App()->GetPendingWebExporter();
+    App()->SetPendingWebExporter(nullptr);
+    for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})
+        preferences->DeleteUserPref(UT_String("Web"), UT_String(key));
     PLC_Credentials::Install(nullptr);
 }
 

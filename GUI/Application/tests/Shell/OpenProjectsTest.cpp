@@ -59,6 +59,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -497,7 +498,7 @@ TEST_F(OpenProjectsTest, the_start_screen_opened_twice_is_there_once)
 // The start screen needs more room than a small window has: the window
 // grows while it shows, and the project the user makes from it opens in the
 // window at its own size again; a size the user gave it meanwhile stays.
-TEST_F(OpenProjectsTest, the_window_the_start_screen_widened_comes_back_to_its_size_with_the_project)
+TEST_F(OpenProjectsTest, the_start_screen_scrolls_in_the_window_as_it_is_which_keeps_its_size_with_the_project)
 {
     // No start screen from an earlier story (or posted by its close) holds
     // the window open.
@@ -505,11 +506,12 @@ TEST_F(OpenProjectsTest, the_window_the_start_screen_widened_comes_back_to_its_s
     App()->OnFileNewIndirect();
     CloseAll();
     QMainWindow* window = App()->GetMainWindow();
-    window->resize(1024, 700);
+    // Smaller than the start page.
+    window->resize(700, 500);
     window->show();
     QCoreApplication::processEvents();
     const QSize small = window->size();
-    ASSERT_EQ(small, QSize(1024, 700));
+    ASSERT_EQ(small, QSize(700, 500));
     const auto createFromStartPage = [] {
         auto* form = qobject_cast<NU_NewProjectWidget*>(App()->GetWelcomeWidget()->GetProjectWidget());
         ASSERT_NE(form, nullptr);
@@ -522,13 +524,16 @@ TEST_F(OpenProjectsTest, the_window_the_start_screen_widened_comes_back_to_its_s
 
     App()->OnOpenProjectWizard();
     Settle();
-    const QSize grown = window->size();
-    ASSERT_TRUE(grown.width() > small.width() || grown.height() > small.height())
-        << "the start screen fits the window: nothing to show here";
+    EXPECT_EQ(window->size(), small) << "the start page asks the window for no room";
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("startScreenScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget(), App()->GetStartScreen());
+    EXPECT_GT(App()->GetStartScreen()->width(), scroll->viewport()->width()) << "it scrolls";
+    EXPECT_LE(window->minimumSizeHint().height(), small.height());
     createFromStartPage();
     EXPECT_EQ(window->size(), small);
 
-    // The user makes the widened window larger still: it keeps that size.
+    // The user makes the window larger: it keeps that size.
     CloseAll();
     App()->OnOpenProjectWizard();
     Settle();
@@ -1016,7 +1021,9 @@ TEST_F(OpenProjectsTest, in_cloud_mode_the_home_dialog_saves_the_project_into_th
     const QString shared = temp.file("Shared");
     ShellSharedFolders folders(shared, temp.file("Tablet"));
     App()->OnFileNewIndirect();
-    CVNDocument* document = App()->GetWorkingDocument();
+    // Watched, not compared by address: the new project may be made where
+    // the closed one was.
+    const QPointer<CVNDocument> document(App()->GetWorkingDocument());
     ASSERT_NE(document, nullptr);
     QString startedIn;
     GUT_FileDialog::SetSaveAsScript([&](const PL_FileSpec&, const UT_String&, const UT_String&) {
@@ -1061,7 +1068,7 @@ TEST_F(OpenProjectsTest, in_cloud_mode_the_home_dialog_saves_the_project_into_th
     AtHome([&](QDialog* dialog) { HomeButton(dialog, "fileNew")->click(); });
     EXPECT_TRUE(App()->IsCloudOnStartup());
     ASSERT_NE(App()->GetWorkingDocument(), nullptr);
-    EXPECT_NE(App()->GetWorkingDocument(), document);
+    EXPECT_TRUE(document.isNull()) << "the saved project was not closed";
     EXPECT_FALSE(App()->GetWorkingDocument()->IsCloudStorageEnabled());
     App()->SetCloudOnStartup(false);
     App()->SetCloudActivationPending(false);

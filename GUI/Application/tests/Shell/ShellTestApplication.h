@@ -19,6 +19,7 @@
 #include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Views/CCanvasView.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_WebMessageWidget.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -41,6 +42,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cstdlib>
 #include <vector>
 
 // Records every box with its type, title and text; the save question is
@@ -114,6 +116,12 @@ public:
         posted << QByteArray(signature);
         if (!holdPosts)
             CVNApplication::PostSlot(signature, delayMs);
+    }
+    void PostSlotFirst(const char* signature) override
+    {
+        posted << QByteArray(signature);
+        if (!holdPosts)
+            CVNApplication::PostSlotFirst(signature);
     }
     void QuitEventLoop() override { ++quits; }
     CVNDocument* CreateDocument(QObject* parent) override { return new CountingDocument(parent); }
@@ -200,6 +208,10 @@ public:
         m_quitting = false;
         m_closing = false;
         quits = 0;
+        // The program would have ended: the next story's views paint and
+        // take OpenGL.
+        CCanvasView::HoldPaints(false);
+        CCanvasView::HoldOpenGL(false);
         // The program would have ended under its farewell message.
         delete m_farewell.data();
         if (m_mainWindow && m_mainWindow->isHidden())
@@ -283,6 +295,25 @@ inline bool RunUntil(std::function<bool()> const& done, int milliseconds = 3000)
     while (!done() && clock.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// Share of the pixels of two pictures of one size that differ visibly (by
+// more than 48 in their summed channels); 1 for pictures of two sizes.
+inline double ShellDiffering(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    long count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 48)
+                ++count;
+        }
+    return double(count) / double(x.width() * x.height());
 }
 
 inline bool PlainlyRed(QRgb p)

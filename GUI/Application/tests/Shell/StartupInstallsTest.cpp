@@ -16,6 +16,7 @@
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/Widgets/UI_ScreenFit.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -216,6 +217,7 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return SP_PickableLevelObjFactoryInterface::_instance != nullptr; }},
         {"GUI/ScenePlanning/Tools/SP_PickableObject.h InstallFactory",
          [] { return SP_PickableLevelObjFactoryInterface::_instance == &SP_PickableLevelObjFactoryImpl::Instance(); }},
+        {"GUI/Widgets/UI_ScreenFit.h Install", [] { return UI_ScreenFit::IsInstalled(); }},
         {"GUI/Windows/Commands/GUT_AppServices.h Install", [] { return GUT_AppServices::Get() != nullptr; }},
         // The exposure sheet's grid helpers per level kind.
         {"GUI/Windows/GUT_HelperFactory.h _instance",

@@ -113,8 +113,9 @@ TEST_F(TimelineViewsTest, the_timeline_window_shows_scrolls_zooms_splits_and_mov
     EXPECT_NE(shot.pixel(10 * cw - 4, 18), shadow) << "between two ticks";
     const int rowsTop = TL_TracksView::kRulerHeight;
     EXPECT_EQ(shot.pixel((cw - 2) / 2, rowsTop + 5), Rgb(255, 0, 0)) << "the current-frame line";
-    EXPECT_EQ(shot.pixel(9 * cw + 2, rowsTop + 25), face) << "every tenth column is shaded";
-    EXPECT_EQ(shot.pixel(5 * cw + 2, rowsTop + 19 + 5), Rgb(237, 243, 254)) << "an odd row's fill";
+    // Past the camera peg's bar over the second row's first frames.
+    EXPECT_EQ(shot.pixel(19 * cw + 2, rowsTop + 25), face) << "every tenth column is shaded";
+    EXPECT_EQ(shot.pixel(15 * cw + 2, rowsTop + 19 + 5), Rgb(237, 243, 254)) << "an odd row's fill";
     TL_TimelineBar& zoom = tracksView.GetZoomBar();
     const int thumbX = zoom.GetPositionX() + zoom.GetSelector().GetPositionX() + zoom.GetSelector().GetCurrentValue() *
                                                                                     48 / 100;

@@ -57,8 +57,10 @@ TEST(Program, a_view_first_shown_later_makes_its_context_then_and_paints_the_dra
         EXPECT_TRUE(HostOf(drawing)->HasMadeContext());
         for (CVNEditorEnvironment* hidden :
              {App()->GetCameraEnvironment(), App()->GetTopEnvironment(), App()->GetSideEnvironment()}) {
+            // The views take OpenGL one a turn of the event loop.
+            ASSERT_TRUE(RunUntil([hidden] { return HostOf(ViewOf(hidden)) != nullptr; }))
+                << hidden->GetName().ToQString().toStdString();
             CVNCanvasGL* host = HostOf(ViewOf(hidden));
-            ASSERT_NE(host, nullptr) << hidden->GetName().ToQString().toStdString();
             EXPECT_FALSE(host->HasMadeContext()) << hidden->GetName().ToQString().toStdString();
         }
         // The drawing view's own, and the shared one when no earlier story

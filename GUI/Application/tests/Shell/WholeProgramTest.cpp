@@ -48,6 +48,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -232,7 +233,7 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     ASSERT_NE(set, nullptr);
     const QString name = set->Get_AnimationSet_Name().ToQString();
     EXPECT_EQ(name, "Flow");
-    EXPECT_EQ(window->windowTitle(), "Celvane 8.0 - " + name);
+    EXPECT_EQ(window->windowHandle()->title(), "Celvane 8.0 - " + name);
 
     // The project window: menus in their fixed order, the tool bars, the
     // lasting windows of the set.
@@ -394,7 +395,7 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     EXPECT_TRUE(QFileInfo::exists(walk));
     EXPECT_EQ(set->Get_AnimationSet_Name().ToQString(), "Run");
     EXPECT_EQ(FirstRecent(), run);
-    EXPECT_EQ(window->windowTitle(), "Celvane 8.0 - Run");
+    EXPECT_EQ(window->windowHandle()->title(), "Celvane 8.0 - Run");
 
     // Closed from the File menu, then reopened from Open Recent.
     ASSERT_TRUE(Choose("&File", "fileClose"));

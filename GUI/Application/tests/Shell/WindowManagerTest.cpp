@@ -15,6 +15,7 @@
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Application/tests/Shell/ShellLibrary.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellWindowManager.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerInterf.h"
 #include "GUI/Templates/QV_RightListCtrl.h"
@@ -27,7 +28,6 @@
 #include "GUI/Windows/GUT_MainWindowTabBar.h"
 #include "GUI/Windows/QUI_Layout.h"
 #include "GUI/Windows/QUI_Window.h"
-#include "TestSupport/CvnProgramOutput.h"
 
 #include <QDockWidget>
 #include <QFileDialog>
@@ -50,31 +50,8 @@
 
 namespace window_manager_shell {
 
-// A program's standard output, run to its end.
-QString Output(const QString& program, const QStringList& arguments)
-{
-    return CvnProgramOutput(program, arguments);
-}
-
-// The window ids an X property of the root or of a window lists, in order.
-std::vector<WId> WindowIds(const QString& property, WId window = 0)
-{
-    QStringList arguments;
-    arguments << (window ? QStringList{QStringLiteral("-id"), QString::number(window)} : QStringList{"-root"})
-              << property;
-    const QString text = Output(QStringLiteral("xprop"), arguments);
-    std::vector<WId> ids;
-    const int hash = text.indexOf(QLatin1Char('#'));
-    if (hash < 0)
-        return ids;
-    for (const QString& part : text.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const WId id = part.trimmed().toULongLong(&ok, 16);
-        if (ok)
-            ids.push_back(id);
-    }
-    return ids;
-}
+using shell_x11::Output;
+using shell_x11::WindowIds;
 
 // Where in the window manager's stacking a window lies (-1: not listed).
 int StackingIndex(WId window)
@@ -86,23 +63,6 @@ int StackingIndex(WId window)
     return -1;
 }
 
-// Share of the pixels of two pictures of one size that differ visibly.
-double Differing(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 1.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    long count = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 48)
-                ++count;
-        }
-    return double(count) / double(x.width() * x.height());
-}
 
 // The screen's pixels of a part of a widget (the whole of it without a
 // part), against the widget's own picture of that part. The views' OpenGL
@@ -114,7 +74,7 @@ double ScreenAgainstWidget(QWidget* widget, QRect part = QRect())
     QScreen* screen = widget->screen();
     const QPoint corner = widget->mapToGlobal(part.topLeft());
     const QImage shown = screen->grabWindow(0, corner.x(), corner.y(), part.width(), part.height()).toImage();
-    return Differing(shown, widget->grab(part).toImage());
+    return ShellDiffering(shown, widget->grab(part).toImage());
 }
 
 // The real pointer of the display.
@@ -139,26 +99,10 @@ class WindowManager : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_ready = false;
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        for (const char* tool : {"openbox", "xdotool", "xprop", "xwininfo", "xmessage"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                return;
-        s_windowManager = new QProcess;
-        s_windowManager->start(QStringLiteral("openbox"), QStringList{});
-        s_ready = s_windowManager->waitForStarted(5000)
-                  && RunUntil([] { return !WindowIds(QStringLiteral("_NET_SUPPORTING_WM_CHECK")).empty(); }, 10000);
+        s_windowManager = shell_x11::StartWindowManager({"openbox", "xdotool", "xprop", "xwininfo", "xmessage"});
+        s_ready = s_windowManager != nullptr;
     }
-    static void TearDownTestSuite()
-    {
-        if (s_windowManager) {
-            s_windowManager->terminate();
-            s_windowManager->waitForFinished(5000);
-        }
-        delete s_windowManager;
-        s_windowManager = nullptr;
-    }
+    static void TearDownTestSuite() { shell_x11::StopWindowManager(s_windowManager); }
     void SetUp() override
     {
         if (!s_ready)
@@ -197,7 +141,7 @@ protected:
     QStringList SizeWarnings() const { return warnings.filter(QStringLiteral("size"), Qt::CaseInsensitive); }
 
     static inline bool s_ready = false;
-    static inline QProcess* s_windowManager = nullptr;
+    static inline std::unique_ptr<QProcess> s_windowManager;
     QMainWindow* window = nullptr;
     QStringList warnings;
     ShellBoxes boxes;

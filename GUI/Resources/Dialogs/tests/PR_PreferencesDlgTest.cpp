@@ -5,6 +5,7 @@
 #include "GUI/Widgets/UI_ColorLabel.h"
 #include "GUI/Widgets/UI_HotKeyButton.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "GUI/Widgets/UI_ScreenFit.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
@@ -29,6 +30,7 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -144,8 +146,8 @@ TEST_F(PreferencesDlgTest, an_out_of_range_scene_value_keeps_the_dialog_open_on_
         PressOK(*dialog);
         EXPECT_NE(dialog->Result(), 1) << typed;
         EXPECT_EQ(Find<QLineEdit>(*dialog, "m_defaultTensionEdit")->text(), "0.25") << typed;
-        EXPECT_EQ(Find<QTabWidget>(*dialog, "m_tabWidget")->currentWidget(),
-                  Find<QWidget>(*dialog, "m_scenePlanningPage"));
+        auto* tabs = Find<QTabWidget>(*dialog, "m_tabWidget");
+        EXPECT_EQ(UI_TabPage(tabs, tabs->currentIndex()), Find<QWidget>(*dialog, "m_scenePlanningPage"));
         ASSERT_EQ(messages.shown.size(), 1u) << typed;
         EXPECT_EQ(messages.shown[0].title, UT_String("Invalid input"));
         EXPECT_EQ(messages.shown[0].text, UT_String("The value must remain between -1.0 and 1.0.\n[E1109]"));
@@ -158,10 +160,10 @@ TEST_F(PreferencesDlgTest, leaving_the_scene_page_with_a_bad_value_returns_to_it
     auto dialog = Open();
     auto* tabs = Find<QTabWidget>(*dialog, "m_tabWidget");
     QWidget* scene = Find<QWidget>(*dialog, "m_scenePlanningPage");
-    tabs->setCurrentWidget(scene);
+    tabs->setCurrentIndex(UI_TabOf(tabs, scene));
     Find<QLineEdit>(*dialog, "m_defaultBiasEdit")->setText("-3");
     tabs->setCurrentIndex(0);
-    EXPECT_EQ(tabs->currentWidget(), scene);
+    EXPECT_EQ(UI_TabPage(tabs, tabs->currentIndex()), scene);
     ASSERT_EQ(messages.shown.size(), 1u);
     Find<QLineEdit>(*dialog, "m_defaultBiasEdit")->setText("0.5");
     tabs->setCurrentIndex(0);
@@ -419,4 +421,146 @@ TEST_F(PreferencesDlgTest, remove_and_reset_all_change_only_the_working_copy)
     Find<QPushButton>(*dialog, "m_resetAllButton")->click();
     EXPECT_EQ(dialog->WorkingKeySequences().at("fileOpen").first, QKeySequence("Ctrl+O"));
     EXPECT_EQ(open->accel(), QKeySequence("Ctrl+O"));
+}
+
+namespace {
+
+// The messages a test answers, each with the button it names (1 the first).
+struct AnsweringMessageHandler : UT_MessageHandler
+{
+    int HandleMessage(MessageType, const UT_String& title, const UT_String& text, const UT_String& button1,
+                      const UT_String& button2, const UT_String&) override
+    {
+        asked.push_back(title.ToQString() + ": " + text.ToQString() + " [" + button1.ToQString() + "|" +
+                        button2.ToQString() + "]");
+        return answer;
+    }
+    int answer = 1;
+    std::vector<QString> asked;
+    UT_MsgHandlerSetter setter{this};
+};
+
+} // namespace
+
+TEST_F(PreferencesDlgTest, restore_defaults_asks_then_puts_back_only_the_page_in_front)
+{
+    struct Case
+    {
+        const char* name;
+        const char* page;
+        const char* title;
+        std::function<void(PR_Preferences&)> change;
+        std::function<QString(PR_PreferencesDlg&)> shown;
+        QString before, defaults;
+    };
+    const auto checked = [](const char* box) {
+        return [box](PR_PreferencesDlg& d) {
+            return QString::number(d.GetDialog()->findChild<QCheckBox*>(box)->isChecked());
+        };
+    };
+    const Case cases[] = {
+        {"general: user name and start-up", "m_generalPage", "General",
+         [](PR_Preferences& p) {
+             p.userName = UT_String("Ann");
+             p.SetPreferredStartup(2);
+         },
+         [](PR_PreferencesDlg& d) {
+             return d.GetDialog()->findChild<QLineEdit*>("m_userNameEdit")->text() + "/" +
+                    QString::number(d.GetDialog()->findChild<QComboBox*>("m_atStartupCombo")->currentIndex());
+         },
+         "Ann/2", "/0"},
+        {"interface: time unit", "m_interfacePage", "Interface", [](PR_Preferences& p) { p.timeMeasurementUnit = 2; },
+         [](PR_PreferencesDlg& d) {
+             return QString::number(d.GetDialog()->findChild<QComboBox*>("m_timeMeasurementComboBox")->currentIndex());
+         },
+         "1", "0"},
+        {"light table: shading", "m_lightTablePage", "Light Table", [](PR_Preferences& p) { p.enableSLTShade = false; },
+         checked("m_staticEnableShadeCheckBox"), "0", "1"},
+        {"display: smooth pegs", "m_displayPage", "Display", [](PR_Preferences& p) { p.smoothPegs = false; },
+         checked("m_smoothPegsCheckBox"), "0", "1"},
+        {"scene planning: tension", "m_scenePlanningPage", "Scene Planning", [](PR_Preferences& p) { p.tension = 0.5f; },
+         [](PR_PreferencesDlg& d) { return d.GetDialog()->findChild<QLineEdit*>("m_defaultTensionEdit")->text(); },
+         "0.50", "1.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PR_Preferences::DeleteInstance();
+        prefs = PR_Preferences::GetInstance();
+        prefs->LoadAllPreferences();
+        c.change(*prefs);
+        prefs->tension = c.page == std::string("m_scenePlanningPage") ? 0.5f : 0.25f;
+        // Settings of two other pages, left alone.
+        prefs->coordinateUnit = 1;
+        prefs->enableALTShade = false;
+        const bool scenePage = c.page == std::string("m_scenePlanningPage");
+        AnsweringMessageHandler answers;
+        auto dialog = Open();
+        auto* tabs = Find<QTabWidget>(*dialog, "m_tabWidget");
+        tabs->setCurrentIndex(UI_TabOf(tabs, Find<QWidget>(*dialog, c.page)));
+        ASSERT_EQ(c.shown(*dialog), c.before);
+
+        answers.answer = 2;
+        Find<QPushButton>(*dialog, "m_restoreDefaultsButton")->click();
+        EXPECT_EQ(c.shown(*dialog), c.before) << "answered Cancel";
+        answers.answer = 1;
+        Find<QPushButton>(*dialog, "m_restoreDefaultsButton")->click();
+        EXPECT_EQ(c.shown(*dialog), c.defaults);
+        ASSERT_EQ(answers.asked.size(), 2u);
+        EXPECT_EQ(answers.asked[1], QString("Restore Defaults: Put every setting of the %1 page back to its default? "
+                                            "The page then shows the defaults; OK keeps them, Cancel keeps the "
+                                            "settings you had. [Restore Defaults|Cancel]")
+                                        .arg(c.title));
+        PressOK(*dialog);
+        EXPECT_EQ(dialog->Result(), 1);
+        if (scenePage)
+            EXPECT_FALSE(prefs->enableALTShade) << "the other pages keep their settings";
+        else
+            EXPECT_EQ(prefs->coordinateUnit, 1) << "the other pages keep their settings";
+        auto again = Open();
+        auto* shownTabs = Find<QTabWidget>(*again, "m_tabWidget");
+        shownTabs->setCurrentIndex(UI_TabOf(shownTabs, Find<QWidget>(*again, c.page)));
+        EXPECT_EQ(c.shown(*again), c.defaults) << "kept by OK";
+    }
+}
+
+TEST_F(PreferencesDlgTest, restored_defaults_are_forgotten_by_cancel)
+{
+    prefs->smoothPegs = false;
+    AnsweringMessageHandler answers;
+    auto dialog = Open();
+    auto* tabs = Find<QTabWidget>(*dialog, "m_tabWidget");
+    tabs->setCurrentIndex(UI_TabOf(tabs, Find<QWidget>(*dialog, "m_displayPage")));
+    Find<QPushButton>(*dialog, "m_restoreDefaultsButton")->click();
+    EXPECT_TRUE(Find<QCheckBox>(*dialog, "m_smoothPegsCheckBox")->isChecked());
+    Find<UI_OKCancelButtons>(*dialog, "m_OKCancelButtons")->clickedCancel();
+    EXPECT_FALSE(prefs->smoothPegs);
+}
+
+TEST_F(PreferencesDlgTest, reset_all_shortcuts_asks_first)
+{
+    GUT_Action* open = AddAction("fileOpen", UI_Accelerators::eGlobal, "File", "Open", QKeySequence("Ctrl+O"));
+    AnsweringMessageHandler answers;
+    auto dialog = Open();
+    Find<QPushButton>(*dialog, "m_removeButton")->click();
+    answers.answer = 2;
+    Find<QPushButton>(*dialog, "m_resetAllButton")->click();
+    EXPECT_TRUE(dialog->WorkingKeySequences().at("fileOpen").first.isEmpty()) << "answered Cancel";
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_TRUE(answers.asked[0].contains("Shortcuts page")) << answers.asked[0].toStdString();
+    answers.answer = 1;
+    Find<QPushButton>(*dialog, "m_resetAllButton")->click();
+    EXPECT_EQ(dialog->WorkingKeySequences().at("fileOpen").first, QKeySequence("Ctrl+O"));
+    EXPECT_EQ(open->accel(), QKeySequence("Ctrl+O"));
+}
+
+TEST_F(PreferencesDlgTest, every_page_scrolls_so_that_the_dialog_asks_for_little_room)
+{
+    auto dialog = Open();
+    auto* tabs = Find<QTabWidget>(*dialog, "m_tabWidget");
+    for (int index = 0; index < tabs->count(); ++index) {
+        SCOPED_TRACE(tabs->tabText(index).toStdString());
+        EXPECT_NE(UI_TabPage(tabs, index), tabs->widget(index)) << "held in a scroll area";
+        EXPECT_LT(tabs->widget(index)->minimumSizeHint().height(), UI_TabPage(tabs, index)->minimumSizeHint().height());
+    }
+    EXPECT_LT(dialog->GetDialog()->minimumSizeHint().height(), 400);
 }

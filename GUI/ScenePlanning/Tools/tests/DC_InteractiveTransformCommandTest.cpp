@@ -10,6 +10,9 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PegLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/SP_Utils.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -181,4 +185,69 @@ TEST_F(TransformCommandTest, a_camera_dragged_in_the_top_view_moves_from_its_cap
     EXPECT_NEAR(camera->GetPositionEW(), x + 5, 1e-3);
     Undo().Undo();
     EXPECT_NEAR(camera->GetPositionEW(), x, 1e-3);
+}
+
+TEST_F(TransformCommandTest, a_dynamic_move_of_a_camera_on_a_peg_without_a_span_is_reached_from_its_rest)
+{
+    // A camera under a peg of no span, as a camera added to a scene gets it,
+    // beside a drawing's peg of no span; the project is the program's.
+    struct Current
+    {
+        explicit Current(CAnimationSetObj* set)
+            : previous(std::exchange(CAnimationSetObj::s_pAS, set))
+        {}
+        ~Current() { CAnimationSetObj::s_pAS = previous; }
+        CAnimationSetObj* previous;
+    } current(project.get());
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    auto add = [&](AS_DopeSheetLevelObj* child, const char* parent) {
+        scene->AddLevel(child);
+        AS_DopeSheetLevelObj* rig = AS_PegLevelObj::BuildPeg(UT_String(parent), scene->GetNextLevelId(), 0);
+        scene->AddLevel(rig);
+        order.ChangeParent(order.GetIdxFromLevelId(child->GetLevelId()), order.GetIdxFromLevelId(rig->GetLevelId()));
+        return dynamic_cast<AS_PegLevelBase*>(rig);
+    };
+    struct Case
+    {
+        const char* name;
+        AS_DopeSheetLevelObj* chosen;
+        AS_PegLevelBase* rig;
+        std::vector<int> keys;
+        double atFrame1;
+    };
+    AS_DopeSheetLevelObj* lens = AS_CameraLevelObj::BuildCamera(UT_String("Lens"), scene->GetNextLevelId(), 10, 640, 480);
+    AS_PegLevelBase* lensRig = add(lens, "Lens-P");
+    AS_PegLevelBase* hop = add(AS_VectorGraphicLevelObj::BuildLevel(UT_String("Ball"), scene->GetNextLevelId()), "Hop");
+    const Case cases[] = {
+        // The frames before the key are reached from where the camera was.
+        {"the camera", lens, lensRig, {0, 23}, 0.0},
+        // A peg keeps its key where the drag made it, and nothing else.
+        {"a drawing's peg", SceneTests::LevelNamed(*scene, "Hop"), hop, {23}, 100.0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.chosen, nullptr);
+        ASSERT_EQ(c.rig->GetKeyframeDuration(), 0);
+        Cells().SetSelection(c.chosen);
+        Cells().SetCurrentFrame(23);
+        const std::size_t steps = Undo().GetUndoCount();
+        DC_InteractiveDynamicTransformCommand command;
+        command.Initialize();
+        VS_Matrix move = Translation(100, 0, 0);
+        command.ApplyTransform(context, move, false, false, true, false, VS_Vector());
+        command.Finalize(context, move, false, false, true);
+        ASSERT_EQ(Undo().GetUndoCount(), steps + 1) << "one step";
+        std::vector<int> keys;
+        for (auto const& point : c.rig->GetPegMotionPath()->GetPointList())
+            keys.push_back(int(point->GetFrame()) + c.rig->GetFirstKeyframe());
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_NEAR(c.rig->GetPegMotionPathValueAt(23).x, 100.0f, 1e-3);
+        EXPECT_NEAR(c.rig->GetPegMotionPathValueAt(0).x, c.atFrame1, 1e-3);
+        if (c.atFrame1 == 0.0) {
+            EXPECT_NEAR(c.rig->GetPegMotionPathValueAt(11).x, 100.0 * 11.0 / 23.0, 10.0) << "on the way at frame 12";
+        }
+        Undo().Undo();
+        EXPECT_EQ(c.rig->GetKeyframeDuration(), 0) << "undone in one step";
+        EXPECT_NEAR(c.rig->GetPegMotionPathValueAt(23).x, 0.0f, 1e-3);
+    }
 }

@@ -575,15 +575,21 @@ struct SR_BitMapRenderer::LayerShapes
     SR_Options options;
     SR_Matrix T;
     std::vector<GR_Point2d> points;
+    // Without a drawing interface, the layer whose strokes Make discretises
+    // at this precision into the points, before it makes the outlines of
+    // the fills' contours and finds the lines' points.
+    GR_Layer const* layer = nullptr;
+    double precision = 0;
     // A region's polygon, or its shader for Make to make the polygon with
     // (the drawing's objects then added in this order), or with neither its
-    // one colour, and its outlines.
+    // one colour, and its outlines (or the contour Make takes them from).
     struct Fill
     {
         SR_Polygon* polygon;
         SR_Shader* shader;
         SR_Colour colour;
         std::vector<Outline> outlines;
+        GR_Contour const* contour = nullptr;
     };
     std::vector<Fill> fills;
     struct Line
@@ -594,11 +600,57 @@ struct SR_BitMapRenderer::LayerShapes
         bool round;
         std::uint32_t key;
         SR_Colour colour;
+        // Its points found by Make, when given.
+        GR_VectorStroke const* stroke = nullptr;
     };
     std::vector<Line> lines;
 
+    // The strokes' points, and where each stroke's lie.
+    static void Discretize(GR_Layer const& layer, double precision, GR_DiscretizeAndShadeDrawingInterface* interface,
+                           std::vector<GR_Point2d>& points, StrokeMap& strokes)
+    {
+        GR_BezierPathDiscretizer discretizer(precision);
+        std::vector<GR_Point2d> sampled;
+        for (GR_VectorStroke const* stroke : layer.GetStrokes()) {
+            GR_Renderer::DiscretizedVectorStrokeInfo info;
+            info.first = std::int32_t(points.size());
+            if (interface) {
+                interface->discretize(precision, stroke, points);
+            } else {
+                sampled.clear();
+                discretizer.Discretize(stroke->GetPath(), sampled);
+                points.insert(points.end(), sampled.begin(), sampled.end());
+            }
+            info.count = std::int32_t(points.size()) - info.first;
+            strokes.Add(stroke, info);
+        }
+        strokes.Sort();
+    }
+
+    // The contour's outline and those of its holes.
+    static void AddOutlines(GR_Contour const* contour, StrokeMap const& strokes, std::vector<Outline>& outlines)
+    {
+        outlines.push_back(OutlineOf(contour, strokes));
+        for (GR_Layer::ComponentConstIterator c(contour->GetFirstChild().get(), true); !c.AtEnd(); c.Increment())
+            if (c.Get()->GetFirstChild())
+                outlines.push_back(OutlineOf(c.Get(), strokes));
+    }
+
     void Make(GR_DiscretizeAndShadeDrawingInterface* interface)
     {
+        if (layer) {
+            StrokeMap strokes(layer->GetStrokeCount());
+            Discretize(*layer, precision, nullptr, points, strokes);
+            for (Fill& fill : fills)
+                if (fill.contour)
+                    AddOutlines(fill.contour, strokes, fill.outlines);
+            for (Line& line : lines)
+                if (line.stroke) {
+                    const GR_Renderer::DiscretizedVectorStrokeInfo info = strokes.Of(line.stroke);
+                    line.first = info.first;
+                    line.count = info.count;
+                }
+        }
         for (Fill& fill : fills) {
             SR_Polygon* polygon = fill.polygon;
             if (!polygon) {
@@ -611,6 +663,8 @@ struct SR_BitMapRenderer::LayerShapes
             polygon->OrientOutlines();
         }
         for (Line const& l : lines) {
+            if (l.count <= 0)
+                continue;
             auto* line = new SR_PolyLine(l.halfWidth, nullptr, l.round);
             std::vector<GR_Point2d> own(points.begin() + l.first, points.begin() + l.first + l.count);
             if (interface) {
@@ -661,24 +715,17 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
 
     auto shapes = std::make_unique<LayerShapes>();
     shapes->T = T;
-    std::vector<GR_Point2d>& points = shapes->points;
-    StrokeMap strokes(layer->GetStrokeCount());
-    GR_BezierPathDiscretizer discretizer(precision);
-    std::vector<GR_Point2d> sampled;
-    for (GR_VectorStroke const* stroke : layer->GetStrokes()) {
-        GR_Renderer::DiscretizedVectorStrokeInfo info;
-        info.first = std::int32_t(points.size());
-        if (m_interface) {
-            m_interface->discretize(precision, stroke, points);
-        } else {
-            sampled.clear();
-            discretizer.Discretize(stroke->GetPath(), sampled);
-            points.insert(points.end(), sampled.begin(), sampled.end());
-        }
-        info.count = std::int32_t(points.size()) - info.first;
-        strokes.Add(stroke, info);
+    // A drawing interface deforms the points as they are made, on this
+    // thread. Else the band thread that makes the shapes discretises the
+    // strokes too: the walk of the scene is what no band thread can take
+    // over, and the strokes are most of a layer's work before its rows.
+    StrokeMap strokes(m_interface ? layer->GetStrokeCount() : 0);
+    if (m_interface) {
+        LayerShapes::Discretize(*layer, precision, m_interface, shapes->points, strokes);
+    } else {
+        shapes->layer = layer;
+        shapes->precision = precision;
     }
-    strokes.Sort();
 
     auto* drawing = new SR_DrawingLayer;
     shapes->drawing = drawing;
@@ -732,10 +779,10 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
         // Without an interface the polygon is made (and added) with its
         // outline: its memory is then that of the thread that makes the
         // shapes, which lets go of it less contended.
-        fill.outlines.push_back(OutlineOf(contour, strokes));
-        for (GR_Layer::ComponentConstIterator c(contour->GetFirstChild().get(), true); !c.AtEnd(); c.Increment())
-            if (c.Get()->GetFirstChild())
-                fill.outlines.push_back(OutlineOf(c.Get(), strokes));
+        if (m_interface)
+            LayerShapes::AddOutlines(contour, strokes, fill.outlines);
+        else
+            fill.contour = contour;
         shapes->fills.push_back(std::move(fill));
     }
 
@@ -775,11 +822,15 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
             const float halfWidth = halfWidthAt(style, scale);
             if (halfWidth < 0.0f)
                 continue;
-            const GR_Renderer::DiscretizedVectorStrokeInfo info = strokes.Of(stroke);
-            if (info.count <= 0)
-                continue;
+            GR_Renderer::DiscretizedVectorStrokeInfo info;
+            if (m_interface) {
+                info = strokes.Of(stroke);
+                if (info.count <= 0)
+                    continue;
+            }
             StrokePaint const& paint = paintOf(style.GetColorID());
-            shapes->lines.push_back({info.first, info.count, halfWidth, style.GetFlag(), paint.key, paint.colour});
+            shapes->lines.push_back({info.first, info.count, halfWidth, style.GetFlag(), paint.key, paint.colour,
+                                     m_interface ? nullptr : stroke});
         }
     // A layer with nothing to shade would cost a compose pass for nothing
     // (a mask keeps it: an empty mask still masks).

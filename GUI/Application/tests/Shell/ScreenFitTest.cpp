@@ -1,0 +1,490 @@
+// The program's windows on small screens, under a real window manager: the
+// start page, Preferences, the export and import dialogs, the dashboard and
+// the other dialogs of the File menu each lie within the screen's free area,
+// with every button of their own in sight and shown on the screen as the
+// window paints it. The CTest entries Application_screen_fit_laptop_X11
+// (1366 x 768) and Application_screen_fit_scale2_X11 (1600 x 1000 at
+// QT_SCALE_FACTOR=2, so 800 x 500 of the program's pixels) run these;
+// elsewhere they skip.
+
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellWindowManager.h"
+#include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QCursor>
+#include <QDockWidget>
+#include <QImage>
+#include <QMouseEvent>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace screen_fit_shell {
+
+
+// Whether the widget lies in a scroll area below the window: it may be
+// scrolled out of sight.
+bool Scrolls(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+        if (qobject_cast<const QScrollArea*>(up))
+            return true;
+    return false;
+}
+
+QRect GlobalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+QString Describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The free area of the widget's screen, in the program's pixels; at a scale
+// of more than one a window's frame is rounded to them, by a pixel.
+QRect FreeArea(const QWidget* widget)
+{
+    const QRect area = widget->screen()->availableGeometry();
+    return widget->devicePixelRatioF() > 1.0 ? area.adjusted(-1, -1, 1, 1) : area;
+}
+
+// Whether the screen shows the widget as it paints itself (not covered,
+// not cut by the screen's edge).
+bool ShownAsPainted(QWidget* widget)
+{
+    const QRect rect = GlobalRect(widget);
+    const QImage shown = widget->screen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+    return ShellDiffering(shown, widget->grab().toImage()) < 0.1;
+}
+
+// The window once the window manager has framed and shown it.
+bool Framed(QWidget* window)
+{
+    return RunUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10000)
+           && RunUntil([window] { return !window->windowHandle()->frameMargins().isNull(); }, 5000);
+}
+
+// The window and its frame within the free area of its screen, each of its
+// own buttons too, and the last of them (the dialogs' OK or Open) shown on
+// the screen as the window paints it.
+void ExpectOnScreen(QWidget* window, const QString& what)
+{
+    SCOPED_TRACE(what.toStdString());
+    ASSERT_TRUE(Framed(window));
+    const QRect area = FreeArea(window);
+    // Placed by the program, then framed and perhaps moved by the manager.
+    RunUntil([&] { return area.contains(window->frameGeometry()); }, 3000);
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << "window " << Describe(window->frameGeometry()).toStdString() << " on " << Describe(area).toStdString();
+    QAbstractButton* last = nullptr;
+    int buttons = 0;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->window() != window || Scrolls(button, window))
+            continue;
+        ++buttons;
+        last = button;
+        const QRect rect = GlobalRect(button);
+        EXPECT_TRUE(area.contains(rect)) << "button \"" << button->text().toStdString() << "\" ("
+                                         << button->objectName().toStdString() << ") at "
+                                         << Describe(rect).toStdString() << " on " << Describe(area).toStdString();
+        EXPECT_TRUE(GlobalRect(window).contains(rect)) << "within its window: " << button->text().toStdString();
+    }
+    EXPECT_GT(buttons, 0);
+    if (!last)
+        return;
+    window->raise();
+    window->activateWindow();
+    RunUntil([window] { return QApplication::activeWindow() == window; }, 2000);
+    EXPECT_TRUE(RunUntil([last] { return ShownAsPainted(last); }, 3000))
+        << "the screen shows \"" << last->text().toStdString() << "\"";
+}
+
+class ScreenFit : public ShellProjectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_windowManager = shell_x11::StartWindowManager({"openbox", "xprop"});
+    }
+    static void TearDownTestSuite() { shell_x11::StopWindowManager(s_windowManager); }
+    void SetUp() override
+    {
+        if (!s_windowManager)
+            GTEST_SKIP() << "needs X11 with openbox and xprop";
+        ShellProjectTest::SetUp();
+        window = App()->GetMainWindow();
+        // As a new user's first start places it.
+        const QRect area = window->screen()->availableGeometry();
+        window->showNormal();
+        window->setGeometry(area.adjusted(area.width() / 10, area.height() / 10, -area.width() / 10,
+                                          -area.height() / 10));
+        ASSERT_TRUE(Framed(window));
+    }
+    void TearDown() override
+    {
+        if (!s_windowManager)
+            return;
+        GUT_FileDialog::SetDialogScript(nullptr);
+        ShellProjectTest::TearDown();
+    }
+    // Opens a modal dialog with `open` and checks it on the screen.
+    void ExpectModalOnScreen(const char* classOrName, const QString& what, const std::function<void()>& open)
+    {
+        bool seen = false;
+        CvnAnswerNextModalOf(classOrName, [&](QWidget* modal) {
+            seen = true;
+            ExpectOnScreen(modal, what);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        open();
+        // Some come once the menu's posted command runs.
+        EXPECT_TRUE(RunUntil([&] { return seen; }, 10000)) << what.toStdString() << ": no " << classOrName
+                                                            << " came up";
+    }
+
+    static inline std::unique_ptr<QProcess> s_windowManager;
+    QMainWindow* window = nullptr;
+};
+
+} // namespace screen_fit_shell
+
+using screen_fit_shell::ScreenFit;
+
+TEST_F(ScreenFit, the_start_page_scrolls_in_a_window_that_fits_and_its_create_button_can_be_reached)
+{
+    ShellBoxes boxes;
+    App()->CloseWorkingDoc(false);
+    App()->OnOpenProjectWizard();
+    ASSERT_NE(App()->GetStartScreen(), nullptr);
+    const QRect area = screen_fit_shell::FreeArea(window);
+    EXPECT_LE(window->minimumSizeHint().width(), area.width());
+    EXPECT_LE(window->minimumSizeHint().height(), area.height());
+    window->showMaximized();
+    EXPECT_TRUE(RunUntil([&] { return window->isMaximized() && area.contains(window->frameGeometry()); }, 5000))
+        << screen_fit_shell::Describe(window->frameGeometry()).toStdString();
+    auto* create = App()->GetWelcomeWidget()->findChild<QAbstractButton*>(QStringLiteral("m_btnCreate"));
+    ASSERT_NE(create, nullptr);
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("startScreenScroll"));
+    ASSERT_NE(scroll, nullptr);
+    // Once the maximised window has laid the page out.
+    RunUntil([&] {
+        scroll->ensureWidgetVisible(create);
+        return screen_fit_shell::GlobalRect(scroll->viewport()).contains(screen_fit_shell::GlobalRect(create));
+    });
+    const QRect rect = screen_fit_shell::GlobalRect(create);
+    EXPECT_TRUE(screen_fit_shell::GlobalRect(scroll->viewport()).contains(rect))
+        << screen_fit_shell::Describe(rect).toStdString();
+    EXPECT_TRUE(area.contains(rect)) << screen_fit_shell::Describe(rect).toStdString();
+    EXPECT_TRUE(RunUntil([create] { return screen_fit_shell::ShownAsPainted(create); }, 3000));
+    // The project it makes takes the window back.
+    create->click();
+    ASSERT_TRUE(RunUntil([] { return App()->GetWorkingDocument() != nullptr; }, 10000));
+    EXPECT_TRUE(RunUntil([&] { return area.contains(window->frameGeometry()); }, 5000))
+        << screen_fit_shell::Describe(window->frameGeometry()).toStdString();
+}
+
+TEST_F(ScreenFit, the_dialogs_of_the_menus_lie_within_the_screen_with_their_buttons_in_sight)
+{
+    CvnTestTemp temp;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString image = temp.file("picture.png");
+    ASSERT_TRUE(picture.save(image));
+    const struct
+    {
+        const char* what;
+        const char* dialog;
+        const char* action;
+    } rows[] = {
+        {"Preferences", "PR_PreferencesDlg", "showPreferences"},
+        {"Export", "EX_ExportDialog", "appExport"},
+        {"Snapshot", "QDialog", "snapshotExport"},
+        {"Print", "QDialog", "printerExport"},
+        {"Dashboard", "DashBoardDlg", "openDashBoard"},
+        {"Home", "StandardHomeDlg", "fileHome"},
+        {"New from Wizard", "QDialog", "fileNewWizard"},
+        {"Import options", "QDialog", "fileImport"},
+    };
+    for (const auto& row : rows) {
+        GUT_FileDialog::SetDialogScript(
+            [image](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(image)}; });
+        if (std::string(row.action) == "fileImport")
+            Trigger("addImageElement");
+        ExpectModalOnScreen(row.dialog, row.what, [&] { Trigger(row.action); });
+        // A dialog behind the first (a progress) goes with it.
+        QCoreApplication::processEvents();
+    }
+}
+
+namespace screen_fit_shell {
+
+// The docks the user sees in the main window: docked, shown and in front
+// of their tab group.
+std::vector<QDockWidget*> DocksInSight(QMainWindow* window)
+{
+    std::vector<QDockWidget*> docks;
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dock->isVisible() && !dock->isFloating() && QRect(QPoint(), window->size()).intersects(dock->geometry()))
+            docks.push_back(dock);
+    return docks;
+}
+
+// The visible tool palettes' windows.
+std::vector<QWidget*> PalettesShown()
+{
+    std::vector<QWidget*> shown;
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(ShellTestApplication::Get()->GetLayoutManager());
+    if (!manager)
+        return shown;
+    for (UI_CarbonFloatingToolBar* palette :
+         {manager->DrawingPalette(), manager->AnimationPalette(), manager->BonePalette(), manager->EffectsPalette()})
+        if (palette && palette->Window() && palette->Window()->isVisible())
+            shown.push_back(palette->Window());
+    return shown;
+}
+
+// What of the main window a palette lies over: the panels it covers and
+// its tool bars, by name; empty when it keeps to the canvas.
+QStringList CoveredBy(QMainWindow* window, const QWidget* palette)
+{
+    QStringList covered;
+    const QRect frame = palette->frameGeometry();
+    for (QDockWidget* dock : DocksInSight(window))
+        if (frame.intersects(GlobalRect(dock)))
+            covered << dock->windowTitle();
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        if (bar->isVisible() && !bar->isFloating() && frame.intersects(GlobalRect(bar)))
+            covered << QStringLiteral("tool bar ") + bar->objectName();
+    return covered;
+}
+
+} // namespace screen_fit_shell
+
+TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_tool_windows_keep_off_the_panels)
+{
+    using namespace screen_fit_shell;
+    window->showMaximized();
+    ASSERT_TRUE(RunUntil([&] { return window->isMaximized(); }, 5000));
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(manager, nullptr);
+    // Window > Animation Tools, beside the Drawing Tools.
+    const bool animationShown = manager->AnimationPalette() && manager->AnimationPalette()->IsVisible();
+    if (manager->AnimationPalette() && !animationShown)
+        manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eAnimationToolsItem);
+    if (manager->DrawingPalette() && !manager->DrawingPalette()->IsVisible())
+        manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eDrawingToolsItem);
+    ASSERT_GE(PalettesShown().size(), 2u);
+    const auto clear = [&] {
+        for (QWidget* palette : PalettesShown())
+            if (!CoveredBy(window, palette).isEmpty())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(RunUntil(clear, 5000)) << "maximised";
+
+    QUI_Window* camera = App()->GetLayoutManager()->GetWindow(3);
+    ASSERT_NE(camera, nullptr);
+    Trigger((camera->objectName() + QStringLiteral("ShowHide")).toLatin1().constData());
+    auto* dock = qobject_cast<QDockWidget*>(camera->window());
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return dock->isVisible() && !dock->isFloating(); }, 5000));
+    // Room for its buttons to read whole, as far as the window has it.
+    // Room for its buttons to read whole, as far as the window has it: or
+    // all the room the drawing view could give.
+    const int wanted = std::min(camera->internalWidget()->sizeHint().width(), int(window->width() * 0.45));
+    QWidget* central = window->centralWidget();
+    EXPECT_TRUE(RunUntil(
+        [&] { return dock->width() >= wanted || central->width() <= central->minimumSizeHint().width() + 8; }, 3000))
+        << dock->width() << " of " << wanted;
+    // Where the canvas left to the drawing view holds the palettes side by
+    // side, they keep off the panels; where it cannot (a small screen at
+    // double scale), off the panels' titles and the tool bars.
+    const QRect canvas = manager->ToolWindowArea();
+    int widths = 0;
+    for (QWidget* palette : PalettesShown())
+        widths += palette->frameGeometry().width() + 4;
+    RunUntil(clear, 5000);
+    for (QWidget* palette : PalettesShown()) {
+        SCOPED_TRACE(palette->windowTitle().toStdString());
+        if (widths <= canvas.width()) {
+            EXPECT_EQ(CoveredBy(window, palette), QStringList()) << "with the Camera View docked";
+            continue;
+        }
+        for (const QRect& title : manager->PanelTitles())
+            EXPECT_FALSE(palette->frameGeometry().intersects(title)) << Describe(title).toStdString();
+        for (const QString& covered : CoveredBy(window, palette))
+            EXPECT_FALSE(covered.startsWith("tool bar")) << covered.toStdString();
+    }
+    // Its buttons read whole, or elided with their whole label as tip.
+    for (QToolButton* button : dock->findChildren<QToolButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            continue;
+        if (button->width() < button->sizeHint().width()) {
+            EXPECT_EQ(button->toolTip(), button->text()) << "elided \"" << button->text().toStdString() << "\"";
+        }
+    }
+    // The screen shows the panel's title and the palettes as they paint.
+    if (QWidget* title = dock->titleBarWidget()) {
+        EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 3000));
+    }
+    Trigger((camera->objectName() + QStringLiteral("ShowHide")).toLatin1().constData());
+    if (!animationShown)
+        manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eAnimationToolsItem);
+}
+
+TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neither_out)
+{
+    using namespace screen_fit_shell;
+    window->showMaximized();
+    ASSERT_TRUE(RunUntil([&] { return window->isMaximized(); }, 5000));
+    Settle();
+    // Two docks one above the other in one area: the separator between them.
+    QDockWidget* upper = nullptr;
+    QDockWidget* lower = nullptr;
+    const std::vector<QDockWidget*> docks = DocksInSight(window);
+    for (QDockWidget* a : docks)
+        for (QDockWidget* b : docks)
+            if (a != b && window->dockWidgetArea(a) == window->dockWidgetArea(b) && a->x() == b->x()
+                && b->geometry().top() > a->geometry().bottom() && b->geometry().top() - a->geometry().bottom() < 16)
+                upper = a, lower = b;
+    ASSERT_NE(upper, nullptr) << "no two panels stacked";
+    ASSERT_GE(lower->geometry().top() - 1, upper->geometry().bottom() + 1);
+    const int x = upper->geometry().center().x();
+    const qreal ratio = window->devicePixelRatioF();
+    // A drag by the real pointer, each step once the program has seen the
+    // one before, as a hand gives them; the screen goes by its own pixels.
+    struct LastMove : QObject
+    {
+        QPoint at{-1, -1};
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseMove)
+                at = static_cast<QMouseEvent*>(event)->globalPos();
+            return false;
+        }
+    } seen;
+    window->windowHandle()->installEventFilter(&seen);
+    const auto drag = [&](int y, int by) {
+        const QPoint at = window->mapToGlobal(QPoint(x, y));
+        const auto pointer = [](const QStringList& step, const std::function<bool()>& done) {
+            shell_x11::Output(QStringLiteral("xdotool"), step);
+            RunUntil(done, 2000);
+            // What the step set going (the separator follows on the next turn).
+            QCoreApplication::processEvents();
+        };
+        const auto to = [&](int dy) {
+            pointer({"mousemove", QString::number(qRound(at.x() * ratio)), QString::number(qRound((at.y() + dy) * ratio))},
+                    [&] { return seen.at == at + QPoint(0, dy); });
+        };
+        to(0);
+        pointer({"mousedown", "1"}, [] { return QApplication::mouseButtons() & Qt::LeftButton; });
+        for (int step = 1; step <= 4; ++step)
+            to(by * step / 4);
+        pointer({"mouseup", "1"}, [] { return !(QApplication::mouseButtons() & Qt::LeftButton); });
+    };
+    // Pressed at the first row of the separator (a hurried hand) and dragged
+    // down, then at its middle and dragged back up.
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "its first row, down" : "its middle, up");
+        const int y = first ? upper->geometry().bottom() + 1
+                            : (upper->geometry().bottom() + lower->geometry().top()) / 2;
+        const int before = upper->height();
+        drag(y, first ? 40 : -40);
+        EXPECT_TRUE(RunUntil([&] { return first ? upper->height() > before : upper->height() < before; }, 3000))
+            << upper->windowTitle().toStdString() << " " << before << " -> " << upper->height() << " (least "
+            << upper->minimumSizeHint().height() << ")";
+        for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+            EXPECT_FALSE(dock->isFloating()) << dock->windowTitle().toStdString() << " torn out";
+    }
+    window->windowHandle()->removeEventFilter(&seen);
+    // Still docked, its title painted where it is.
+    if (QWidget* title = upper->titleBarWidget()) {
+        EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 3000));
+    }
+}
+
+TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_bar_the_panels_and_one_another)
+{
+    using namespace screen_fit_shell;
+    window->showMaximized();
+    ASSERT_TRUE(RunUntil([&] { return window->isMaximized(); }, 5000));
+    Settle();
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(manager, nullptr);
+    const struct
+    {
+        int item;
+        UI_CarbonFloatingToolBar* palette;
+    } bars[] = {{QUI_LayoutManagerMacImpl::eDrawingToolsItem, manager->DrawingPalette()},
+                {QUI_LayoutManagerMacImpl::eAnimationToolsItem, manager->AnimationPalette()},
+                {QUI_LayoutManagerMacImpl::eBoneToolsItem, manager->BonePalette()},
+                {QUI_LayoutManagerMacImpl::eEffectsItem, manager->EffectsPalette()}};
+    std::vector<int> opened;
+    for (const auto& bar : bars) {
+        ASSERT_NE(bar.palette, nullptr);
+        if (!bar.palette->IsVisible()) {
+            manager->OnMenuWindowActivated(bar.item);
+            opened.push_back(bar.item);
+        }
+    }
+    ASSERT_TRUE(RunUntil([] { return PalettesShown().size() == 4; }, 5000));
+    for (QWidget* palette : PalettesShown())
+        ASSERT_TRUE(Framed(palette)) << palette->windowTitle().toStdString();
+    const auto clear = [&] {
+        const std::vector<QWidget*> shown = PalettesShown();
+        for (QWidget* palette : shown) {
+            if (!CoveredBy(window, palette).isEmpty())
+                return false;
+            for (QWidget* other : shown)
+                if (other != palette && other->frameGeometry().intersects(palette->frameGeometry()))
+                    return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(RunUntil(clear, 5000));
+    const QRect area = FreeArea(window);
+    const std::vector<QWidget*> shown = PalettesShown();
+    for (QWidget* palette : shown) {
+        SCOPED_TRACE(palette->windowTitle().toStdString());
+        const QStringList covered = CoveredBy(window, palette);
+        EXPECT_TRUE(covered.isEmpty()) << "at " << Describe(palette->frameGeometry()).toStdString() << " over "
+                                       << covered.join(", ").toStdString();
+        EXPECT_TRUE(area.contains(palette->frameGeometry())) << Describe(palette->frameGeometry()).toStdString();
+        for (QWidget* other : shown) {
+            if (other != palette) {
+                EXPECT_FALSE(other->frameGeometry().intersects(palette->frameGeometry()))
+                    << "over " << other->windowTitle().toStdString();
+            }
+        }
+        EXPECT_TRUE(RunUntil([palette] { return ShownAsPainted(palette); }, 3000)) << "covered";
+    }
+    // The main tool bar is on the screen as it paints itself.
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (bar->parentWidget() == window && bar->isVisible() && !bar->isFloating()) {
+            EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 3000)) << bar->objectName().toStdString();
+        }
+    }
+    for (const int item : opened)
+        manager->OnMenuWindowActivated(item);
+}
