@@ -843,6 +843,47 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_har
     }
 }
 
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_blurred_ball_is_one_flat_shade_where_the_ball_and_its_tab_overlap)
+{
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    ASSERT_NE(shadow, nullptr);
+    Choose(level, 0);
+    const QRgb shade = TypeShadow(false);
+    ASSERT_FALSE(HasFailure());
+    // The Blur added with the ball chosen goes between the shadow and the
+    // ball; a light one, that leaves the inside of the shapes as they are.
+    AS_EffectLevel* blurLevel = AddOverBall("addBlurFxElement");
+    ASSERT_NE(blurLevel, nullptr);
+    ASSERT_EQ(order->GetParent(blurLevel), level);
+    auto& blur = dynamic_cast<FX_BlurEffect&>(*blurLevel->GetEffect());
+    for (auto const& key : blur.GetRadiusFunction()->GetPointList())
+        blur.GetRadiusFunction()->MakeKeyPoint(int(key->GetFrame()), 0.5, false, 0.0, true);
+    const VS_Matrix D = shadow->GetMatrix();
+    const auto cast = [&](GR_Point2d local) {
+        VS_Matrix own, parents;
+        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
+        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
+        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
+    };
+    // The shadow of the pill alone, of the tab alone, and of both.
+    const GR_Point2d probes[] = {GR_Point2d(0, 0), GR_Point2d(300, 220), GR_Point2d(230, 110)};
+    const FrameShot rendered = Render(0);
+    const QImage shown = ShownAt(0);
+    DumpPicture(rendered.image, "shadow-over-blur-frame");
+    DumpPicture(shown, "shadow-over-blur-view");
+    for (GR_Point2d const& probe : probes) {
+        SCOPED_TRACE(Text(QPointF(probe.x, probe.y)));
+        const VS_Vector w = cast(probe);
+        EXPECT_LE(ChannelDistance(rendered.image.pixel(rendered.at(w.x, w.y, w.z).toPoint()), shade), 8)
+            << "the frame";
+        EXPECT_LE(ChannelDistance(shown.pixel(Device(w.x, w.y, w.z).toPoint()), shade), 12) << "the view";
+    }
+}
+
 namespace effect_motion_shell {
 
 // A green arm along x over 30 frames, skinned by two bones drawn with the
