@@ -200,9 +200,10 @@ void ICG_LoadDlg::ICloudDisable()
     emit cloudDisabled();
 }
 
-void ICG_LoadDlg::BeginListing(int listings)
+void ICG_LoadDlg::BeginListing(int listings, bool documents)
 {
     m_pendingListings = listings;
+    m_documents = documents;
     m_cloudOff = false;
     ShowStatus();
 }
@@ -249,7 +250,9 @@ void ICG_LoadDlg::ShowStatus()
 {
     if (!m_statusLabel)
         return;
-    QStringList places{tr("the Documents folder (%1)").arg(QString::fromStdString(IC::LocalDir()))};
+    QStringList places;
+    if (m_documents)
+        places << tr("the Documents folder (%1)").arg(QString::fromStdString(IC::LocalDir()));
     if (!m_cloudOff)
         for (const std::string& folder : IC::ContainerFolders())
             if (!folder.empty())

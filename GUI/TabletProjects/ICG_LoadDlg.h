@@ -55,7 +55,8 @@ public:
 
     // The listings asked for: until that many have answered the dashboard
     // says where it is looking, then what it found there.
-    void BeginListing(int listings);
+    // `documents`: whether the Documents folder is among the places looked in.
+    void BeginListing(int listings, bool documents = true);
     // This program's projects: the package folders (full paths) of one
     // place, in the shared folder or not.
     void AddSavedProjects(const QStringList& packages, bool onCloud);
@@ -173,6 +174,7 @@ private:
     QLabel* m_statusLabel = nullptr;
     int m_pendingListings = 0;
     bool m_cloudOff = false;
+    bool m_documents = true;
     void ListingAnswered();
     void ShowStatus();
 };

@@ -155,11 +155,12 @@ struct DrawingEditsRoundTripTest : DrawingToolsTest
 } // namespace
 
 // Each seed a run of its own. 11 reaches an Optimize Drawing whose paste
-// split strokes the selection still named, read after they were freed.
+// split strokes the selection still named, read after they were freed; 20 a
+// Smooth whose undo kept a layer whose strokes share a path.
 struct SeededEditsTest : DrawingEditsRoundTripTest, testing::WithParamInterface<unsigned>
 {};
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SeededEditsTest, testing::Values(136u, 11u),
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededEditsTest, testing::Values(136u, 11u, 20u),
                          [](testing::TestParamInfo<unsigned> const& info) {
                              return "seed_" + std::to_string(info.param);
                          });
