@@ -19,8 +19,14 @@
 #include "Service/Drawing/GR_StrokeData.h"
 
 #include "BenchRatios.h"
+#include "BenchRounds.h"
+#include "InkMaps.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #ifdef CVN_WITH_POTRACE
 #include <potracelib.h>
@@ -28,154 +34,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-// Small deterministic generator so every run traces the same pictures.
-struct Lcg
-{
-    uint64_t s;
-    explicit Lcg(uint64_t seed)
-        : s(seed)
-    {}
-    double Next()
-    {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return double(s >> 11) / double(1ULL << 53);
-    }
-};
-
-constexpr int kInkSize = 2048;
-
-void StampDisc(std::vector<uint8_t>& m, double cx, double cy, double r)
-{
-    int x0 = std::max(0, int(cx - r)), x1 = std::min(kInkSize - 1, int(cx + r));
-    int y0 = std::max(0, int(cy - r)), y1 = std::min(kInkSize - 1, int(cy + r));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
-                m[size_t(y) * kInkSize + x] = 1;
-}
-
-std::vector<uint8_t> BlobMask()
-{
-    std::vector<uint8_t> m(size_t(kInkSize) * kInkSize, 0);
-    Lcg rng(7);
-    for (int stroke = 0; stroke < 300; ++stroke) {
-        double x = 100 + rng.Next() * (kInkSize - 200), y = 100 + rng.Next() * (kInkSize - 200);
-        double a = rng.Next() * 6.283, width = 2 + rng.Next() * 14;
-        for (int step = 0; step < 120; ++step) {
-            a += (rng.Next() - 0.5) * 0.4;
-            x += 2 * std::cos(a);
-            y += 2 * std::sin(a);
-            StampDisc(m, x, y, width * (0.6 + 0.4 * std::sin(step / 9.0)));
-        }
-    }
-    for (int blob = 0; blob < 80; ++blob)
-        StampDisc(m, rng.Next() * kInkSize, rng.Next() * kInkSize, 10 + rng.Next() * 60);
-    return m;
-}
-
-// Brush ink: strokes that swell from a point to their full width and taper
-// off again, each with a spray of spatter beside it, and loose dots, until
-// about a third of the map is inked.
-std::vector<uint8_t> BrushInkMask()
-{
-    std::vector<uint8_t> m(size_t(kInkSize) * kInkSize, 0);
-    Lcg rng(2024);
-    std::size_t inked = 0;
-    auto count = [&] {
-        inked = 0;
-        for (uint8_t v : m)
-            inked += v;
-    };
-    while (true) {
-        for (int stroke = 0; stroke < 40; ++stroke) {
-            double x = rng.Next() * kInkSize, y = rng.Next() * kInkSize;
-            double a = rng.Next() * 6.283;
-            const double width = 3 + rng.Next() * 22;
-            const int steps = 60 + int(rng.Next() * 240);
-            for (int step = 0; step <= steps; ++step) {
-                a += (rng.Next() - 0.5) * 0.25;
-                x += 1.5 * std::cos(a);
-                y += 1.5 * std::sin(a);
-                const double t = double(step) / steps;
-                StampDisc(m, x, y, 0.5 + width * std::sin(t * M_PI));
-            }
-            const int spatter = int(rng.Next() * 25);
-            for (int i = 0; i < spatter; ++i) {
-                const double d = width + rng.Next() * 40, b = rng.Next() * 6.283;
-                StampDisc(m, x + d * std::cos(b), y + d * std::sin(b), 0.7 + rng.Next() * 3);
-            }
-        }
-        for (int dot = 0; dot < 200; ++dot)
-            StampDisc(m, rng.Next() * kInkSize, rng.Next() * kInkSize, 0.8 + rng.Next() * 5);
-        count();
-        if (inked * 3 >= m.size())
-            return m;
-    }
-}
-
-// potrace drops every speck and every hole of up to kSpeck pixels (its
-// default turdsize); the maps go through the same removal before either
-// tracer sees them, so that both trace the same ink. Ink joins across
-// corners, paper only along sides, and paper that reaches the border is no
-// hole.
-constexpr int kSpeck = 2;
-
-void RemoveSpecks(std::vector<uint8_t>& m, uint8_t ink, bool corners)
-{
-    std::vector<uint8_t> seen(m.size(), 0);
-    std::vector<std::size_t> part, stack;
-    for (std::size_t start = 0; start < m.size(); ++start) {
-        if (seen[start] || m[start] != ink)
-            continue;
-        part.clear();
-        stack.assign(1, start);
-        seen[start] = 1;
-        bool border = false;
-        while (!stack.empty()) {
-            const std::size_t at = stack.back();
-            stack.pop_back();
-            part.push_back(at);
-            const int x = int(at % kInkSize), y = int(at / kInkSize);
-            border = border || x == 0 || y == 0 || x == kInkSize - 1 || y == kInkSize - 1;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if ((dx == 0 && dy == 0) || (!corners && dx != 0 && dy != 0))
-                        continue;
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= kInkSize || ny >= kInkSize)
-                        continue;
-                    const std::size_t next = std::size_t(ny) * kInkSize + std::size_t(nx);
-                    if (!seen[next] && m[next] == ink) {
-                        seen[next] = 1;
-                        stack.push_back(next);
-                    }
-                }
-        }
-        if (part.size() <= std::size_t(kSpeck) && (ink == 1 || !border))
-            for (std::size_t at : part)
-                m[at] = uint8_t(1 - ink);
-    }
-}
-
-std::vector<uint8_t> Despeckled(std::vector<uint8_t> m)
-{
-    RemoveSpecks(m, 1, true);
-    RemoveSpecks(m, 0, false);
-    return m;
-}
-
-std::vector<uint8_t> const& InkMask(int which = 0)
-{
-    static const std::vector<uint8_t> blobs = Despeckled(BlobMask());
-    static const std::vector<uint8_t> brush = Despeckled(BrushInkMask());
-    return which == 0 ? blobs : brush;
-}
+using namespace bench_ink;
 
 BM_PixelMap<BM_Pixel1> InkMap(int which = 0)
 {
@@ -364,6 +230,135 @@ void BM_PotraceInkMap(benchmark::State& state)
     state.counters["segments"] = double(segments);
 }
 BENCHMARK(BM_PotraceInkMap)->ArgNames({"map", "fit"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Paths in map pixels filled even-odd, antialiased, into a grey picture of
+// the map's size, 0 ink.
+QImage FillPaths(const std::vector<GR_BezierPath2d>& paths)
+{
+    QPainterPath all;
+    all.setFillRule(Qt::OddEvenFill);
+    for (const GR_BezierPath2d& path : paths) {
+        if (path.GetSegmentCount() == 0)
+            continue;
+        auto at = [](const GR_Point2d& p) { return QPointF(p.x, p.y); };
+        all.moveTo(at(path.GetSegmentBezier(0).First()));
+        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+            const GR_Bezier2d segment = path.GetSegmentBezier(i);
+            const GR_Point2d* p = segment.m_points;
+            if (segment.m_degree == 1)
+                all.lineTo(at(p[1]));
+            else if (segment.m_degree == 2)
+                all.quadTo(at(p[1]), at(p[2]));
+            else
+                all.cubicTo(at(p[1]), at(p[2]), at(p[3]));
+        }
+        all.closeSubpath();
+    }
+    QImage image(kInkSize, kInkSize, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(all, Qt::black);
+    return image;
+}
+
+QImage FillPotrace(const potrace_state_t* state)
+{
+    std::vector<GR_BezierPath2d> paths;
+    for (const potrace_path_t* p = state ? state->plist : nullptr; p; p = p->next) {
+        const potrace_curve_t& c = p->curve;
+        GR_BezierPath2d path;
+        GR_Point2d from(c.c[c.n - 1][2].x, c.c[c.n - 1][2].y);
+        for (int i = 0; i < c.n; ++i) {
+            const GR_Point2d to(c.c[i][2].x, c.c[i][2].y);
+            if (c.tag[i] == POTRACE_CORNER) {
+                const GR_Point2d corner(c.c[i][1].x, c.c[i][1].y);
+                path.Append(GR_Bezier2d(from, corner));
+                path.Append(GR_Bezier2d(corner, to));
+            } else {
+                path.Append(GR_Bezier2d(from, GR_Point2d(c.c[i][0].x, c.c[i][0].y),
+                                        GR_Point2d(c.c[i][1].x, c.c[i][1].y), to));
+            }
+            from = to;
+        }
+        paths.push_back(std::move(path));
+    }
+    return FillPaths(paths);
+}
+
+// The area where a fill and the map differ, as a share of the map.
+double MapDifference(const QImage& fill, const std::vector<uint8_t>& ink)
+{
+    double sum = 0;
+    for (int y = 0; y < kInkSize; ++y) {
+        const uchar* row = fill.constScanLine(y);
+        for (int x = 0; x < kInkSize; ++x)
+            sum += std::abs(int(row[x]) - (ink[std::size_t(y) * kInkSize + std::size_t(x)] ? 0 : 255));
+    }
+    return sum / 255.0 / (double(kInkSize) * kInkSize);
+}
+
+// Trace, smooth and fit of map 0 as the brush tool does, beside potrace's
+// default trace with curves of the same map, in interleaved rounds; each
+// side's segments and the area where its fill differs from the map come
+// after the times.
+void BM_TraceFitRounds(benchmark::State& state)
+{
+    Palette palette(1);
+    const BM_PixelMap<BM_Pixel1> original = InkMap(0);
+    const std::vector<uint8_t>& ink = InkMask(0);
+    int const bits = int(sizeof(potrace_word) * 8);
+    int const dy = (kInkSize + bits - 1) / bits;
+    std::vector<potrace_word> words(size_t(dy) * kInkSize, 0);
+    for (int y = 0; y < kInkSize; ++y)
+        for (int x = 0; x < kInkSize; ++x)
+            if (ink[size_t(y) * kInkSize + x])
+                words[size_t(y) * dy + x / bits] |= potrace_word(1) << (bits - 1 - x % bits);
+    potrace_bitmap_t bitmap{kInkSize, kInkSize, dy, words.data()};
+    potrace_param_t* param = potrace_param_default();
+    param->turdsize = kSpeck;
+    std::vector<GR_BezierPath2d> fitted;
+    auto ours = [&] {
+        BM_PixelMap<BM_Pixel1> map = original;
+        std::vector<GR_StrokeData*> strokes;
+        GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(strokes, palette.list, false);
+        GR_BezierPath2dFitter fitter(1.0, 3, GR_BezierPath2dFitter::eRecursive, GR_BezierPath2dFitter::eChordLength,
+                                     GR_BezierPath2dFitter::eCornerDetection,
+                                     GR_BezierPath2dFitter::eLinearInterpolation,
+                                     GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
+        fitted.clear();
+        for (GR_StrokeData* s : strokes) {
+            GR_BezierPath2dOperator::Smooth(s->GetPath(), 1);
+            fitted.emplace_back();
+            fitter.Fit(s->GetPath(), fitted.back(), false);
+        }
+        Release(strokes);
+    };
+    const std::vector<std::function<void()>> sides = {ours, [&] {
+                                                          potrace_state_t* st = potrace_trace(param, &bitmap);
+                                                          benchmark::DoNotOptimize(st);
+                                                          potrace_state_free(st);
+                                                      }};
+    std::vector<bench_rounds::Times> all;
+    for (auto _ : state)
+        bench_rounds::Append(all, bench_rounds::Interleave(sides, 9));
+    bench_rounds::ReportPair(state, all, "potrace");
+
+    int64_t segments = 0;
+    for (const GR_BezierPath2d& path : fitted)
+        segments += path.GetSegmentCount();
+    state.counters["ours_segments"] = double(segments);
+    state.counters["ours_diff"] = MapDifference(FillPaths(fitted), ink);
+    potrace_state_t* st = potrace_trace(param, &bitmap);
+    int64_t theirs = 0;
+    for (potrace_path_t* p = st ? st->plist : nullptr; p; p = p->next)
+        theirs += p->curve.n;
+    state.counters["potrace_segments"] = double(theirs);
+    state.counters["potrace_diff"] = MapDifference(FillPotrace(st), ink);
+    potrace_state_free(st);
+    potrace_param_free(param);
+}
+BENCHMARK(BM_TraceFitRounds)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 // A freehand gesture: a wandering pen with slight hand tremor, points about

@@ -8,10 +8,16 @@
 // time over its peer's.
 
 #include "bench/BenchRatios.h"
+#include "bench/BenchRounds.h"
+#include "bench/InkMaps.h"
 
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -23,6 +29,7 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Import/PotraceTrace.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QColor>
@@ -35,6 +42,7 @@
 #include <potracelib.h>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -190,6 +198,175 @@ void ColourPotrace(benchmark::State& state)
     potrace_param_free(param);
 }
 
+// ---- the brush ink of a scanned drawing, in interleaved rounds
+
+// Black ink on white, as the scan would be.
+Grey BrushInkGrey()
+{
+    const std::vector<uint8_t>& ink = bench_ink::InkMask(1);
+    Grey grey(bench_ink::kInkSize, bench_ink::kInkSize);
+    for (int y = 0; y < bench_ink::kInkSize; ++y) {
+        BM_PixelGray8* row = grey.GetPixelAt(0, unsigned(y));
+        for (int x = 0; x < bench_ink::kInkSize; ++x)
+            row[x].v = ink[std::size_t(y) * bench_ink::kInkSize + std::size_t(x)] ? 0 : 255;
+    }
+    return grey;
+}
+
+PotraceTrace::Mask BrushInkMask()
+{
+    PotraceTrace::Mask mask;
+    mask.width = mask.height = bench_ink::kInkSize;
+    mask.ink = bench_ink::InkMask(1);
+    return mask;
+}
+
+PotraceBitmap BitmapOf(const PotraceTrace::Mask& mask)
+{
+    PotraceBitmap bitmap = Blank(mask.width, mask.height);
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.At(x, y))
+                bitmap.Set(x, y);
+    return bitmap;
+}
+
+// The mask as a picture, 0 ink and 255 paper.
+QImage MaskPicture(const PotraceTrace::Mask& mask)
+{
+    QImage image(mask.width, mask.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            image.scanLine(y)[x] = mask.At(x, y) ? 0 : 255;
+    return image;
+}
+
+// The area where a fill and the picture differ, as a share of the picture.
+double PictureDifference(const QImage& fill, const QImage& picture)
+{
+    double sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            sum += std::abs(qGray(fill.pixel(x, y)) - qGray(picture.pixel(x, y)));
+    return sum / 255.0 / (double(picture.width()) * picture.height());
+}
+
+// A digest of a drawing's strokes (points and knots, layer by layer, in
+// their order) and of its contours (boxes and nesting, in pre-order), so
+// that a change of speed can be shown to leave the drawing as it was.
+double DrawingDigest(const GR_VectorDrawingObj& drawing)
+{
+    std::uint32_t h = 2166136261u;
+    auto mix = [&h](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<const unsigned char*>(data)[i]) * 16777619u;
+    };
+    for (const GR_LayerNode* node = drawing.GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+        const GR_Layer* layer = node->GetLayer();
+        if (!layer)
+            continue;
+        for (const GR_VectorStroke* stroke : layer->GetStrokes()) {
+            const GR_BezierPath2d& path = stroke->GetPath();
+            mix(path.GetPoints().data(), path.GetPoints().size() * sizeof(GR_BezierPath2d::Point));
+            for (unsigned k = 0; k < path.GetKnotCount(); ++k) {
+                const unsigned knot = path.GetKnot(k);
+                mix(&knot, sizeof knot);
+            }
+        }
+        for (const GR_Contour* c = layer->GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c)) {
+            const GR_Box2d& box = c->GetBox();
+            const double sides[4] = {box.m_min.x, box.m_min.y, box.m_max.x, box.m_max.y};
+            mix(sides, sizeof sides);
+            int depth = 0;
+            for (const GR_Contour* p = c->GetParent().get(); p; p = p->GetParent().get())
+                ++depth;
+            mix(&depth, sizeof depth);
+        }
+    }
+    return double(h);
+}
+
+int64_t Segments(const std::vector<std::unique_ptr<GR_StrokeData>>& strokes)
+{
+    int64_t n = 0;
+    for (const auto& stroke : strokes)
+        n += stroke->GetPath().GetSegmentCount();
+    return n;
+}
+
+int64_t Segments(const potrace_state_t* state)
+{
+    int64_t n = 0;
+    for (const potrace_path_t* p = state ? state->plist : nullptr; p; p = p->next)
+        n += p->curve.n;
+    return n;
+}
+
+// The whole black and white vectorisation of the grey scan into a drawing
+// beside libpotrace's default trace (curves, speckles of up to 2 pixels
+// dropped; the map has none) of the same ink as a bitmap. Each side's
+// segments and the area where its curves, filled back, differ from the
+// bitmap come after the times.
+void BrushInkRounds(benchmark::State& state)
+{
+    const Grey grey = BrushInkGrey();
+    const PotraceTrace::Mask mask = BrushInkMask();
+    PotraceBitmap bitmap = BitmapOf(mask);
+    potrace_param_t* param = potrace_param_default();
+    CAnimationSetObj project;
+    const AS_CellIterator cells;
+    const std::vector<std::function<void()>> sides = {
+        [&] {
+            IM_BmpVectorize vectorizer(cells, &project);
+            std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&grey));
+            benchmark::DoNotOptimize(drawing.get());
+        },
+        [&] { RunPotrace(param, bitmap); }};
+    std::vector<bench_rounds::Times> all;
+    for (auto _ : state)
+        bench_rounds::Append(all, bench_rounds::Interleave(sides, 7));
+    bench_rounds::ReportPair(state, all, "potrace");
+
+    const QImage picture = MaskPicture(mask);
+    IM_BmpVectorize vectorizer(cells, &project);
+    std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&grey));
+    std::vector<GR_StrokeData const*> strokes;
+    for (const auto& stroke : vectorizer.GetResultStrokes())
+        strokes.push_back(stroke.get());
+    state.counters["ours_segments"] = double(Segments(vectorizer.GetResultStrokes()));
+    state.counters["ours_drawing"] = DrawingDigest(*drawing);
+    state.counters["ours_diff"] = PictureDifference(PotraceTrace::FillStrokes(strokes, mask.width, mask.height), picture);
+    potrace_bitmap_t view = bitmap.View();
+    potrace_state_t* traced = potrace_trace(param, &view);
+    state.counters["potrace_segments"] = double(Segments(traced));
+    potrace_state_free(traced);
+    QImage reference;
+    PotraceTrace::Trace(mask, &reference);
+    state.counters["potrace_diff"] = PictureDifference(reference, picture);
+    potrace_param_free(param);
+}
+
+void BrushInk(benchmark::State& state)
+{
+    const Grey grey = BrushInkGrey();
+    CAnimationSetObj project;
+    const AS_CellIterator cells;
+    for (auto _ : state) {
+        IM_BmpVectorize vectorizer(cells, &project);
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&grey));
+        benchmark::DoNotOptimize(drawing.get());
+    }
+}
+
+void BrushInkPotrace(benchmark::State& state)
+{
+    PotraceBitmap bitmap = BitmapOf(BrushInkMask());
+    potrace_param_t* param = potrace_param_default();
+    for (auto _ : state)
+        RunPotrace(param, bitmap);
+    potrace_param_free(param);
+}
+
 Grey NoisyGrey(unsigned width, unsigned height)
 {
     Grey grey(width, height);
@@ -326,6 +503,11 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("cvn.bitmap.*=false"));
     benchmark::RegisterBenchmark("bw_line_art/ours/2000x2000", BlackAndWhite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bw_line_art/potrace/2000x2000", BlackAndWhitePotrace)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("brush_ink/ours/2048x2048", BrushInk)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("brush_ink/potrace/2048x2048", BrushInkPotrace)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("brush_ink/rounds_vs_potrace/2048x2048", BrushInkRounds)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RegisterBenchmark("colour_32/ours/1000x1000", Colour)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("colour_32/potrace_per_colour/1000x1000", ColourPotrace)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("filter_mean/ours/4000x3000", Filter)->Unit(benchmark::kMillisecond);
@@ -336,6 +518,7 @@ int main(int argc, char** argv)
         ->Iterations(3);
     return BenchMainWithRatios(argc, argv,
                                {{"bw_line_art/ours/2000x2000", "bw_line_art/potrace/2000x2000"},
+                                {"brush_ink/ours/2048x2048", "brush_ink/potrace/2048x2048"},
                                 {"colour_32/ours/1000x1000", "colour_32/potrace_per_colour/1000x1000"},
                                 {"filter_mean/ours/4000x3000", "filter_mean/plain_loop/4000x3000"},
                                 {"level_100_frames/ours/1280x720/iterations:3",

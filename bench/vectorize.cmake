@@ -4,5 +4,5 @@
 find_library(CVN_POTRACE_LIBRARY potrace)
 if(CVN_POTRACE_LIBRARY)
   cvn_benchmark(vectorize ${CMAKE_CURRENT_LIST_DIR}/VectorizeBench.cpp
-    DEPS cvn_import cvn_dragdrop_drops cvn_test_scene cvn_bench_ratios ${CVN_POTRACE_LIBRARY})
+    DEPS cvn_import cvn_dragdrop_drops cvn_test_scene cvn_test_import cvn_bench_ratios ${CVN_POTRACE_LIBRARY})
 endif()

@@ -69,7 +69,8 @@ ICG_LoadDlg* MainApplication::NewDashboard()
 void MainApplication::OnFileOpenICloud()
 {
     ICG_LoadDlg* dashboard = NewDashboard();
-    dashboard->BeginListing(1);
+    // The cloud library: the shared folders alone.
+    dashboard->BeginListing(1, false);
     IC::ListFilesOnICloudAll(dashboard, ".hwpi .skg", true);
     for (const std::string& shared : IC::ContainerFolders())
         dashboard->AddSavedProjects(SavedProjectsIn(shared), true);

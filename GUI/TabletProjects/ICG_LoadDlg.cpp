@@ -200,9 +200,10 @@ void ICG_LoadDlg::ICloudDisable()
     emit cloudDisabled();
 }
 
-void ICG_LoadDlg::BeginListing(int listings)
+void ICG_LoadDlg::BeginListing(int listings, bool documents)
 {
     m_pendingListings = listings;
+    m_documents = documents;
     m_cloudOff = false;
     ShowStatus();
 }
@@ -228,14 +229,7 @@ void ICG_LoadDlg::AddSavedProjects(const QStringList& packages, bool onCloud)
         m_model->appendRow(item);
         UpdateItemIcon(item, nullptr);
     }
-    m_listView->setModel(m_model);
-    connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &ICG_LoadDlg::UpdateButtonStates, Qt::UniqueConnection);
-    m_listView->setIconSize(QSize(160, 140));
-    m_listView->setSpacing(30);
-    m_listView->setUniformItemSizes(true);
-    m_listView->viewport()->installEventFilter(this);
-    m_model->sort(0, Qt::AscendingOrder);
+    ShowItems();
     UpdateButtonStates();
     ShowStatus();
 }
@@ -249,7 +243,9 @@ void ICG_LoadDlg::ShowStatus()
 {
     if (!m_statusLabel)
         return;
-    QStringList places{tr("the Documents folder (%1)").arg(QString::fromStdString(IC::LocalDir()))};
+    QStringList places;
+    if (m_documents)
+        places << tr("the Documents folder (%1)").arg(QString::fromStdString(IC::LocalDir()));
     if (!m_cloudOff)
         for (const std::string& folder : IC::ContainerFolders())
             if (!folder.empty())
@@ -288,6 +284,11 @@ void ICG_LoadDlg::SetList(const std::vector<std::string>& names, bool onCloud)
             continue;
         m_model->appendRow(NewItem(text, onCloud));
     }
+    ShowItems();
+}
+
+void ICG_LoadDlg::ShowItems()
+{
     m_listView->setModel(m_model);
     connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &ICG_LoadDlg::UpdateButtonStates, Qt::UniqueConnection);

@@ -55,7 +55,8 @@ public:
 
     // The listings asked for: until that many have answered the dashboard
     // says where it is looking, then what it found there.
-    void BeginListing(int listings);
+    // `documents`: whether the Documents folder is among the places looked in.
+    void BeginListing(int listings, bool documents = true);
     // This program's projects: the package folders (full paths) of one
     // place, in the shared folder or not.
     void AddSavedProjects(const QStringList& packages, bool onCloud);
@@ -140,6 +141,8 @@ private:
     QStandardItem* FirstWithBase(const QString& base);
     void IndexRows();
     void IndexNames();
+    // The model's rows in the list view, sorted by name.
+    void ShowItems();
 
     QListView* m_listView = nullptr;
     QStandardItemModel* m_model = nullptr;
@@ -173,6 +176,7 @@ private:
     QLabel* m_statusLabel = nullptr;
     int m_pendingListings = 0;
     bool m_cloudOff = false;
+    bool m_documents = true;
     void ListingAnswered();
     void ShowStatus();
 };

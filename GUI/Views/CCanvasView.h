@@ -530,12 +530,20 @@ protected:
     // faster, the first frames of each playback are drawn each way in turn
     // and timed to the screen: the faster way on the scene being played
     // draws the rest of it, and what is shown after it, whatever start-up's
-    // measure of its own shapes said.
+    // measure of its own shapes said. The way chosen is watched on: when
+    // its frames fall behind the playback's rate, the other way takes over,
+    // and keeps it unless it draws slower still. The first OpenGL frames
+    // of a scene also build its canvas objects, which can make them look
+    // slower than they are.
     void OnDraw() override;
 
 public:
     // The frames each way a playback times before it chooses.
     static constexpr int kTimedFrames = 2;
+    // The frames the way chosen is watched over before it is judged, and
+    // those the other way, after it takes over.
+    static constexpr int kWatchedFrames = 6;
+    static constexpr int kJudgedFrames = 12;
     // Whether the last frame was drawn in software.
     bool DrewInSoftware() const { return m_drewInSoftware; }
     // Replaces the clock of the timed frames (tests): given the way a frame
@@ -545,6 +553,9 @@ public:
 private:
     // The preferences ask for the faster way, and this view can draw both.
     bool ChoosesFaster() const;
+    // Counts a frame of the way chosen; at the end of a watch, the other
+    // way takes over, or the one it took over from comes back.
+    void Watch(double ms);
     // The scene object, then the current drawing and the tools' feedback,
     // in the order the camera view draws them in place.
     void AttachCanvasObj();
@@ -566,6 +577,12 @@ private:
     int m_timed[2] = {0, 0};
     double m_fastest[2] = {0, 0};
     int m_chosen = -1; // 1 software, 0 OpenGL
+    // The watch of the way chosen: its frames and their time so far, the
+    // ways taken over, and the mean of the way left.
+    int m_watched = 0;
+    double m_watchedMs = 0;
+    int m_switches = 0;
+    double m_leftMs = 0;
     bool m_drewInSoftware = false;
 };
 

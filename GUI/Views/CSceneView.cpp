@@ -300,9 +300,33 @@ bool CSceneView::NeedsSoftwarePass() const
     return false;
 }
 
+void CSceneView::Watch(double ms)
+{
+    m_watchedMs += ms;
+    if (++m_watched < (m_switches == 0 ? kWatchedFrames : kJudgedFrames))
+        return;
+    const double mean = m_watchedMs / m_watched;
+    m_watched = 0;
+    m_watchedMs = 0;
+    if (m_switches == 0) {
+        // Within the rate, with a margin for the rest of a frame's turn.
+        CAnimationSetObj* set = GetAnimationSet() ? GetAnimationSet() : CAnimationSetObj::s_pAS;
+        const int rate = set ? set->GetPlaybackFrameRate() : 0;
+        if (rate <= 0 || mean <= 0.9 * 1000.0 / rate)
+            return;
+        m_leftMs = mean;
+    } else if (mean <= m_leftMs) {
+        m_switches = 2;
+        return;
+    }
+    m_chosen = 1 - m_chosen;
+    ++m_switches;
+}
+
 void CSceneView::OnDraw()
 {
     const bool timed = ChoosesFaster() && m_playing && m_chosen < 0;
+    const bool watched = ChoosesFaster() && m_playing && m_chosen >= 0 && m_switches < 2;
     const bool software = NeedsSoftwarePass();
     QElapsedTimer clock;
     clock.start();
@@ -321,6 +345,12 @@ void CSceneView::OnDraw()
         ++m_timed[way];
         if (m_timed[0] >= kTimedFrames && m_timed[1] >= kTimedFrames)
             m_chosen = m_fastest[1] < m_fastest[0] ? 1 : 0;
+    } else if (watched) {
+        // Not waited for on the screen: that would hold up every frame.
+        double ms = double(clock.nsecsElapsed()) * 1e-6;
+        if (FrameTimes())
+            ms = FrameTimes()(software, ms);
+        Watch(ms);
     }
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     if (!m_camera || !DrawsWithOpenGL() || !preferences || preferences->FramesMeasured()
@@ -352,6 +382,8 @@ void CSceneView::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
         m_playing = true;
         m_timed[0] = m_timed[1] = 0;
         m_chosen = -1;
+        m_watched = m_switches = 0;
+        m_watchedMs = m_leftMs = 0;
     } else if (data.state == AS_CellIteratorObserverData::ePlaybackStopped) {
         m_playing = false;
     }

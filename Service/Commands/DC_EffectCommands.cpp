@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -440,18 +441,32 @@ UT_Command* DC_CreateEffectAroundCommand::Execute()
     UT_Command* created = DC_CreateEffectCommand::Execute();
     if (!created || GetCreated().empty() || target == AS_NoLevelId || !CanWrap(scene->GetLevelPtr(target)))
         return created;
+    const DopeSheetLevelId effect = GetCreated().front();
     const int parent = order->GetParentIdxOfLevel(target);
-    // The particle effects' case: beside a parameter group's child the
-    // effect became the target's child; nothing to wrap.
-    if (parent >= 0 && dynamic_cast<AS_ParamGroupLevel*>(scene->GetLevelPtr(order->GetLevelId(parent))))
+    const bool inGroup =
+        parent >= 0 && dynamic_cast<AS_ParamGroupLevel*>(scene->GetLevelPtr(order->GetLevelId(parent))) != nullptr;
+    // Beside a parameter group's child the new effect became the target's
+    // child: a particle effect's template is its first child, so it stays.
+    const bool particles =
+        EffectType() == FX_Factory::eNatureParticles || EffectType() == FX_Factory::eBlockbusterParticles;
+    if (inGroup && particles)
         return created;
     // The selection undo and redo give back is the one of the moment.
     AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
     if (cells.GetDopeSheet() != scene || cells.GetCompositionOrder() != order)
         cells.Initialize(scene, order);
     auto before = std::make_unique<DC_ReSwitchLevelCommand>(m_animationSet, m_notify, cells, GetSceneId());
-    if (!order->ChangeParent(order->GetIdxFromLevelId(target), order->GetIdxFromLevelId(GetCreated().front())))
+    // Any other effect takes the target's place in the group (a skinned
+    // drawing stays in the skeleton's deformed group) and holds it.
+    if (inGroup) {
+        order->ChangeParent(order->GetIdxFromLevelId(effect), parent);
+        order->ReorderLevel(order->GetIdxFromLevelId(effect), order->GetIdxFromLevelId(target), true);
+    }
+    if (order->GetParentIdxOfLevel(effect) != parent
+        || !order->ChangeParent(order->GetIdxFromLevelId(target), order->GetIdxFromLevelId(effect))) {
+        std::unique_ptr<UT_Command>(before->Execute());
         return created;
+    }
     // Undone in the opposite order: the target comes back out, then the
     // effect goes.
     auto group = std::make_unique<UT_ComplexCommand>();

@@ -212,6 +212,7 @@ public:
 
 protected:
     AS_COVisIdx Target() const { return m_target; }
+    int EffectType() const { return m_effectType; }
 
 private:
     UT_String m_name;
@@ -222,7 +223,10 @@ private:
 };
 
 // One effect level made beside the target as above, with the target's
-// branch then moved under it, so that the effect acts on what was chosen.
+// branch then moved under it, so that the effect acts on what was chosen;
+// inside a parameter group (a skinned drawing) the effect takes the
+// target's place there, but a particle effect keeps the target as its
+// template child.
 // A target that is no element an effect acts on (a camera, a sound, a bone,
 // a parameter group, none) stays where it is. One reverse undoes both.
 class DC_CreateEffectAroundCommand : public DC_CreateEffectCommand

@@ -452,8 +452,9 @@ int AS_DSComposeSkeletonLevel::Compose(AS_CompositionOrder& order, AS_DopeSheetL
         Push(*m_compositor, depth, state);
         return 0;
     }
-    bool const resting = m_compositor->m_disableEffects || m_compositor->m_disableBoneTransforms
-                         || m_compositor->m_showEnvelope || !order.IsSceneVisible(int(index));
+    // Bones are no effect: disabling the effects leaves a pose bent.
+    bool const resting = m_compositor->m_disableBoneTransforms || m_compositor->m_showEnvelope
+                         || !order.IsSceneVisible(int(index));
     state.m_inEffectGroup = false;
     AS_SkeletonLevelObj::Attributes const attributes = SkeletonAttributes(skeleton);
 
@@ -581,7 +582,9 @@ int AS_DSComposeEffectLevel::Compose(AS_CompositionOrder& order, AS_DopeSheetLev
     m_data = data;
     FX_Base* effect = m_effectLevel ? m_effectLevel->GetEffect() : nullptr;
     bool const current = currentLevel != AS_NoLevelId && level && level->GetLevelId() == currentLevel;
-    m_disabled = (m_compositor->m_disableEffects || !Shown(order, index, level, currentLevel)) && !current;
+    // A hidden effect still shows while it is the one chosen; disabling
+    // all effects disables that one too.
+    m_disabled = m_compositor->m_disableEffects || (!Shown(order, index, level, currentLevel) && !current);
     if (!effect)
         return Push(depth, state);
     switch (effect->GetEffectType()) {

@@ -487,9 +487,16 @@ GR_DrawingObjDecoratorBase* GR_DrawingObjDecoratorFactory::GetDecorator(GR_PageE
 void GR_DrawingObjDecoratorFactory::convertDeformationReferential(
     CGraphicOps& ops, std::pair<GR_Deform::Deformation, VS_Matrix>* deformation, GR_Deform::Deformation& out)
 {
-    if (!deformation)
-        return;
+    if (deformation)
+        convertDeformationReferential(ops, deformation->first, deformation->second, out);
+}
+
+void GR_DrawingObjDecoratorFactory::convertDeformationReferential(CGraphicOps& ops,
+                                                                 GR_Deform::Deformation const& deformation,
+                                                                 VS_Matrix const& skeletonMatrix,
+                                                                 GR_Deform::Deformation& out)
+{
     GR_DeformedData::DeformedDrawingRenderer renderer(ops);
-    renderer.setupDeformationMatrix(deformation->second);
-    out.transformCopy(deformation->first, renderer);
+    renderer.setupDeformationMatrix(skeletonMatrix);
+    out.transformCopy(deformation, renderer);
 }

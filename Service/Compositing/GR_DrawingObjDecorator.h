@@ -129,4 +129,8 @@ public:
     static void convertDeformationReferential(CGraphicOps& ops,
                                               std::pair<GR_Deform::Deformation, VS_Matrix>* deformation,
                                               GR_Deform::Deformation& out);
+    // The same under another skeleton matrix (a drop shadow's copy of the
+    // pose is composed under the skeleton's matrix times the shadow's).
+    static void convertDeformationReferential(CGraphicOps& ops, GR_Deform::Deformation const& deformation,
+                                              VS_Matrix const& skeletonMatrix, GR_Deform::Deformation& out);
 };

@@ -445,7 +445,28 @@ void GR_VectorDrawingObj::LoadGraph(CPersistentStore& store, std::vector<GR_Vect
 
 UT_Node* GR_VectorDrawingObj::LoadNode(CPersistentStore& store, std::vector<GR_VectorStroke*>& refused)
 {
-    return LoadNodeAt(store, refused, 0);
+    if (m_loading)
+        return LoadNodeAt(store, refused, 0);
+    // A node read on its own, as an undo step keeps one, names the paths its
+    // strokes share by the register of its own stream: it needs a load state
+    // of its own to find them again, and to free what it read on a failure.
+    LoadState state;
+    m_loading = &state;
+    try {
+        UT_Node* node = LoadNodeAt(store, refused, 0);
+        m_loading = nullptr;
+        return node;
+    } catch (...) {
+        m_loading = nullptr;
+        for (GR_VectorStroke* stroke : refused)
+            delete stroke;
+        refused.clear();
+        for (UT_Node* node : state.nodes)
+            delete node;
+        for (GR_Layer* layer : state.layers)
+            delete layer;
+        throw;
+    }
 }
 
 // The new node stays on the load state's list until its parent takes it.

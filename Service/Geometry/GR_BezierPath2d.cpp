@@ -1,8 +1,14 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_RunBox_p.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -71,8 +77,31 @@ bool GR_BezierPath2d::SetChecked(std::vector<Point> points, std::vector<uint16_t
 
 bool GR_BezierPath2d::IsFinite() const
 {
-    return std::all_of(m_points.begin(), m_points.end(),
-                       [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+    // Searches ask this of every path they are given. A float is infinite
+    // or NaN when its exponent bits are all set; whole blocks of points are
+    // looked at without a branch.
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    const std::size_t n = m_points.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(Point) == 2 * sizeof(float));
+    const __m128i exponent = _mm_set1_epi32(int(kExponent));
+    constexpr std::size_t kBlock = 32; // points, two to a vector
+    for (; i + kBlock <= n; i += kBlock) {
+        __m128i any = _mm_setzero_si128();
+        for (std::size_t k = i; k < i + kBlock; k += 2) {
+            const __m128i v = _mm_castps_si128(_mm_loadu_ps(&m_points[k].x));
+            any = _mm_or_si128(any, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
+        }
+        if (_mm_movemask_epi8(any))
+            return false;
+    }
+#endif
+    std::uint32_t any = 0;
+    for (; i < n; ++i)
+        any |= std::uint32_t((std::bit_cast<std::uint32_t>(m_points[i].x) & kExponent) == kExponent)
+               | std::uint32_t((std::bit_cast<std::uint32_t>(m_points[i].y) & kExponent) == kExponent);
+    return any == 0;
 }
 
 bool GR_BezierPath2d::IsKnot(std::size_t i) const
@@ -532,22 +561,7 @@ GR_Box2d GR_BezierPath2d::GetBox(const Interval& interval) const
         GR_Point2d hi = lo;
         for (unsigned i = a + 2; i < b; ++i)
             Stretch(lo, hi, m_points[i].ToPoint2d());
-        auto closeMin = [&box](double& side, double v, GR_Box2d::Side kind) {
-            if (v <= side) {
-                side = v;
-                box.m_kind[kind] = GR_Constants::kClosed;
-            }
-        };
-        auto closeMax = [&box](double& side, double v, GR_Box2d::Side kind) {
-            if (v >= side) {
-                side = v;
-                box.m_kind[kind] = GR_Constants::kClosed;
-            }
-        };
-        closeMin(box.m_min.x, lo.x, GR_Box2d::kMinX);
-        closeMax(box.m_max.x, hi.x, GR_Box2d::kMaxX);
-        closeMin(box.m_min.y, lo.y, GR_Box2d::kMinY);
-        closeMax(box.m_max.y, hi.y, GR_Box2d::kMaxY);
+        GR_CloseInnerSides(box, lo.x, lo.y, hi.x, hi.y);
     }
     box.Add(m_points[b].ToPoint2d(), interval.m_toKind);
     return box;

@@ -277,8 +277,15 @@ private:
     std::vector<uint16_t> m_knots;
     uint32_t m_fixedDegree = 0;
 
+    // The boxes of a path's runs as GetBox gives them, found from the kept
+    // boxes of blocks of its points: the halving searches ask for the box
+    // of every run they visit.
+    class RunBoxes;
     // The halving search of the whole of both paths (finite, not empty).
     int SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<GR_Segment2d::Intersection>& out) const;
+    int SearchRuns(const RunBoxes& mineBoxes, const GR_BezierPath2d& other, const RunBoxes& theirBoxes,
+                   Interval& mine, Interval& theirs, std::vector<GR_Segment2d::Intersection>& out) const;
+    int SearchSelf(const RunBoxes& boxes, Interval& run, std::vector<GR_Segment2d::Intersection>& out) const;
     Interval GetSearchInterval(const GR_BezierPath2d& other, bool withEnds) const;
     bool MayCutInside(const PairProbe& probe, const GR_BezierPath2d& other, bool withEnds) const;
     int SearchProbed(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,

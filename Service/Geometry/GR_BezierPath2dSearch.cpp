@@ -4,10 +4,18 @@
 // take part in no search: their boxes would overlap everything.
 
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_RunBox_p.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -126,6 +134,82 @@ bool FiniteSegment(const GR_Segment2d& s)
 
 } // namespace
 
+class GR_BezierPath2d::RunBoxes
+{
+public:
+    explicit RunBoxes(const GR_BezierPath2d& path)
+        : m_path(path)
+    {
+        const std::vector<Point>& points = path.m_points;
+        m_blocks.reserve(points.size() / kBlock);
+        for (std::size_t first = 0; first + kBlock <= points.size(); first += kBlock) {
+            Block b{points[first].x, points[first].y, points[first].x, points[first].y};
+            for (std::size_t i = first + 1; i < first + kBlock; ++i)
+                b.Stretch(points[i].x, points[i].y, points[i].x, points[i].y);
+            m_blocks.push_back(b);
+        }
+    }
+
+    // What m_path.GetBox(interval) gives, step for step.
+    GR_Box2d Box(const Interval& interval) const
+    {
+        GR_Box2d box;
+        if (interval.m_from >= interval.m_to || interval.m_to >= m_path.GetKnotCount())
+            return box;
+        const unsigned a = m_path.GetKnot(interval.m_from);
+        const unsigned b = m_path.GetKnot(interval.m_to);
+        const std::vector<Point>& points = m_path.m_points;
+        if (a >= b || b >= points.size())
+            return box;
+        box.Add(points[a].ToPoint2d(), interval.m_fromKind);
+        if (b > a + 1) {
+            // The inner points in their order: a side moves to an extreme
+            // on or beyond it, so a block's extremes stand for its points.
+            Block inner{points[a + 1].x, points[a + 1].y, points[a + 1].x, points[a + 1].y};
+            unsigned i = a + 2;
+            for (; i < b && i % kBlock; ++i)
+                inner.Stretch(points[i].x, points[i].y, points[i].x, points[i].y);
+            for (; i + kBlock <= b; i += kBlock) {
+                const Block& k = m_blocks[i / kBlock];
+                inner.Stretch(k.loX, k.loY, k.hiX, k.hiY);
+            }
+            for (; i < b; ++i)
+                inner.Stretch(points[i].x, points[i].y, points[i].x, points[i].y);
+            GR_CloseInnerSides(box, inner.loX, inner.loY, inner.hiX, inner.hiY);
+        }
+        box.Add(points[b].ToPoint2d(), interval.m_toKind);
+        return box;
+    }
+
+    bool Meet(const Interval& mine, const RunBoxes& other, const Interval& theirs) const
+    {
+        const GR_Box2d a = Box(mine);
+        const GR_Box2d b = other.Box(theirs);
+        return !a.IsEmpty() && !b.IsEmpty() && a.IsIntersecting(b);
+    }
+
+private:
+    static constexpr unsigned kBlock = 16;
+    struct Block
+    {
+        float loX, loY, hiX, hiY;
+        void Stretch(float lx, float ly, float hx, float hy)
+        {
+            if (lx <= loX)
+                loX = lx;
+            if (hx >= hiX)
+                hiX = hx;
+            if (ly <= loY)
+                loY = ly;
+            if (hy >= hiY)
+                hiY = hy;
+        }
+    };
+    const GR_BezierPath2d& m_path;
+    // Block k holds points k * kBlock to (k + 1) * kBlock - 1.
+    std::vector<Block> m_blocks;
+};
+
 GR_Bezier2d GR_BezierPath2d::GetSearchBezier(unsigned i, GR_Constants::Boundary from, GR_Constants::Boundary to) const
 {
     GR_Bezier2d bez = GetSegmentBezier(i);
@@ -140,7 +224,16 @@ GR_Bezier2d GR_BezierPath2d::GetSearchBezier(unsigned i, GR_Constants::Boundary 
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, Interval& mine, Interval& theirs,
                                       std::vector<Intersection>& out) const
 {
-    if (!BoxesMeet(*this, mine, other, theirs))
+    const RunBoxes mineBoxes(*this);
+    if (&other == this)
+        return SearchRuns(mineBoxes, other, mineBoxes, mine, theirs, out);
+    return SearchRuns(mineBoxes, other, RunBoxes(other), mine, theirs, out);
+}
+
+int GR_BezierPath2d::SearchRuns(const RunBoxes& mineBoxes, const GR_BezierPath2d& other, const RunBoxes& theirBoxes,
+                                Interval& mine, Interval& theirs, std::vector<Intersection>& out) const
+{
+    if (!mineBoxes.Meet(mine, theirBoxes, theirs))
         return 0;
     const bool splitMine = Spans2(mine);
     const bool splitTheirs = Spans2(theirs);
@@ -148,22 +241,22 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, Interval& mi
         Interval ml, mh, tl, th;
         Halve(mine, ml, mh);
         Halve(theirs, tl, th);
-        int n = GetIntersections(other, ml, tl, out);
-        n += GetIntersections(other, ml, th, out);
-        n += GetIntersections(other, mh, tl, out);
-        return n + GetIntersections(other, mh, th, out);
+        int n = SearchRuns(mineBoxes, other, theirBoxes, ml, tl, out);
+        n += SearchRuns(mineBoxes, other, theirBoxes, ml, th, out);
+        n += SearchRuns(mineBoxes, other, theirBoxes, mh, tl, out);
+        return n + SearchRuns(mineBoxes, other, theirBoxes, mh, th, out);
     }
     if (splitMine) {
         Interval ml, mh;
         Halve(mine, ml, mh);
-        const int n = GetIntersections(other, ml, theirs, out);
-        return n + GetIntersections(other, mh, theirs, out);
+        const int n = SearchRuns(mineBoxes, other, theirBoxes, ml, theirs, out);
+        return n + SearchRuns(mineBoxes, other, theirBoxes, mh, theirs, out);
     }
     if (splitTheirs) {
         Interval tl, th;
         Halve(theirs, tl, th);
-        const int n = GetIntersections(other, mine, tl, out);
-        return n + GetIntersections(other, mine, th, out);
+        const int n = SearchRuns(mineBoxes, other, theirBoxes, mine, tl, out);
+        return n + SearchRuns(mineBoxes, other, theirBoxes, mine, th, out);
     }
     const GR_Bezier2d a = GetSearchBezier(mine.m_from, mine.m_fromKind, mine.m_toKind);
     const GR_Bezier2d b = other.GetSearchBezier(theirs.m_from, theirs.m_fromKind, theirs.m_toKind);
@@ -321,15 +414,20 @@ int GR_BezierPath2d::GetIntersections(bool withEnds, std::vector<Intersection>& 
 
 int GR_BezierPath2d::GetIntersections(Interval& run, std::vector<Intersection>& out) const
 {
+    return SearchSelf(RunBoxes(*this), run, out);
+}
+
+int GR_BezierPath2d::SearchSelf(const RunBoxes& boxes, Interval& run, std::vector<Intersection>& out) const
+{
     if (run.m_to >= GetKnotCount())
         return 0;
     if (Spans2(run)) {
         Interval low, high;
         Halve(run, low, high);
         high.m_fromKind = GR_Constants::kOpen;
-        int n = GetIntersections(low, out);
-        n += GetIntersections(high, out);
-        return n + GetIntersections(*this, low, high, out);
+        int n = SearchSelf(boxes, low, out);
+        n += SearchSelf(boxes, high, out);
+        return n + SearchRuns(boxes, *this, boxes, low, high, out);
     }
     if (run.m_to <= run.m_from)
         return 0;
@@ -379,6 +477,62 @@ struct RayReach
     {}
     double loX, hiX, loY, hiY;
 };
+
+// Whether the points of a block all lie on one side of a ray's reach, four
+// coordinates to a vector. The reach is rounded out to floats first so
+// that a float compares with it as with the double.
+class ClearBlocks
+{
+public:
+    static constexpr unsigned kPoints = 16;
+    ClearBlocks(const std::vector<GR_BezierPath2d::Point>& points, const RayReach& r)
+        : m_points(points)
+    {
+#if defined(__SSE2__)
+        const float loX = Above(r.loX), loY = Above(r.loY), hiX = Below(r.hiX), hiY = Below(r.hiY);
+        m_lo = _mm_setr_ps(loX, loY, loX, loY);
+        m_hi = _mm_setr_ps(hiX, hiY, hiX, hiY);
+#endif
+    }
+    // Points first to first + kPoints - 1.
+    bool Clear(unsigned first) const
+    {
+#if defined(__SSE2__)
+        if (std::size_t(first) + kPoints > m_points.size())
+            return false;
+        const float* p = &m_points[first].x;
+        __m128 below = _mm_castsi128_ps(_mm_set1_epi32(-1)), above = below;
+        for (unsigned k = 0; k < kPoints * 2; k += 4) {
+            const __m128 v = _mm_loadu_ps(p + k);
+            below = _mm_and_ps(below, _mm_cmplt_ps(v, m_lo));
+            above = _mm_and_ps(above, _mm_cmpgt_ps(v, m_hi));
+        }
+        // Lanes x, y, x, y: a side holds for all when both its lanes do.
+        const int b = _mm_movemask_ps(below), a = _mm_movemask_ps(above);
+        return (b & 5) == 5 || (b & 10) == 10 || (a & 5) == 5 || (a & 10) == 10;
+#else
+        (void)first;
+        return false;
+#endif
+    }
+
+private:
+    // The least float not below v, and the greatest not above it.
+    static float Above(double v)
+    {
+        const float f = float(v);
+        return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+    }
+    static float Below(double v)
+    {
+        const float f = float(v);
+        return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+    }
+    const std::vector<GR_BezierPath2d::Point>& m_points;
+#if defined(__SSE2__)
+    __m128 m_lo, m_hi;
+#endif
+};
 } // namespace
 
 bool GR_BezierPath2d::IsClearOfRay(const GR_Box2d& controlBox, const GR_Segment2d& ray)
@@ -423,8 +577,20 @@ int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& t
         }
         return sum;
     }
+    const ClearBlocks blocks(m_points, reach);
     for (unsigned i = 0; i < segments; ++i) {
-        const unsigned first = GetKnot(i), last = GetKnot(i + 1);
+        const unsigned first = GetKnot(i);
+        if (blocks.Clear(first)) {
+            // Every segment that ends inside the block shares its side.
+            const unsigned end = first + ClearBlocks::kPoints;
+            while (i + 1 < segments && GetKnot(i + 2) < end)
+                ++i;
+            if (GetKnot(i + 1) < end) {
+                startSides = sides(GetKnot(i + 1));
+                continue;
+            }
+        }
+        const unsigned last = GetKnot(i + 1);
         unsigned shared = startSides;
         unsigned endSides = startSides;
         for (unsigned k = first + 1; k <= last; ++k) {

@@ -196,12 +196,10 @@ Probe ProbeMovie(const QString& path)
     return probe;
 }
 
-std::vector<QImage> DecodeFrames(const QString& path, int width, int height)
+namespace {
+
+std::vector<QImage> Frames(QByteArray const& raw, int width, int height)
 {
-    const QByteArray raw = Run(QStringLiteral("ffmpeg"),
-                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                QStringLiteral("rgba"), QStringLiteral("-")});
     std::vector<QImage> frames;
     const int size = width * height * 4;
     for (int at = 0; size > 0 && at + size <= raw.size(); at += size) {
@@ -211,6 +209,27 @@ std::vector<QImage> DecodeFrames(const QString& path, int width, int height)
         frames.push_back(frame);
     }
     return frames;
+}
+
+} // namespace
+
+std::vector<QImage> DecodeFrames(const QString& path, int width, int height)
+{
+    return Frames(Run(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"),
+                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgba"),
+                       QStringLiteral("-")}),
+                  width, height);
+}
+
+std::vector<QImage> DecodeFramesScaled(const QString& path, int width, int height)
+{
+    return Frames(Run(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
+                       QStringLiteral("scale=%1:%2:flags=bicubic").arg(width).arg(height), QStringLiteral("-f"),
+                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgba"),
+                       QStringLiteral("-")}),
+                  width, height);
 }
 
 std::vector<std::int16_t> DecodeSound(const QString& path)

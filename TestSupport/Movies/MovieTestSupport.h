@@ -63,6 +63,9 @@ Probe ProbeMovie(const QString& path);
 
 // Every frame as RGBA pictures of the movie's size.
 std::vector<QImage> DecodeFrames(const QString& path, int width, int height);
+// Every frame scaled to the size (a movie of fixed size, DV, shown at the
+// picture's own).
+std::vector<QImage> DecodeFramesScaled(const QString& path, int width, int height);
 // The sound as interleaved 16-bit stereo at 44.1 kHz.
 std::vector<std::int16_t> DecodeSound(const QString& path);
 // Peak signal to noise ratio of the colour channels, in dB.

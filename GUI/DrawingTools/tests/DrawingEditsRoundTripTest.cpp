@@ -154,8 +154,9 @@ struct DrawingEditsRoundTripTest : DrawingToolsTest
 };
 } // namespace
 
-// Each seed a run of its own. 11 reaches an Optimize Drawing whose paste
-// split strokes the selection still named, read after they were freed.
+// Each seed a run of its own. 11 reached an Optimize Drawing whose paste
+// split strokes the selection still named, read after they were freed
+// (seen by the address sanitizer).
 struct SeededEditsTest : DrawingEditsRoundTripTest, testing::WithParamInterface<unsigned>
 {};
 

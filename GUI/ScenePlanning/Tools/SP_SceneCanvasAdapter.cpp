@@ -770,8 +770,6 @@ bool SP_SceneCanvasAdapter::HasBoneTransformationForLevel(AS_BaseLevelElement* e
         return false;
     if (m_toolManager && m_toolManager->IsCurrentToolManager() && m_toolManager->GetDisableBoneTransforms())
         return false;
-    if (m_settingsMgr && m_settingsMgr->DisableAllEffects())
-        return false;
     return order->IsSceneVisible(order->GetIdxFromLevelId(element->GetLevelId()));
 }
 

@@ -559,21 +559,60 @@ SR_EffectLayer::SR_EffectLayer(SR_BitMapCanvasQImage* image, double radius, doub
     , m_radius(radius)
     , m_angle(angle)
     , m_directional(directional)
-{}
+{
+    if (m_image && m_image->GetImage())
+        m_content = m_image->GetImage()->rect();
+}
+
+namespace {
+
+// The smallest box holding every pixel with any byte set; empty (x1 < x0)
+// when there is none.
+QRect ContentOf(QImage const& image)
+{
+    const int w = image.width(), h = image.height();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = 0;
+        while (first < w && !row[first])
+            ++first;
+        if (first == w)
+            continue;
+        int last = w - 1;
+        while (!row[last])
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+} // namespace
 
 void SR_EffectLayer::Prepare(SR_BitMapCanvas*, SR_Options const&)
 {
     auto* map = m_image ? dynamic_cast<BM_PixelMap<BM_PixelBgra32>*>(m_image->RenderTarget()) : nullptr;
-    if (!map)
+    QImage* image = m_image ? m_image->GetImage() : nullptr;
+    if (!map || !image)
+        return;
+    // Only what the group drew, and what the blur spreads it to, is worked
+    // on and shaded: a small element in a large view costs its own size.
+    const QRect drawn = ContentOf(*image);
+    m_content = drawn;
+    if (drawn.isEmpty())
         return;
     {
         BM_Bitmap::BufferRef reference;
         map->GetPixelBuffer().GetRef(reference, true);
         if (!map->GetBaseAddr())
             return;
-        for (unsigned y = 0; y < map->GetHeight(); ++y)
-            for (unsigned x = 0; x < map->GetWidth(); ++x) {
-                BM_PixelBgra32& p = *map->GetPixelAt(x, y);
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+            BM_PixelBgra32* row = map->GetPixelAt(unsigned(drawn.left()), unsigned(y));
+            for (int x = 0; x < drawn.width(); ++x) {
+                BM_PixelBgra32& p = row[x];
                 if (p.a == 0) {
                     p.b = p.g = p.r = 0;
                 } else {
@@ -582,23 +621,26 @@ void SR_EffectLayer::Prepare(SR_BitMapCanvas*, SR_Options const&)
                     p.r = std::uint8_t(p.r * p.a / 255);
                 }
             }
+        }
     }
     if (m_directional)
         SR_Filters::directionalBlur(map, m_angle, m_radius, 1.0, 1.0, false, true, false);
     else
         SR_Filters::radialBlur(map, m_radius, SR_Filters::eHigh, 1.0, false);
+    m_content = ContentOf(*image);
 }
 
 void SR_EffectLayer::Cover(SR_MaskLine& line, SR_Sampling const& s) const
 {
     line.Reset(s.y);
     const QImage* image = m_image ? m_image->GetImage() : nullptr;
-    const int width = std::min(line.count(), image ? image->width() : 0);
-    if (width <= 0 || s.y < 0 || s.y >= image->height())
+    const int width = std::min({line.count(), image ? image->width() : 0, m_content.right() + 1});
+    if (width <= m_content.left() || s.y < m_content.top() || s.y > m_content.bottom())
         return;
-    line.Touch(0, width - 1);
-    for (int x = 0; x < width; ++x)
-        if (qAlpha(image->pixel(x, s.y)) != 0)
+    const auto* row = reinterpret_cast<const QRgb*>(image->constScanLine(s.y));
+    line.Touch(m_content.left(), width - 1);
+    for (int x = m_content.left(); x < width; ++x)
+        if (qAlpha(row[x]) != 0)
             line[x].SetFull();
     clipCells(s, line);
 }
@@ -609,11 +651,11 @@ void SR_EffectLayer::Shade(SR_Sampling& s)
     Cover(line, s);
     if (!line.HasTouched())
         return;
-    const QImage* image = m_image->GetImage();
+    const auto* row = reinterpret_cast<const QRgb*>(m_image->GetImage()->constScanLine(s.y));
     for (int x = line.lowest(); x <= line.highest(); ++x) {
         if (line[x].IsEmpty())
             continue;
-        const QRgb p = image->pixel(x, s.y);
+        const QRgb p = row[x];
         const SR_Colour c(float(qBlue(p)), float(qGreen(p)), float(qRed(p)), float(qAlpha(p)) / 255.0f);
         if (c.a >= 1.0f)
             s.AddNoAlpha(x, line[x], c);

@@ -10,6 +10,8 @@
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Canvas/Software/SR_PolyLine.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -228,6 +230,8 @@ private:
     double m_radius;
     double m_angle;
     bool m_directional;
+    // The pixels shaded: the whole image, until Prepare finds what it holds.
+    QRect m_content;
 };
 
 class SR_FlattenLayer : public SR_Layer, public SR_LayerContainer

@@ -384,6 +384,44 @@ TEST_F(EffectCommandsTest, beside_a_level_under_a_parameter_group_the_effect_bec
     EXPECT_EQ(order->GetParentIdx(Node("Tint")), Node("Walk"));
 }
 
+TEST_F(EffectCommandsTest, an_effect_made_around_a_skinned_drawing_holds_it_inside_the_skin_group)
+{
+    // A drawing in a skeleton's deformed group: a shadow or a blur takes
+    // its place in the group and holds it, so the bones still bend it; a
+    // particle effect keeps it as its template, its child.
+    struct Case
+    {
+        const char* name;
+        int kind;
+        bool holds;
+    };
+    const Case cases[] = {{"Shade", FX_Factory::eDropShadow, true},
+                          {"Soft", FX_Factory::eBlur, true},
+                          {"Rain", FX_Factory::eNatureParticles, false}};
+    AS_DopeSheetLevelObj* group = AS_DopeSheetLevelObjFactory::_instance.CreateGroup(
+        eParameterGroupLevel, AS_ParamGroupLevel::eSkinGroup, UT_String("Params"), scene->GetNextLevelId());
+    ASSERT_NE(group, nullptr);
+    scene->AddLevel(group);
+    order->ChangeParent(Node("Walk"), Node(group->GetLevelId()));
+    const std::string before = SceneTests::Digest(*project);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        DC_CreateEffectAroundCommand create(project.get(), true, UT_String(c.name), c.kind, Visible("Walk"),
+                                            scene->GetId());
+        ASSERT_TRUE(Undo().ExecuteBorrowed(create, UT_String("Add an Element")));
+        ASSERT_NE(SceneTests::LevelNamed(*scene, c.name), nullptr);
+        if (c.holds) {
+            EXPECT_EQ(order->GetParentIdx(Node(c.name)), Node(group->GetLevelId())) << "in the group";
+            EXPECT_EQ(order->GetParentIdx(Node("Walk")), Node(c.name)) << "holding the drawing";
+        } else {
+            EXPECT_EQ(order->GetParentIdx(Node(c.name)), Node("Walk"));
+            EXPECT_EQ(order->GetParentIdx(Node("Walk")), Node(group->GetLevelId()));
+        }
+        ASSERT_TRUE(Undo().Undo());
+        EXPECT_EQ(SceneTests::Digest(*project), before) << "one undo gives all back";
+    }
+}
+
 TEST_F(EffectCommandsTest, each_effect_whose_name_cannot_be_made_unique_is_reported)
 {
     RecordingMessageHandler messages;

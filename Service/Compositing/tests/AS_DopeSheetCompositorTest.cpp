@@ -671,3 +671,34 @@ TEST(AS_DopeSheetCompositor, composing_through_a_cell_iterator_numbers_the_accep
     ASSERT_NE(EntryOf(data, sound), nullptr);
     EXPECT_EQ(EntryOf(data, sound)->m_index, 3);
 }
+
+TEST(AS_DopeSheetCompositor, disabling_the_effects_drops_every_effect_the_chosen_one_too_and_leaves_the_bones_bent)
+{
+    // A blur over a skinned drawing, the blur chosen; a shake over another
+    // drawing outside the skeleton.
+    ComposeTree tree;
+    tree.Add(eSkeletonLevel, 1);
+    tree.Add(eParameterGroupLevel, 2);
+    tree.Add(eBoneLevel, 3);
+    tree.Add(eParameterGroupLevel, 2);
+    AS_EffectLevel* blur = tree.AddEffect(new FX_BlurEffect, 3);
+    AS_BaseLevelElement* skin = tree.AddVector(4);
+    auto* shaking = new FX_ShakeEffect;
+    shaking->AddKeyFrame(2);
+    tree.AddEffect(shaking, 1);
+    AS_BaseLevelElement* shaken = tree.AddVector(2);
+    AS_SPCompositionOrder& order = tree.Build();
+    for (bool const disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "effects disabled" : "effects on");
+        AS_DopeSheetCompositor compositor;
+        AS_DopeSheetRenderData data;
+        compositor.Compose(data, order, 3, blur->GetLevelId(), nullptr, true, false, disabled, VL_ViewType::eCamera);
+        LevelInfo const* group = EntryOf(data, blur);
+        EXPECT_EQ(group != nullptr, !disabled) << "the chosen blur's group";
+        LevelInfo const* drawing = EntryOf(group ? *group->m_renderData : data, skin);
+        ASSERT_NE(drawing, nullptr);
+        EXPECT_NE(drawing->m_deformation, nullptr) << "the skin stays bent";
+        ASSERT_NE(EntryOf(data, shaken), nullptr);
+        EXPECT_EQ(EntryOf(data, shaken)->m_matrix.m[12] != 0.0f, !disabled) << "shaken one frame after its impulse";
+    }
+}

@@ -210,6 +210,38 @@ TEST(GR_VectorDrawingObjStream, strokes_sharing_a_path_write_it_once_and_share_i
     EXPECT_EQ(Stored(back, 76), twice);
 }
 
+// An undo step keeps a layer's node on its own: its second stroke names the
+// path the first one wrote, and reads back beside it.
+TEST(GR_VectorDrawingObjStream, a_node_read_on_its_own_finds_the_path_its_strokes_share)
+{
+    OneLayer one;
+    GR_StrokeData line = Polyline({{0, 0}, {10, 0}, {10, 7}});
+    ASSERT_TRUE(one.Add(line));
+    line.SetStartBreak(true);
+    ASSERT_TRUE(one.Add(line));
+    ASSERT_EQ(one.layer->GetStrokes().Front()->GetSharedPath(), one.layer->GetStrokes().Back()->GetSharedPath());
+    auto storedNode = [](GR_VectorDrawingObj const& drawing, UT_Node const& node) {
+        DB_MemFile mem;
+        CPersistentStore store(&mem, false);
+        store.SetFileVersion(76);
+        drawing.StoreNode(store, node);
+        return BytesOf(mem);
+    };
+    const Bytes stored = storedNode(one.drawing, *one.layer->GetLayerNode());
+
+    GR_VectorDrawingObj back;
+    std::vector<GR_VectorStroke*> refused;
+    Reader r(stored, 76);
+    std::unique_ptr<UT_Node> node(back.LoadNode(*r.store, refused));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(refused.empty());
+    auto* layerNode = dynamic_cast<GR_LayerNode*>(node.get());
+    ASSERT_NE(layerNode, nullptr);
+    ASSERT_NE(layerNode->GetLayer(), nullptr);
+    EXPECT_EQ(layerNode->GetLayer()->GetStrokeCount(), 2u);
+    EXPECT_EQ(storedNode(back, *node), stored);
+}
+
 TEST(GR_VectorDrawingObjStream, a_drawing_without_palettes_writes_an_empty_recovery_map_and_old_versions_load)
 {
     OneLayer one;

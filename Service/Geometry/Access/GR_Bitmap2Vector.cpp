@@ -224,12 +224,15 @@ void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int 
     AddFlag(x, y, k);
     AddFlag(bx, by, Opposite(k));
 
-    std::list<GR_Point2d> points;
+    // Grown at both ends in blocks: a boundary has a point per pixel edge.
+    std::deque<GR_Point2d> points;
     points.push_back(GR_Point2d((x + bx) / 2.0, (y + by) / 2.0));
 
     bool ended = WalkOneDirection(points, bx, by, Opposite(k), false);
-    if (!ended && points.size() > 1)
-        points.push_front(points.back());
+    if (!ended && points.size() > 1) {
+        const GR_Point2d closing = points.back();
+        points.push_front(closing);
+    }
     if constexpr (!std::is_same_v<Pixel, BM_Pixel1>) {
         if (ended)
             WalkOneDirection(points, x, y, k, true);
@@ -260,7 +263,7 @@ void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int 
 }
 
 template <class Pixel>
-bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::list<GR_Point2d>& points, int x, int y, int k, bool append)
+bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::deque<GR_Point2d>& points, int x, int y, int k, bool append)
 {
     int px = x, py = y;
     int qx = x + dirx[k], qy = y + diry[k];

@@ -4,7 +4,7 @@
 #include "Service/Geometry/GR_Point2d.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
-#include <list>
+#include <deque>
 #include <vector>
 
 class CColorList;
@@ -42,7 +42,7 @@ public:
     void Walk(std::vector<GR_StrokeData*>& out, int x, int y, int k, CColorList const& colors);
     // False when the walk stopped on an already traced link, true when the
     // boundary ended at a junction of three or more values.
-    bool WalkOneDirection(std::list<GR_Point2d>& points, int x, int y, int k, bool append);
+    bool WalkOneDirection(std::deque<GR_Point2d>& points, int x, int y, int k, bool append);
 
     long GetData(int x, int y) const;
     void SetData(int x, int y, long value);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
 
 using K = GR_Constants;
 using P = GR_Point2d;
@@ -40,6 +41,25 @@ I PathLimitAt(double param)
     I r;
     r.m_first.m_param = param;
     return r;
+}
+
+// The path's directed crossings of the ray: the same sum, touch and first
+// crossing as its segments counted alone.
+int ExpectCountAsSegmentsAlone(const Path& path, const GR_Segment2d& ray, const std::string& label)
+{
+    bool touched = false, alone = false;
+    double first = 1.0, firstAlone = 1.0;
+    const int sum = path.CountDirectedIntersections(ray, touched, first);
+    int sumAlone = 0;
+    for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+        bool t = false;
+        sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
+        alone = alone || t;
+    }
+    EXPECT_EQ(sum, sumAlone) << label;
+    EXPECT_EQ(touched, alone) << label;
+    EXPECT_EQ(first, firstAlone) << label;
+    return sum;
 }
 
 } // namespace
@@ -123,21 +143,86 @@ TEST(GR_BezierPath2d_Search, directed_crossings_pass_over_only_segments_clear_of
         ASSERT_TRUE(straight ? path.SetChecked(points, {}, 1) : path.SetChecked(points, knots, 0));
         const P from(lattice(rng), lattice(rng) + (round % 3 == 0 ? 0.0 : 1.0 / 2048.0));
         const GR_Segment2d ray(from, P(from.x + lattice(rng), from.y + 1.0 / 1024.0 * (round % 4)));
-        bool touched = false, alone = false;
-        double first = 1.0, firstAlone = 1.0;
-        const int sum = path.CountDirectedIntersections(ray, touched, first);
-        int sumAlone = 0;
-        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
-            bool t = false;
-            sumAlone += path.GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, firstAlone);
-            alone = alone || t;
-        }
-        ASSERT_EQ(sum, sumAlone) << "round " << round;
-        ASSERT_EQ(touched, alone) << "round " << round;
-        ASSERT_EQ(first, firstAlone) << "round " << round;
-        crossed += sum != 0;
+        crossed += ExpectCountAsSegmentsAlone(path, ray, "round " + std::to_string(round)) != 0;
+        if (::testing::Test::HasFailure())
+            return;
     }
     EXPECT_GT(crossed, 100);
+}
+
+// Long paths pass over whole blocks of points that lie on one side of the
+// ray: the same sum, touch and first crossing as every segment counted
+// alone, with rays on the lattice, a grid step off it and between.
+TEST(GR_BezierPath2d_Search, long_paths_pass_over_blocks_clear_of_the_ray)
+{
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> lattice(0, 16), count(12, 90), kind(0, 4), wander(-2, 2);
+    int crossed = 0;
+    for (int round = 0; round < 400; ++round) {
+        // A walk, so that runs of points stay on one side of the ray.
+        P at(lattice(rng), lattice(rng));
+        std::vector<Path::Point> points{Path::Point(at)};
+        std::vector<uint16_t> knots{0};
+        for (int i = 0, n = count(rng); i < n; ++i) {
+            const int degree = 1 + kind(rng) % 3;
+            for (int k = 0; k < degree; ++k) {
+                at = P(std::clamp(at.x + wander(rng), 0.0, 16.0), std::clamp(at.y + wander(rng), 0.0, 16.0));
+                points.emplace_back(at);
+            }
+            knots.push_back(uint16_t(points.size() - 1));
+        }
+        Path path;
+        ASSERT_TRUE(path.SetChecked(points, knots, 0));
+        const double offsets[] = {0.0, 1.0 / 2048.0, -1.0 / 4096.0, 1e-9};
+        const P from(lattice(rng), lattice(rng) + offsets[round % 4]);
+        const GR_Segment2d ray(from, P(from.x + lattice(rng), from.y + 1.0 / 1024.0 * (round % 3)));
+        crossed += ExpectCountAsSegmentsAlone(path, ray, "round " + std::to_string(round)) != 0;
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    EXPECT_GT(crossed, 60);
+
+    // Points below the ray up to one that rises above it, just before, at
+    // and just after the end of a block of sixteen: the segment to it
+    // crosses.
+    struct Case
+    {
+        const char* name;
+        int rise, degree;
+    };
+    const Case cases[] = {
+        {"last_of_a_block", 15, 1},  {"first_after_a_block", 16, 1}, {"second_after_a_block", 17, 1},
+        {"end_of_two_blocks", 32, 1}, {"cubic_leaving_a_block", 16, 3}, {"cubic_after_two_blocks", 33, 3},
+        {"quadratic_across_blocks", 18, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<Path::Point> points;
+        std::vector<uint16_t> knots;
+        for (int i = 0; i <= c.rise + 2 * c.degree; ++i) {
+            points.emplace_back(P(i, i < c.rise ? 0.0 : 10.0));
+            if (i % c.degree == 0)
+                knots.push_back(uint16_t(i));
+        }
+        points.resize(knots.back() + 1u);
+        Path path;
+        ASSERT_TRUE(path.SetChecked(points, knots, 0)) << c.name;
+        EXPECT_NE(ExpectCountAsSegmentsAlone(path, GR_Segment2d(P(-1, 5), P(1000, 5 + 1.0 / 1024.0)), c.name), 0)
+            << c.name;
+    }
+
+    // The block's points share a side below the ray, the first of them also
+    // the left one with the point after the block: the segment leaving the
+    // block still crosses.
+    std::vector<Path::Point> points(15, Path::Point(P(-10, 0)));
+    points.emplace_back(P(50, 0));
+    points.emplace_back(P(-10, 10));
+    std::vector<uint16_t> knots(points.size());
+    std::iota(knots.begin(), knots.end(), uint16_t(0));
+    Path leaving;
+    ASSERT_TRUE(leaving.SetChecked(points, knots, 0));
+    bool touched = false;
+    double first = 1.0;
+    EXPECT_EQ(leaving.CountDirectedIntersections(GR_Segment2d(P(0, 5), P(1000, 5)), touched, first), 4);
 }
 
 TEST(GR_BezierPath2d_Search, a_path_whose_box_is_clear_of_the_ray_crosses_nothing)
@@ -547,6 +632,41 @@ TEST(GR_BezierPath2d_Search, non_finite_geometry_never_enters_a_path_or_a_search
     EXPECT_EQ(appended.GetPointCount(), n);
 }
 
+// A transform may carry a point past the range of a float, where it is
+// stored infinite; the finite check must find it wherever it lies, before,
+// in or after a whole block of points.
+TEST(GR_BezierPath2d_Search, a_point_moved_past_the_range_of_a_float_makes_the_path_infinite_wherever_it_lies)
+{
+    struct Case
+    {
+        const char* name;
+        int points, at;
+        bool onX;
+    };
+    const Case cases[] = {
+        {"first_of_two", 2, 0, true},          {"last_of_two", 2, 1, false},
+        {"end_of_a_block", 64, 63, true},      {"after_a_block", 65, 64, false},
+        {"second_block", 130, 100, true},      {"last_after_two_blocks", 130, 129, false},
+        {"inside_the_first_block", 200, 5, false}, {"end_of_a_short_block", 40, 31, true},
+        {"start_of_a_short_block", 70, 32, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<P> pts;
+        for (int i = 0; i < c.points; ++i)
+            pts.push_back(P(i, i % 7 + 1));
+        const Path path = Polyline(pts);
+        EXPECT_TRUE(path.IsFinite()) << c.name;
+        for (const double big : {1.0e36, 1.0e40}) {
+            const Path moved = path.Transformed([&](const P& p) {
+                if (int(p.x) != c.at)
+                    return p;
+                return c.onX ? P(big, p.y) : P(p.x, -big * p.y);
+            });
+            EXPECT_EQ(moved.IsFinite(), big < 1.0e38) << c.name << " " << big;
+        }
+    }
+}
+
 TEST(GR_BezierPath2d_Search, pruned_recursion_finds_what_a_pairwise_scan_finds)
 {
     std::mt19937 rng(7);
@@ -582,6 +702,53 @@ TEST(GR_BezierPath2d_Search, pruned_recursion_finds_what_a_pairwise_scan_finds)
         EXPECT_EQ(a.GetIntersections(true, out), selfPairs) << round;
         for (const I& r : out)
             EXPECT_LT(r.m_first.m_param, r.m_second.m_param) << round;
+    }
+}
+
+// Long paths answer box questions from boxes kept for blocks of their
+// points: runs that start or end inside a block, span several or borrow
+// knots of the other path must find what the pairwise scan finds.
+TEST(GR_BezierPath2d_Search, long_paths_cross_where_a_pairwise_scan_finds)
+{
+    struct Case
+    {
+        const char* name;
+        int aSegments, bSegments;
+        bool sharedKnots;
+    };
+    const Case cases[] = {
+        {"shorter_than_a_block", 15, 14, false}, {"one_block", 16, 16, false},
+        {"a_block_and_one", 17, 33, false},      {"many_blocks", 100, 47, false},
+        {"odd_lengths", 31, 97, false},          {"knots_shared_between_paths", 64, 49, true},
+    };
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> coord(0.0, 1000.0);
+    for (const Case& c : cases) {
+        std::vector<P> a, b;
+        for (int i = 0; i <= c.aSegments; ++i)
+            a.push_back(P(coord(rng), coord(rng)));
+        for (int i = 0; i <= c.bSegments; ++i)
+            b.push_back(c.sharedKnots && i % 3 == 1 ? a[std::size_t(i * 5 % c.aSegments) + 1] : P(coord(rng), coord(rng)));
+        const Path pa = Polyline(a), pb = Polyline(b);
+        int pairwise = 0;
+        for (unsigned i = 0; i < pa.GetSegmentCount(); ++i)
+            for (unsigned j = 0; j < pb.GetSegmentCount(); ++j) {
+                I r1, r2;
+                pairwise += GR_Segment2d(pa.GetPoint(i), pa.GetPoint(i + 1))
+                                .GetIntersection(GR_Segment2d(pb.GetPoint(j), pb.GetPoint(j + 1)), r1, r2);
+            }
+        std::vector<I> out;
+        EXPECT_EQ(pa.GetIntersections(pb, true, out), pairwise) << c.name;
+        int selfPairs = 0;
+        for (unsigned i = 0; i < pa.GetSegmentCount(); ++i)
+            for (unsigned j = i + 1; j < pa.GetSegmentCount(); ++j) {
+                I r1, r2;
+                const int startMode = j == i + 1 ? GR_Constants::kOpen : GR_Constants::kClosed;
+                selfPairs += GR_Segment2d(pa.GetPoint(i), pa.GetPoint(i + 1))
+                                 .GetIntersection(GR_Segment2d(pa.GetPoint(j), pa.GetPoint(j + 1), startMode), r1, r2);
+            }
+        out.clear();
+        EXPECT_EQ(pa.GetIntersections(true, out), selfPairs) << c.name;
     }
 }
 

@@ -502,6 +502,8 @@ FL_Info& FL_FlashExport::AddLeaf(FL_Info::LevelList& list, const AS_DopeSheetRen
                                           std::move(children), entry.m_deformation);
     if (parentInfo)
         info->setFilters(parentInfo->GetFilters());
+    if (shadow && entry.m_deformation)
+        info->SetDeformationShadow(shadow->matrix);
     list.emplace_back(entry.m_level, std::move(info));
     return *list.back().second;
 }
@@ -747,7 +749,13 @@ bool FL_FlashExport::ExportDrawingLevel(RenderPass& pass, const FL_Info& info, A
         ops.SetModelMatrix(info.GetMatrix());
         ops.SetViewMatrix(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube));
         GR_Deform::Deformation converted;
-        GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, info.GetDeformation(), converted);
+        // A shadow's copy bends under the skeleton moved by the shadow, as
+        // the renderer draws it.
+        AS_DopeSheetRenderData::DeformationPair* pose = info.GetDeformation();
+        VS_Matrix skeleton = pose->second;
+        if (const VS_Matrix* shadow = info.GetDeformationShadow())
+            skeleton.MatrixMult(pose->second, *shadow);
+        GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, pose->first, skeleton, converted);
         bent = std::make_unique<FlashDrawingInterface>(ops, converted);
     }
     if (!m_drawings->ExportLevel(pass.frame, depth, unsigned(std::max(info.GetFrame(), 0)), *placement, *drawingLevel,

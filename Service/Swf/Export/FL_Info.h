@@ -45,6 +45,10 @@ public:
     // The pose of a drawing bent by bones (the compose pass keeps it), or
     // null.
     AS_DopeSheetRenderData::DeformationPair* GetDeformation() const { return m_deformation; }
+    // A drop shadow's copy of a bent drawing: the shadow's matrix, which
+    // moves the pose's skeleton matrix as it moves the drawing; else null.
+    const VS_Matrix* GetDeformationShadow() const { return m_deformationShadow.get(); }
+    void SetDeformationShadow(const VS_Matrix& shadow) { m_deformationShadow = std::make_unique<VS_Matrix>(shadow); }
     // A weather effect's particle or background: the compose entry it
     // stands for, whose sprite the export fetches when it places it.
     const AS_DopeSheetRenderData::LevelInfo* GetWeatherEntry() const { return m_weather; }
@@ -61,5 +65,6 @@ private:
     int m_frame;
     std::vector<flaFilter> m_filters;
     AS_DopeSheetRenderData::DeformationPair* m_deformation;
+    std::unique_ptr<VS_Matrix> m_deformationShadow;
     const AS_DopeSheetRenderData::LevelInfo* m_weather = nullptr;
 };

@@ -700,18 +700,28 @@ TEST_F(CanvasViewsShellTest, asked_for_the_faster_frames_the_camera_view_plays_t
     SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
     settings->SetPlaybackFreeRange(true);
     settings->SetPlaybackStartFrame(0);
-    settings->SetPlaybackEndFrame(11);
+    constexpr int kFrames = 30;
+    settings->SetPlaybackEndFrame(kFrames - 1);
     CInteractivePlaybackControl* control = App()->GetPlaybackControl();
     ASSERT_NE(control, nullptr);
+    const int each = CSceneView::kTimedFrames, watched = CSceneView::kWatchedFrames;
+    // The frames a way draws after the timed ones: the frame rate's budget
+    // is 1000 / 24 ms.
     const struct
     {
         const char* name;
-        double softwareMs, openGLMs; // the scene's frames, timed
+        double softwareMs, openGLMs;       // the scene's frames, timed
+        double softwareLaterMs;            // software's after the timed ones
         double probeSoftware, probeOpenGL; // start-up's measure
-        bool software;
+        bool software;                     // the way of the last frame
+        int switchedAt;                    // the frame the other way takes over, or -1
     } cases[] = {
-        {"OpenGL faster on the scene, start-up said software", 60, 20, 5, 30, false},
-        {"software faster on the scene, start-up said OpenGL", 15, 45, 30, 5, true},
+        {"OpenGL faster on the scene, start-up said software", 60, 20, 60, 5, 30, false, -1},
+        {"software faster on the scene, start-up said OpenGL", 15, 45, 15, 30, 5, true, -1},
+        {"software timed faster, then behind the rate: OpenGL takes over", 15, 30, 120, 30, 5, false,
+         2 * each + watched},
+        {"both behind the rate, OpenGL slower still: software comes back", 15, 300, 120, 30, 5, true,
+         2 * each + watched},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -720,16 +730,24 @@ TEST_F(CanvasViewsShellTest, asked_for_the_faster_frames_the_camera_view_plays_t
         std::vector<bool> timed;
         CSceneView::SetFrameTimesForTesting([&](bool software, double) {
             timed.push_back(software);
-            return software ? c.softwareMs : c.openGLMs;
+            if (!software)
+                return c.openGLMs;
+            return timed.size() <= std::size_t(2 * each) ? c.softwareMs : c.softwareLaterMs;
         });
         AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(0);
         control->OnPlay();
         ASSERT_TRUE(RunUntil([control] { return !control->IsPlaying(); }, 20000)) << "the playback ends";
         CSceneView::SetFrameTimesForTesting(nullptr);
-        const int each = CSceneView::kTimedFrames;
-        ASSERT_EQ(timed.size(), std::size_t(2 * each)) << "the first frames are timed, no more";
+        ASSERT_GE(timed.size(), std::size_t(2 * each + watched + CSceneView::kJudgedFrames));
         for (int k = 0; k < 2 * each; ++k)
             EXPECT_EQ(timed[std::size_t(k)], k % 2 == 0) << "software and OpenGL in turn, frame " << k;
+        const bool chosen = c.softwareMs < c.openGLMs;
+        const int back = c.switchedAt + CSceneView::kJudgedFrames;
+        for (std::size_t k = std::size_t(2 * each); k < timed.size(); ++k) {
+            const int at = int(k);
+            const bool way = c.switchedAt < 0 || at < c.switchedAt ? chosen : at < back ? !chosen : c.software;
+            EXPECT_EQ(timed[k], way) << "frame " << at;
+        }
         EXPECT_EQ(camera->DrewInSoftware(), c.software) << "the last frame of the scene";
         camera->InvalidateCanvas();
         const QImage after = Shown(widget);

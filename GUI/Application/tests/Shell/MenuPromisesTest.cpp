@@ -147,8 +147,11 @@ TEST_F(ShellProjectTest, home_says_what_cloud_mode_does_and_its_open_shows_the_c
         home->OpenButton()->click();
     });
     App()->OnHomeButton();
+    QString status;
     if (ICG_LoadDlg* dashboard = App()->GetCloudDashboard()) {
         dashboardShown = dashboard->IsVisible();
+        RunUntil([dashboard] { return !dashboard->StatusText().startsWith("Looking"); }, 5000);
+        status = dashboard->StatusText();
         dashboard->Hide();
     }
     const QString folder = QString::fromStdString(shared.front());
@@ -157,6 +160,9 @@ TEST_F(ShellProjectTest, home_says_what_cloud_mode_does_and_its_open_shows_the_c
                          .arg(folder));
     EXPECT_EQ(cloud, QString("Cloud: Open shows the projects in %1 and Save keeps this project there.").arg(folder));
     EXPECT_TRUE(dashboardShown) << "Open in cloud mode shows the cloud library";
+    // It names the places it looked in: the shared folders, not Documents.
+    EXPECT_TRUE(status.contains(folder)) << status.toStdString();
+    EXPECT_FALSE(status.contains("Documents")) << status.toStdString();
     // The mode is the dialog's: the next story starts local.
     App()->GetHomeDialog()->OnActivateOnICloud(false);
 }

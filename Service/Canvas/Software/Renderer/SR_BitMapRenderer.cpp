@@ -264,6 +264,20 @@ SR_BitMapCanvas* SR_BitMapRenderer::CanvasOf(CGraphicOps const& ops) const
     return ops.RendPart() ? dynamic_cast<SR_BitMapCanvas*>(ops.RendPart()->GetVisualCanvas()) : nullptr;
 }
 
+VS_Matrix SR_BitMapRenderer::ModelMatrixOf(CGraphicOps const& ops, SR_BitMapCanvas const& canvas) const
+{
+    VS_Matrix model;
+    // A blurred group's image only collects what is drawn: the context
+    // places each drawing on the canvas it draws on, which keeps the matrix
+    // of every entry (a peg's, a bone's) while the group is open.
+    VS_Canvas const* placing = m_effects.empty() || !ops.RendPart() ? nullptr : ops.RendPart()->GetVisualCanvas();
+    if (placing && placing != &canvas)
+        placing->GetModelMatrix(model);
+    else
+        canvas.GetModelMatrix(model);
+    return model;
+}
+
 bool SR_BitMapRenderer::SetTransformation(CGraphicOps const& ops, VS_Matrix const& canvasModel, unsigned width,
                                           unsigned height, SR_Matrix& result)
 {
@@ -692,8 +706,7 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
     SR_BitMapCanvas* canvas = CanvasOf(ops);
     if (!canvas || !layer || m_layers.empty())
         return;
-    VS_Matrix model;
-    canvas->GetModelMatrix(model);
+    const VS_Matrix model = ModelMatrixOf(ops, *canvas);
     SR_Matrix T, inverse;
     if (!SetTransformation(ops, model, canvas->Width(), canvas->Height(), T) || !inverse.MatrixInverse(T))
         return;
@@ -858,8 +871,7 @@ void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_QVXBitmap* image)
     SR_BitMapCanvas* canvas = CanvasOf(ops);
     if (!canvas || !image || !image->GetBitmap() || m_layers.empty())
         return;
-    VS_Matrix model;
-    canvas->GetModelMatrix(model);
+    const VS_Matrix model = ModelMatrixOf(ops, *canvas);
     SR_Matrix T, inverse;
     if (!SetTransformation(ops, model, canvas->Width(), canvas->Height(), T) || !inverse.MatrixInverse(T))
         return;

@@ -110,6 +110,8 @@ public:
 
 private:
     SR_BitMapCanvas* CanvasOf(CGraphicOps const& ops) const;
+    // The model matrix a drawing is placed with on the canvas it goes to.
+    VS_Matrix ModelMatrixOf(CGraphicOps const& ops, SR_BitMapCanvas const& canvas) const;
     // plain, when given, tells that the shader is the colour id's one
     // colour, the same for every region of that id on the layer.
     SR_Shader* MakeContourShader(CGraphicOps& ops, GR_Color const& reference, SR_Matrix const& inverse, bool& shaded,

@@ -22,6 +22,7 @@
 #include "TestSupport/CvnDiagnostics.h"
 
 #include <QImage>
+#include <QPointF>
 #include <gtest/gtest.h>
 
 namespace {
@@ -461,4 +462,75 @@ TEST(SR_BitMapRenderer, draws_a_pictures_frame_on_the_canvas_as_the_interactive_
     }
     EXPECT_TRUE(renderer.BackContainer()->Children().empty()) << "no layer of the picture";
     renderer.DiscardImage();
+}
+
+TEST(SR_BitMapRenderer, a_drawing_in_a_blur_group_is_placed_where_the_context_places_it)
+{
+    // A red square moved by the model matrix the context is given once the
+    // group is open (a peg's, above the blurred drawing): the blurred copy
+    // lies where the plain one does.
+    CM_PaletteList palettes;
+    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
+    auto* red = new CM_Color(palette.GetCurrentStyleId(), UT_String("red"), CM_Color::eSolid, 1, true);
+    red->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(200, 20, 30, 255)));
+    palette.AddColor(red);
+
+    constexpr int kW = 64, kH = 48;
+    SR_BitMapCanvasQImage canvas;
+    canvas.Create(kW, kH, 32);
+    CGraphicOps ops;
+    ops.AttachPalettes(&palettes, 0);
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    SR_Matrix toPixels, toModel;
+    ASSERT_TRUE(SR_BitMapRenderer::SetTransformation(ops, VS_Matrix(), kW, kH, toPixels));
+    ASSERT_TRUE(toModel.MatrixInverse(toPixels));
+    auto model = [&](double x, double y) { return toModel.Transform2D(x, y); };
+
+    // Pixels 10 to 20 each way, then moved right and down.
+    GR_VectorDrawingObj drawing;
+    GR_Layer* layer = drawing_test::InsertFirstLayer(drawing);
+    GR_StrokeData square =
+        drawing_test::Polyline({model(10, 10), model(20, 10), model(20, 20), model(10, 20), model(10, 10)});
+    square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    layer->Insert(square);
+    const GR_Vector2d by = model(40, 28) - model(20, 20);
+    VS_Matrix moved;
+    moved.TranslateMatrix(float(by.x), float(by.y), 0.0f);
+
+    auto middle = [](QImage const& image) {
+        double x = 0, y = 0, count = 0;
+        for (int row = 0; row < image.height(); ++row)
+            for (int column = 0; column < image.width(); ++column)
+                if (qRed(image.pixel(column, row)) > 100) {
+                    x += column;
+                    y += row;
+                    ++count;
+                }
+        return count ? QPointF(x / count, y / count) : QPointF(-1, -1);
+    };
+    auto render = [&](bool blurred) {
+        canvas.GetImage()->fill(0);
+        ops.SetModelMatrix(VS_Matrix());
+        SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+        renderer.Attach(&canvas);
+        renderer.StartNewImage();
+        GR_RendererAdaptor::BlurInfo blur;
+        blur.radius = 2;
+        if (blurred)
+            renderer.BeginBlur(ops, blur);
+        ops.SetModelMatrix(moved);
+        renderer.DrawVector(ops, layer);
+        ops.SetModelMatrix(VS_Matrix());
+        if (blurred)
+            renderer.EndBlur(ops);
+        EXPECT_TRUE(renderer.FinishImage(nullptr));
+        return canvas.GetImage()->copy();
+    };
+    const QPointF plain = middle(render(false));
+    const QPointF blurred = middle(render(true));
+    EXPECT_GT(plain.x(), 25.0) << "the plain square is moved right";
+    EXPECT_GT(plain.y(), 18.0) << "and down";
+    EXPECT_NEAR(blurred.x(), plain.x(), 0.5) << "and so is the blurred one";
+    EXPECT_NEAR(blurred.y(), plain.y(), 0.5);
 }
