@@ -92,7 +92,7 @@ void CDopeSheetView::OnExtendExposure()
     if (!m_logic || m_logic->SetExposureTo())
         return;
     if (GUT_AppServices* services = GUT_AppServices::Get())
-        services->ShowHint(tr("Nothing to extend: choose the empty cells below a drawing to extend it over them, "
+        services->ShowHint(tr("Nothing to extend: choose the empty cells below a drawing, "
                               "or one drawn cell to type the last frame."));
 }
 

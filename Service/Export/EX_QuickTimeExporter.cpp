@@ -482,6 +482,8 @@ bool EX_QuickTimeExporter::RunCustomizationDialog(bool& video, bool& sound)
     m_component->SetPreviewMovie(QByteArray());
     if (!accepted)
         return false;
+    // The user's answer in the dialog is the one to keep.
+    m_savedSoundChoice = -1;
     PLMV_AtomContainer settings;
     if (m_component->GetSettingsAsAtomContainer(settings) != 0)
         return true;
