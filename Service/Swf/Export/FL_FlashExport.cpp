@@ -1033,8 +1033,8 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     // Drawn as one: a see-through colour transform, and a drop shadow's copy.
     const FX_Base* effect = EffectOf(level);
     const auto* transform = dynamic_cast<const FX_ColorTransform*>(effect);
-    const bool asOne = (transform && transform->m_flatten) ||
-                       (effect && effect->GetEffectType() == FX_Base::eDropShadow);
+    const bool shadow = effect && effect->GetEffectType() == FX_Base::eDropShadow;
+    const bool asOne = (transform && transform->m_flatten) || shadow;
     if (!asOne)
         return levelByLevel();
     struct Part
@@ -1057,8 +1057,9 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
         parts.push_back({child.get(), childLevel, drawing});
     }
     // A single drawing covers nothing of its own group: it keeps its shape,
-    // defined once for the export.
-    if (parts.size() < 2)
+    // defined once for the export. A shadow's drawing is flattened still:
+    // its own strokes overlap, and the translucent shade covers them once.
+    if (parts.size() < (shadow ? 1u : 2u))
         return levelByLevel();
     // The drawings in the world's units, one above the other in their
     // order, placed at the depth of the last.

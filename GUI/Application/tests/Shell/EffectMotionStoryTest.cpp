@@ -884,6 +884,45 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_blurred_ball_is_one_flat_shad
     }
 }
 
+TEST_F(EffectMotionShellTest, a_drop_shadow_in_the_swf_is_one_flat_shade_where_the_ball_and_its_tab_overlap)
+{
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    ASSERT_NE(shadow, nullptr);
+    Choose(level, 0);
+    // Upright, so that the shadow is the ball moved: its shapes overlap as
+    // the ball's do.
+    const QRgb shade = TypeShadow(true);
+    ASSERT_FALSE(HasFailure());
+    const VS_Matrix D = shadow->GetMatrix();
+    const auto cast = [&](GR_Point2d local) {
+        VS_Matrix own, parents;
+        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
+        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
+        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
+    };
+    const FrameShot rendered = Render(0);
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("upright.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(rendered.image, "upright-shadow-frame");
+    DumpPicture(played, "upright-shadow-swf");
+    // The shadow of the pill alone, of the tab alone, and of both.
+    const GR_Point2d probes[] = {GR_Point2d(0, 0), GR_Point2d(300, 220), GR_Point2d(230, 110)};
+    for (GR_Point2d const& probe : probes) {
+        SCOPED_TRACE(Text(QPointF(probe.x, probe.y)));
+        const VS_Vector w = cast(probe);
+        const QPoint p = rendered.at(w.x, w.y, w.z).toPoint();
+        EXPECT_LE(ChannelDistance(rendered.image.pixel(p), shade), 6) << "the frame";
+        EXPECT_LE(ChannelDistance(played.pixel(p), rendered.image.pixel(p)), 10)
+            << "the swf at " << p.x() << "," << p.y() << " is " << std::hex << played.pixel(p);
+    }
+}
+
 namespace effect_motion_shell {
 
 // A green arm along x over 30 frames, skinned by two bones drawn with the

@@ -862,7 +862,8 @@ TEST(FL_LevelExport, a_shadow_comes_before_its_content_and_a_blur_is_one_filter)
         EXPECT_FALSE(first.GetColorTransform().Equal(flaColorXForm())) << "the shadow first";
         if (!c.shadowOnly) {
             ASSERT_EQ(copies.size(), 2u);
-            EXPECT_EQ(copies[1]->GetCharacter(), first.GetCharacter()) << "the same shape, once defined";
+            EXPECT_NE(copies[1]->GetCharacter(), first.GetCharacter())
+                << "the shadow a flattened shape of its own, so that its overlapping strokes shade once";
             EXPECT_GT(copies[1]->GetDepth(), first.GetDepth());
         }
     }
