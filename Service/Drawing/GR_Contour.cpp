@@ -4,6 +4,7 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool GR_ContourIdLess::operator()(GR_Contour const* a, GR_Contour const* b) const
@@ -140,11 +141,36 @@ bool GR_Contour::GetLineThrough(GR_Segment2d& segment, bool& vertical) const
     return true;
 }
 
+namespace {
+
+// The ray of IsContaining: to the right of p, past the box.
+GR_Segment2d RayFrom(GR_Point2d const& p, GR_Box2d const& box)
+{
+    return GR_Segment2d(p, GR_Point2d(p.x + box.GetWidth() + 1.0, p.y + 1.0 / 1024.0));
+}
+
+// The nonzero or even-odd answer from the signed crossings of the ray.
+bool Decide(int sum, double minParam, GR_Segment2d const& ray, GR_Constants::FillType fill, double* firstCrossing)
+{
+    if (firstCrossing)
+        *firstCrossing = ray.m_start.x + (ray.m_end.x - ray.m_start.x) * minParam;
+    if (fill == GR_Constants::kEvenOdd) {
+        const int r = sum % 8;
+        return r == 4 || r == -4;
+    }
+    return sum != 0 && sum % 4 == 0;
+}
+
+// Wider than the reach of the ray above any point it can cross.
+constexpr double kBandMargin = 1.0 / 64.0;
+
+} // namespace
+
 bool GR_Contour::IsContaining(GR_Point2d const& p, GR_Constants::FillType fill, double* firstCrossing) const
 {
     if (!m_box.IsContaining(p))
         return false;
-    const GR_Segment2d ray(p, GR_Point2d(p.x + m_box.GetWidth() + 1.0, p.y + 1.0 / 1024.0));
+    const GR_Segment2d ray = RayFrom(p, m_box);
     int sum = 0;
     double minParam = 1.0;
     bool onStroke = false;
@@ -164,15 +190,81 @@ bool GR_Contour::IsContaining(GR_Point2d const& p, GR_Constants::FillType fill, 
         }
         sum += a.GetExtremity() == GR_StrokeAccess::eEnd ? count : -count;
     });
-    if (onStroke)
-        return false;
-    if (firstCrossing)
-        *firstCrossing = ray.m_start.x + (ray.m_end.x - ray.m_start.x) * minParam;
-    if (fill == GR_Constants::kEvenOdd) {
-        const int r = sum % 8;
-        return r == 4 || r == -4;
+    return !onStroke && Decide(sum, minParam, ray, fill, firstCrossing);
+}
+
+GR_ContourRayIndex::GR_ContourRayIndex(GR_Contour const& contour)
+    : m_box(contour.GetBox())
+{
+    contour.ForEachAccess([&](GR_StrokeAccess const& a) {
+        GR_VectorStroke const* s = a.GetStroke();
+        GR_BezierPath2d const& path = s->GetPath();
+        // Such strokes add nothing to any ray.
+        if (s->GetControlBox().IsEmpty() || !path.IsFinite())
+            return;
+        const bool end = a.GetExtremity() == GR_StrokeAccess::eEnd;
+        for (unsigned i = 0, n = path.GetSegmentCount(); i < n; ++i) {
+            float lo = path.GetPoints()[path.GetKnot(i)].y, hi = lo;
+            for (unsigned k = path.GetKnot(i) + 1; k <= path.GetKnot(i + 1); ++k) {
+                lo = std::min(lo, path.GetPoints()[k].y);
+                hi = std::max(hi, path.GetPoints()[k].y);
+            }
+            m_segments.push_back({&path, i, end, 0, lo, hi});
+        }
+    });
+    if (!m_box.IsEmpty()) {
+        const double height = m_box.m_max.y - m_box.m_min.y;
+        m_bands = int(std::clamp<std::size_t>(m_segments.size() / 2, 1, 1u << 16));
+        m_bottom = m_box.m_min.y;
+        m_bandsPerUnit = height > 0.0 ? double(m_bands) / height : 0.0;
     }
-    return sum != 0 && sum % 4 == 0;
+    std::vector<unsigned> counts(std::size_t(m_bands) + 1, 0);
+    for (Segment& seg : m_segments) {
+        seg.firstBand = BandOf(seg.lo);
+        for (int k = seg.firstBand, last = BandOf(seg.hi); k <= last; ++k)
+            ++counts[std::size_t(k) + 1];
+    }
+    for (std::size_t k = 1; k < counts.size(); ++k)
+        counts[k] += counts[k - 1];
+    m_bandStart = counts;
+    m_bandSegments.resize(counts.back());
+    for (unsigned i = 0; i < m_segments.size(); ++i)
+        for (int k = m_segments[i].firstBand, last = BandOf(m_segments[i].hi); k <= last; ++k)
+            m_bandSegments[counts[std::size_t(k)]++] = i;
+}
+
+int GR_ContourRayIndex::BandOf(double y) const
+{
+    // Monotonic in y, so a segment meets the bands of every y it spans.
+    const double at = (y - m_bottom) * m_bandsPerUnit;
+    if (!(at > 0.0))
+        return 0;
+    return at >= double(m_bands - 1) ? m_bands - 1 : int(at);
+}
+
+bool GR_ContourRayIndex::IsContaining(GR_Point2d const& p, GR_Constants::FillType fill, double* firstCrossing) const
+{
+    if (!m_box.IsContaining(p))
+        return false;
+    const GR_Segment2d ray = RayFrom(p, m_box);
+    int sum = 0;
+    double minParam = 1.0;
+    if (ray.m_start.IsFinite() && ray.m_end.IsFinite()) {
+        const int first = BandOf(p.y - kBandMargin), last = BandOf(p.y + kBandMargin);
+        for (int k = first; k <= last; ++k)
+            for (unsigned i = m_bandStart[std::size_t(k)]; i < m_bandStart[std::size_t(k) + 1]; ++i) {
+                Segment const& seg = m_segments[m_bandSegments[i]];
+                // A segment spanning several bands is counted in the first.
+                if (k != first && seg.firstBand != k)
+                    continue;
+                bool touched = false;
+                const int count = seg.path->CountDirectedIntersectionsOfSegment(seg.index, ray, touched, minParam);
+                if (touched)
+                    return false;
+                sum += seg.end ? count : -count;
+            }
+    }
+    return Decide(sum, minParam, ray, fill, firstCrossing);
 }
 
 bool GR_Contour::IsContaining(GR_BezierPath2d const& path, GR_Constants::FillType fill) const

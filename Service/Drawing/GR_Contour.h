@@ -131,3 +131,33 @@ private:
     GR_Contour* m_previousSibling = nullptr;
     VS_UniqueID m_uniqueId;
 };
+
+// The segments of a contour's strokes in horizontal bands, so that the ray
+// of IsContaining visits only those of the band it runs in. Answers as the
+// contour does while the contour and its strokes stay as they were.
+class GR_ContourRayIndex
+{
+public:
+    explicit GR_ContourRayIndex(GR_Contour const& contour);
+    bool IsContaining(GR_Point2d const& p, GR_Constants::FillType fill, double* firstCrossing = nullptr) const;
+
+private:
+    struct Segment
+    {
+        GR_BezierPath2d const* path;
+        unsigned index;
+        bool end;
+        int firstBand;
+        float lo, hi;
+    };
+    int BandOf(double y) const;
+
+    GR_Box2d m_box;
+    double m_bottom = 0.0;
+    double m_bandsPerUnit = 0.0;
+    int m_bands = 1;
+    // Band b holds m_segments[m_bandSegments[m_bandStart[b] .. m_bandStart[b + 1]]].
+    std::vector<unsigned> m_bandStart;
+    std::vector<unsigned> m_bandSegments;
+    std::vector<Segment> m_segments;
+};

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -651,6 +653,21 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
     });
 
     std::set<TopologyEvent, TopologyEventLess> active;
+    // A region asked about more than once gets its sides in bands: a large
+    // region holds many islands, and walking it for each was the cost.
+    struct Asked
+    {
+        int times = 0;
+        std::unique_ptr<GR_ContourRayIndex> index;
+    };
+    std::unordered_map<GR_Contour const*, Asked> asked;
+    auto contains = [&asked](GR_Contour const* region, GR_Point2d const& p, double* x) {
+        Asked& a = asked[region];
+        if (!a.index && ++a.times > 1)
+            a.index = std::make_unique<GR_ContourRayIndex>(*region);
+        return a.index ? a.index->IsContaining(p, GR_Constants::kNonZero, x)
+                       : region->IsContaining(p, GR_Constants::kNonZero, x);
+    };
     for (Event const& e : events) {
         if (e.pair.region) {
             auto it = active.find(e.pair);
@@ -671,7 +688,7 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
                 || !region->GetBox().IsContaining(inner))
                 continue;
             double x = 0.0;
-            if (!region->IsContaining(p, GR_Constants::kNonZero, &x))
+            if (!contains(region, p, &x))
                 continue;
             if (!winner || x < winnerX) {
                 winner = region;

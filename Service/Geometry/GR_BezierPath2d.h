@@ -251,6 +251,10 @@ public:
     // ray's box, so that CountDirectedIntersections passes over every
     // segment of it (0, untouched, minParam kept) without being asked.
     static bool IsClearOfRay(const GR_Box2d& controlBox, const GR_Segment2d& ray);
+    // What CountDirectedIntersections adds for segment i, for callers that
+    // pick the segments near a ray themselves; the path and ray finite.
+    int CountDirectedIntersectionsOfSegment(unsigned i, const GR_Segment2d& ray, bool& touched,
+                                            double& minParam) const;
     bool IsContaining(const GR_Point2d& p, GR_Constants::FillType rule) const;
     bool IsOutside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const;
     bool IsInside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const;

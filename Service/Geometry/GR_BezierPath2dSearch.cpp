@@ -545,6 +545,22 @@ bool GR_BezierPath2d::IsClearOfRay(const GR_Box2d& controlBox, const GR_Segment2
            || controlBox.m_min.x > r.hiX;
 }
 
+int GR_BezierPath2d::CountDirectedIntersectionsOfSegment(unsigned i, const GR_Segment2d& ray, bool& touched,
+                                                         double& minParam) const
+{
+    touched = false;
+    const RayReach r(ray);
+    // Clear, as in the whole walk, when all its points share a side.
+    unsigned shared = ~0u;
+    for (unsigned k = GetKnot(i), last = GetKnot(i + 1); k <= last && shared; ++k) {
+        const double x = m_points[k].x, y = m_points[k].y;
+        shared &= unsigned(y < r.loY) | unsigned(y > r.hiY) << 1 | unsigned(x < r.loX) << 2 | unsigned(x > r.hiX) << 3;
+    }
+    if (shared)
+        return 0;
+    return GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, touched, minParam);
+}
+
 int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& touched, double& minParam) const
 {
     touched = false;
