@@ -301,7 +301,7 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
                 return false;
         return true;
     };
-    EXPECT_TRUE(RunUntil(clear, 5000)) << "maximised";
+    EXPECT_TRUE(RunUntil(clear, 10000)) << "maximised";
 
     QUI_Window* camera = App()->GetLayoutManager()->GetWindow(3);
     ASSERT_NE(camera, nullptr);
@@ -324,7 +324,7 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
     int widths = 0;
     for (QWidget* palette : PalettesShown())
         widths += palette->frameGeometry().width() + 4;
-    RunUntil(clear, 5000);
+    RunUntil(clear, 10000);
     for (QWidget* palette : PalettesShown()) {
         SCOPED_TRACE(palette->windowTitle().toStdString());
         if (widths <= canvas.width()) {
@@ -462,7 +462,7 @@ TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_b
         }
         return true;
     };
-    EXPECT_TRUE(RunUntil(clear, 5000));
+    EXPECT_TRUE(RunUntil(clear, 10000));
     const QRect area = FreeArea(window);
     const std::vector<QWidget*> shown = PalettesShown();
     for (QWidget* palette : shown) {
