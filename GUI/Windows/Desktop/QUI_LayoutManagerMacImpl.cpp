@@ -172,6 +172,7 @@ void QUI_LayoutManagerMacImpl::OnMenuWindowActivated(int id)
 {
     if (UI_CarbonFloatingToolBar* bar = Palette(id)) {
         bar->OnShowToolBar();
+        m_placedAgain = 0;
         KeepPalettesClearSoon();
     }
 }
@@ -224,6 +225,31 @@ std::vector<QRect> QUI_LayoutManagerMacImpl::PanelTitles() const
     return titles;
 }
 
+QRect QUI_LayoutManagerMacImpl::BarsStrip() const
+{
+    QMainWindow* mainWindow = MainWindow();
+    if (!mainWindow)
+        return QRect();
+    const QWidget* central = mainWindow->centralWidget();
+    const QRect frame = mainWindow->frameGeometry();
+    const int barsBottom = central && central->isVisible() ? central->mapToGlobal(QPoint(0, 0)).y()
+                                                           : mainWindow->mapToGlobal(QPoint(0, 0)).y();
+    return QRect(frame.left(), frame.top(), frame.width(), std::max(0, barsBottom - frame.top()));
+}
+
+bool QUI_LayoutManagerMacImpl::PaletteClear(const QWidget* window) const
+{
+    const QRect frame = window->frameGeometry();
+    if (frame.intersects(BarsStrip()))
+        return false;
+    for (const UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+        const QWidget* other = palette ? palette->Window() : nullptr;
+        if (other && other != window && other->isVisible() && other->frameGeometry().intersects(frame))
+            return false;
+    }
+    return true;
+}
+
 QRect QUI_LayoutManagerMacImpl::ToolWindowArea() const
 {
     QMainWindow* mainWindow = MainWindow();
@@ -258,9 +284,7 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
             central->installEventFilter(this);
     }
     const QRect frame = mainWindow->frameGeometry();
-    const int barsBottom = central && central->isVisible() ? central->mapToGlobal(QPoint(0, 0)).y()
-                                                           : mainWindow->mapToGlobal(QPoint(0, 0)).y();
-    const QRect bars(frame.left(), frame.top(), frame.width(), std::max(0, barsBottom - frame.top()));
+    const QRect bars = BarsStrip();
     constexpr int kGap = 4;
     const QRect content = ToolWindowArea().adjusted(kGap, kGap, -kGap, -kGap);
     // What of the main window a palette may cover when its canvas is full:
@@ -412,11 +436,32 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
     // window is.
     if (watched == MainWindow()
         && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize
-            || event->type() == QEvent::Move))
+            || event->type() == QEvent::Move)) {
+        m_placedAgain = 0;
         KeepPalettesClearSoon();
+    }
     // A panel shown or closed moves the canvas the palettes keep to.
-    if (watched == m_watchedCentral && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == m_watchedCentral && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        m_placedAgain = 0;
         KeepPalettesClearSoon();
+    }
+    // The window manager may frame or move a palette after it was placed
+    // (a busy manager handles the placement late, or puts a newly mapped
+    // window where it likes): one that lands over another palette or the
+    // bars is placed again.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType()) {
+        const auto* window = static_cast<const QWidget*>(watched);
+        for (const UI_CarbonFloatingToolBar* palette :
+             {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()})
+            if (palette && palette->Window() == window && window->isVisible() && !PaletteClear(window)
+                && m_placedAgain < kMostPlacedAgain) {
+                // A few times only: where no place is clear, the reshaping
+                // would call for another.
+                ++m_placedAgain;
+                KeepPalettesClearSoon();
+            }
+        return QUI_LayoutManagerInterface::eventFilter(watched, event);
+    }
     return QUI_LayoutManagerInterface::eventFilter(watched, event);
 }
 
@@ -462,6 +507,9 @@ void QUI_LayoutManagerMacImpl::LoadToolBars()
         if (GuiFlag(palette.flag))
             palette.palette.reset(RM_GuiResource::RM_LoadFloatingToolBar(mainWindow, *accelerators,
                                                                          UT_String(palette.file)));
+    for (const auto& palette : palettes)
+        if (palette.palette && palette.palette->Window())
+            palette.palette->Window()->installEventFilter(this);
     mainWindow->installEventFilter(this);
     BuildMainCocoToolBar();
 }

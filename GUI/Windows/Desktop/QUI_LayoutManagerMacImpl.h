@@ -70,6 +70,12 @@ public:
     // its canvas (QUI_Window::kToolWindowArea), else the central widget;
     // empty without either.
     QRect ToolWindowArea() const;
+    // On the screen, the strip of the main window's frame above its
+    // content: its title, menu bar and tool bars.
+    QRect BarsStrip() const;
+    // Whether the palette's window keeps off the bars and the other shown
+    // palettes.
+    bool PaletteClear(const QWidget* window) const;
     // On the screen, the title bars of the panels docked in sight.
     std::vector<QRect> PanelTitles() const;
     // Where on the canvas (`content`) the palette, framed by `decoration`,
@@ -118,6 +124,10 @@ private:
     std::unique_ptr<UI_CarbonFloatingToolBar> m_effects;
     UI_CocoToolBar* m_mainToolBar = nullptr;
     bool m_clearingPending = false;
+    // Placements asked for by palettes the window manager moved since the
+    // last asked for by the user or the main window.
+    int m_placedAgain = 0;
+    static constexpr int kMostPlacedAgain = 4;
     // The central widget watched for the room the panels leave it.
     QPointer<QWidget> m_watchedCentral;
 

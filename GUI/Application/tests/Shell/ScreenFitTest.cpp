@@ -75,6 +75,22 @@ bool ShownAsPainted(QWidget* widget)
     return ShellDiffering(shown, widget->grab().toImage()) < 0.1;
 }
 
+// The window maximised once the window manager has given it the whole free
+// area: the state comes before the geometry, and a busy manager's geometry
+// comes late.
+bool Maximised(QWidget* window)
+{
+    window->showMaximized();
+    return RunUntil(
+        [window] {
+            const QRect area = window->screen()->availableGeometry();
+            const QRect frame = window->frameGeometry();
+            return window->isMaximized() && FreeArea(window).contains(frame) && frame.width() >= area.width() - 4
+                   && frame.height() >= area.height() - 4;
+        },
+        10000);
+}
+
 // The window once the window manager has framed and shown it.
 bool Framed(QWidget* window)
 {
@@ -284,8 +300,7 @@ QStringList CoveredBy(QMainWindow* window, const QWidget* palette)
 TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_tool_windows_keep_off_the_panels)
 {
     using namespace screen_fit_shell;
-    window->showMaximized();
-    ASSERT_TRUE(RunUntil([&] { return window->isMaximized(); }, 5000));
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
     auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
     ASSERT_NE(manager, nullptr);
     // Window > Animation Tools, beside the Drawing Tools.
@@ -301,7 +316,7 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
                 return false;
         return true;
     };
-    EXPECT_TRUE(RunUntil(clear, 5000)) << "maximised";
+    EXPECT_TRUE(RunUntil(clear, 10000)) << "maximised";
 
     QUI_Window* camera = App()->GetLayoutManager()->GetWindow(3);
     ASSERT_NE(camera, nullptr);
@@ -324,7 +339,7 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
     int widths = 0;
     for (QWidget* palette : PalettesShown())
         widths += palette->frameGeometry().width() + 4;
-    RunUntil(clear, 5000);
+    RunUntil(clear, 10000);
     for (QWidget* palette : PalettesShown()) {
         SCOPED_TRACE(palette->windowTitle().toStdString());
         if (widths <= canvas.width()) {
@@ -356,8 +371,7 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
 TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neither_out)
 {
     using namespace screen_fit_shell;
-    window->showMaximized();
-    ASSERT_TRUE(RunUntil([&] { return window->isMaximized(); }, 5000));
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
     Settle();
     // Two docks one above the other in one area: the separator between them.
     QDockWidget* upper = nullptr;
@@ -427,8 +441,7 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
 TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_bar_the_panels_and_one_another)
 {
     using namespace screen_fit_shell;
-    window->showMaximized();
-    ASSERT_TRUE(RunUntil([&] { return window->isMaximized(); }, 5000));
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
     Settle();
     auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
     ASSERT_NE(manager, nullptr);
@@ -462,7 +475,7 @@ TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_b
         }
         return true;
     };
-    EXPECT_TRUE(RunUntil(clear, 5000));
+    EXPECT_TRUE(RunUntil(clear, 10000));
     const QRect area = FreeArea(window);
     const std::vector<QWidget*> shown = PalettesShown();
     for (QWidget* palette : shown) {

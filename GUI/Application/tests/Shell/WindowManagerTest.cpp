@@ -511,8 +511,21 @@ TEST_F(WindowManager, the_bone_tools_and_effects_open_beside_the_main_window_and
             10000))
             << name;
     }
-    Settle();
     const auto frameOf = [](const UI_CarbonFloatingToolBar* palette) { return palette->Window()->frameGeometry(); };
+    // Placed once the manager has framed them; a busy one frames late.
+    RunUntil(
+        [&] {
+            for (const auto& [palette, name] : palettes) {
+                if (palette->Window()->windowHandle()->frameMargins().isNull()
+                    || frameOf(palette).intersects(window->frameGeometry()))
+                    return false;
+                for (const auto& [other, otherName] : palettes)
+                    if (other != palette && frameOf(palette).intersects(frameOf(other)))
+                        return false;
+            }
+            return true;
+        },
+        10000);
     for (const auto& [palette, name] : palettes) {
         EXPECT_FALSE(frameOf(palette).intersects(window->frameGeometry()))
             << name << " covers the main window at " << frameOf(palette).x() << "," << frameOf(palette).y();
