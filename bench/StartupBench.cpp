@@ -754,17 +754,18 @@ void BM_QuitRounds(benchmark::State& state)
         }
     }
     const std::string loadAfter = LoadAverage();
-    std::printf("quit, %d interleaved rounds, load %s -> %s (ms from the command to the end: min / median)\n", rounds,
-                loadBefore.c_str(), loadAfter.c_str());
+    std::printf("quit, %d interleaved rounds, load %s -> %s (ms from the command to the end: min / median / max)\n",
+                rounds, loadBefore.c_str(), loadAfter.c_str());
     for (std::size_t i = 0; i < sides.size(); ++i)
-        std::printf("  %-12s %6.1f / %6.1f\n", sides[i].name, *std::min_element(ms[i].begin(), ms[i].end()),
-                    Median(ms[i]));
+        std::printf("  %-12s %6.1f / %6.1f / %6.1f\n", sides[i].name, *std::min_element(ms[i].begin(), ms[i].end()),
+                    Median(ms[i]), *std::max_element(ms[i].begin(), ms[i].end()));
     for (std::size_t i = 0; i + 1 < sides.size(); ++i) {
         std::vector<double> perRound;
         for (int round = 0; round < rounds; ++round)
             perRound.push_back(ms[i][std::size_t(round)] / ms.back()[std::size_t(round)]);
         std::printf("  %s / bare window: median %.2f\n", sides[i].name, Median(perRound));
         state.counters[std::string(sides[i].name) + " ms"] = Median(ms[i]);
+        state.counters[std::string(sides[i].name) + " max ms"] = *std::max_element(ms[i].begin(), ms[i].end());
     }
     state.counters["bare window ms"] = Median(ms.back());
     std::fflush(stdout);

@@ -2,6 +2,7 @@
 // drawing, the camera moved by hand, keys where the user sets them. Each story
 // looks at the camera view's own picture (OpenGL under X11, the software
 // canvas off screen) and at the frame the renderer draws for an export.
+#include "GUI/Application/tests/Shell/ShellCameraFrames.h"
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
@@ -206,17 +207,7 @@ protected:
     }
     // What the view shows once every bent drawing waiting for its mesh has
     // been built and drawn.
-    QImage Shown()
-    {
-        camera->InvalidateCanvas();
-        QImage shown = shell_view::Shown(widget);
-        GR_QueuedCanvasOperationManager* queue = GR_QueuedCanvasOperationManager::GetInstance();
-        for (int turn = 0; turn < 20 && !queue->IsEmpty(); ++turn) {
-            RunUntil([queue] { return queue->IsEmpty(); }, 2000);
-            shown = shell_view::Shown(widget);
-        }
-        return shown;
-    }
+    QImage Shown() { return ShellShownSettled(*camera, widget); }
     // A row of the timeline clicked: the level selected and current at the
     // frame.
     void Choose(AS_DopeSheetLevelObj* level, int frame) const
@@ -240,34 +231,13 @@ protected:
         camera->GetGrOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
         return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
     }
-    void Drag(QPoint from, QPoint to, int steps = 4)
-    {
-        shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int step = 1; step <= steps; ++step)
-            shell_view::Mouse(widget, QEvent::MouseMove, from + (to - from) * step / steps, Qt::LeftButton);
-        shell_view::Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
-    }
+    void Drag(QPoint from, QPoint to, int steps = 4) { ShellDrag(widget, from, to, steps); }
     Rendered Render(int frame) const
     {
-        struct Renderer
-        {
-            SR_BitMapCanvasQImage canvas;
-            SR_BitMapRenderer adaptor{true, true, false, false, true, true, false};
-            VS_FrameRenderer renderer;
-        };
-        auto held = std::make_shared<Renderer>();
-        held->renderer.Setup(true, unsigned(set->GetCameraWidth()), unsigned(set->GetCameraHeight()), &held->canvas,
-                             nullptr, &held->adaptor, 32);
-        held->renderer.SetRenderScene(scene);
+        ShellFrame shot = ShellRenderFrame(*set, scene, frame);
         Rendered out;
-        EXPECT_TRUE(held->renderer.Render(frame, nullptr, nullptr));
-        if (held->canvas.GetImage())
-            out.image = held->canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
-        out.at = [held](float x, float y) {
-            VS_Vector d;
-            held->renderer.GetGraphicOps()->WorldToDevice(VS_Vector(x, y, 0.0f), d);
-            return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
-        };
+        out.image = shot.image;
+        out.at = [at = shot.at](float x, float y) { return at(x, y, 0.0f).toPoint(); };
         return out;
     }
 

@@ -371,6 +371,31 @@ public:
             EXPECT_EQ(box.type, int(UT_MessageHandler::eInformation)) << box.text.utf8();
     }
 
+    // File > Export... of one frame as SWF, drawn by the independent
+    // player; a null picture when none could be drawn.
+    QImage PlayedSwf(CvnTestTemp& folder, QString const& name, int frame)
+    {
+        const QString swf = folder.file(name);
+        ExportMovie(QStringLiteral("Flash Movie"), swf, std::to_string(frame + 1).c_str());
+        EXPECT_TRUE(QFileInfo::exists(swf)) << name.toStdString();
+        EXPECT_EQ(Summarise(swf).shownFrames, 1) << "the one frame chosen";
+        if (const char* dump = std::getenv("CVN_TEST_DUMP"))
+            QFile::copy(swf, QString::fromLocal8Bit(dump) + QLatin1Char('/') + name);
+        QString error;
+        const QImage played = CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight),
+                                                       CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+        EXPECT_FALSE(played.isNull()) << error.toStdString();
+        return played;
+    }
+    // The first frame of the scene's QuickTime movie, decoded by ffmpeg.
+    QImage FirstMovieFrame(CvnTestTemp& folder)
+    {
+        const QString movie = folder.file("first.mov");
+        ExportMovie(QStringLiteral("QuickTime Movie"), movie);
+        const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
+        EXPECT_FALSE(decoded.empty());
+        return decoded.empty() ? QImage() : decoded.front();
+    }
     // A movie format of File > Export... and how ffmpeg or ImageMagick
     // gives its frames back.
     struct MovieFormat
@@ -608,14 +633,8 @@ TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_th
     CVN_REQUIRE_SWF_PLAYER();
     for (std::size_t k = 0; k < frames.size(); ++k) {
         SCOPED_TRACE("SWF frame " + std::to_string(frames[k] + 1));
-        const QString swf = temp.file(QStringLiteral("frame%1.swf").arg(frames[k] + 1));
-        ExportMovie(QStringLiteral("Flash Movie"), swf, std::to_string(frames[k] + 1).c_str());
-        ASSERT_TRUE(QFileInfo::exists(swf));
-        EXPECT_EQ(Summarise(swf).shownFrames, 1) << "the one frame chosen";
-        QString error;
-        const QImage played = CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight),
-                                                       CvnSwfPlayer::Renderer::eCanvas, 5, &error);
-        ASSERT_FALSE(played.isNull()) << error.toStdString();
+        const QImage played = PlayedSwf(temp, QStringLiteral("frame%1.swf").arg(frames[k] + 1), frames[k]);
+        ASSERT_FALSE(played.isNull());
         DumpPicture(played, std::string(row.name) + "-swf-" + std::to_string(frames[k] + 1));
         EXPECT_LT(Distance(Middle(played, row.marker), inFrame[k]), 2.5)
             << "the player shows it at " << Text(Middle(played, row.marker)) << ", the frame at "
@@ -818,15 +837,50 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_har
     // The SWF of each frame, drawn by the independent player.
     CVN_REQUIRE_SWF_PLAYER();
     for (int frame : kFrames) {
-        const QString swf = temp.file(QStringLiteral("shadow%1.swf").arg(frame + 1));
-        ExportMovie(QStringLiteral("Flash Movie"), swf, std::to_string(frame + 1).c_str());
-        if (const char* folder = std::getenv("CVN_TEST_DUMP"))
-            QFile::copy(swf, QString::fromLocal8Bit(folder) + QStringLiteral("/shadow%1.swf").arg(frame + 1));
-        QString error;
-        const QImage played = CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight),
-                                                       CvnSwfPlayer::Renderer::eCanvas, 5, &error);
-        ASSERT_FALSE(played.isNull()) << error.toStdString();
+        const QImage played = PlayedSwf(temp, QStringLiteral("shadow%1.swf").arg(frame + 1), frame);
+        ASSERT_FALSE(played.isNull());
         check(played, inFrame, frame, "swf", 10);
+    }
+}
+
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_blurred_ball_is_one_flat_shade_where_the_ball_and_its_tab_overlap)
+{
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    ASSERT_NE(shadow, nullptr);
+    Choose(level, 0);
+    const QRgb shade = TypeShadow(false);
+    ASSERT_FALSE(HasFailure());
+    // The Blur added with the ball chosen goes between the shadow and the
+    // ball; a light one, that leaves the inside of the shapes as they are.
+    AS_EffectLevel* blurLevel = AddOverBall("addBlurFxElement");
+    ASSERT_NE(blurLevel, nullptr);
+    ASSERT_EQ(order->GetParent(blurLevel), level);
+    auto& blur = dynamic_cast<FX_BlurEffect&>(*blurLevel->GetEffect());
+    for (auto const& key : blur.GetRadiusFunction()->GetPointList())
+        blur.GetRadiusFunction()->MakeKeyPoint(int(key->GetFrame()), 0.5, false, 0.0, true);
+    const VS_Matrix D = shadow->GetMatrix();
+    const auto cast = [&](GR_Point2d local) {
+        VS_Matrix own, parents;
+        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
+        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
+        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
+    };
+    // The shadow of the pill alone, of the tab alone, and of both.
+    const GR_Point2d probes[] = {GR_Point2d(0, 0), GR_Point2d(300, 220), GR_Point2d(230, 110)};
+    const FrameShot rendered = Render(0);
+    const QImage shown = ShownAt(0);
+    DumpPicture(rendered.image, "shadow-over-blur-frame");
+    DumpPicture(shown, "shadow-over-blur-view");
+    for (GR_Point2d const& probe : probes) {
+        SCOPED_TRACE(Text(QPointF(probe.x, probe.y)));
+        const VS_Vector w = cast(probe);
+        EXPECT_LE(ChannelDistance(rendered.image.pixel(rendered.at(w.x, w.y, w.z).toPoint()), shade), 8)
+            << "the frame";
+        EXPECT_LE(ChannelDistance(shown.pixel(Device(w.x, w.y, w.z).toPoint()), shade), 12) << "the view";
     }
 }
 
@@ -928,19 +982,13 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_arm_shades_the_bent_arm_
 
     ASSERT_TRUE(MovieTests::ToolsPresent());
     CvnTestTemp temp;
-    const QString movie = temp.file("arm.mov");
-    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
-    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
-    ASSERT_FALSE(decoded.empty());
-    check(decoded[0], bent.image, "movie", inFrame);
+    const QImage movie = FirstMovieFrame(temp);
+    ASSERT_FALSE(movie.isNull());
+    check(movie, bent.image, "movie", inFrame);
 
     CVN_REQUIRE_SWF_PLAYER();
-    const QString swf = temp.file(QStringLiteral("arm.swf"));
-    ExportMovie(QStringLiteral("Flash Movie"), swf, "1");
-    QString error;
-    const QImage played =
-        CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
-    ASSERT_FALSE(played.isNull()) << error.toStdString();
+    const QImage played = PlayedSwf(temp, QStringLiteral("arm.swf"), 0);
+    ASSERT_FALSE(played.isNull());
     check(played, bent.image, "swf", inFrame);
 }
 
@@ -990,20 +1038,14 @@ TEST_P(EffectOverBonesStory, the_arm_stays_bent_in_the_view_the_frame_the_movie_
 
     ASSERT_TRUE(MovieTests::ToolsPresent());
     CvnTestTemp temp;
-    const QString movie = temp.file("arm.mov");
-    ExportMovie(QStringLiteral("QuickTime Movie"), movie);
-    const std::vector<QImage> decoded = MovieTests::DecodeFrames(movie, kMovieWidth, kMovieHeight);
-    ASSERT_FALSE(decoded.empty());
+    const QImage movie = FirstMovieFrame(temp);
+    ASSERT_FALSE(movie.isNull());
     const QPointF straightEnd = alone.at(1050.0f + float(offset.x()), float(offset.y()), 0);
-    check(decoded[0], bentInFrame + frameShift, straightEnd, "movie", 2.0);
+    check(movie, bentInFrame + frameShift, straightEnd, "movie", 2.0);
 
     CVN_REQUIRE_SWF_PLAYER();
-    const QString swf = temp.file(QStringLiteral("arm.swf"));
-    ExportMovie(QStringLiteral("Flash Movie"), swf, "1");
-    QString error;
-    const QImage played =
-        CvnSwfPlayer::Get().Draw(swf, QSize(kMovieWidth, kMovieHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
-    ASSERT_FALSE(played.isNull()) << error.toStdString();
+    const QImage played = PlayedSwf(temp, QStringLiteral("arm.swf"), 0);
+    ASSERT_FALSE(played.isNull());
     check(played, bentInFrame + frameShift, straightEnd, "swf", 3.0);
 }
 

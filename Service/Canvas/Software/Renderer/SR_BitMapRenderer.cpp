@@ -960,6 +960,10 @@ void SR_BitMapRenderer::BeginBlur(CGraphicOps&, BlurInfo const& blur)
     record.canvas = m_canvas;
     record.writeAlpha = m_writeAlpha;
     record.blur = blur;
+    // A shadow over a blurred drawing: its overlapping parts shade the
+    // blurred picture once, as they do unblurred.
+    record.flattened = std::any_of(m_layers.begin(), m_layers.end(),
+                                   [](SR_LayerContainer* layer) { return dynamic_cast<SR_FlattenLayer*>(layer); });
     m_layers.clear();
     m_writeAlpha = true;
     auto* current = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
@@ -978,13 +982,17 @@ void SR_BitMapRenderer::BeginBlur(CGraphicOps&, BlurInfo const& blur)
     m_canvas = record.image;
     m_effects.push_back(record);
     StartNewImage();
+    if (record.flattened)
+        m_layers.push_back(new SR_FlattenLayer);
 }
 
-void SR_BitMapRenderer::EndBlur(CGraphicOps&)
+void SR_BitMapRenderer::EndBlur(CGraphicOps& ops)
 {
     if (m_effects.empty())
         return;
     EffectRenderingStackComponent record = m_effects.back();
+    if (record.flattened)
+        EndFlatten(ops, false, VS_RGBA());
     FinishImage(nullptr);
     auto* effect = new SR_EffectLayer(record.image, record.blur.radius, record.blur.angle, record.blur.directional);
     m_layers = record.layers;

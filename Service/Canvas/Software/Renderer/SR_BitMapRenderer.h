@@ -40,6 +40,8 @@ public:
         bool writeAlpha = false;
         GR_RendererAdaptor::BlurInfo blur;
         SR_BitMapCanvasQImage* image = nullptr;
+        // Begun inside a flatten: the blurred picture is flattened too.
+        bool flattened = false;
     };
 
     // Switches: texture budget, exact transparency, (two unused),

@@ -241,6 +241,41 @@ TEST(SR_BitMapRenderer, AProgressIsSteppedAndPumpedOnceARowHoweverTheRowsAreShad
         }
 }
 
+TEST(SR_BitMapRenderer, a_blur_inside_a_flatten_shades_overlapping_shapes_once)
+{
+    // Two half-transparent shapes overlapping at columns 2 and 3, blurred
+    // inside a flatten (a shadow over a blurred drawing): the overlap is as
+    // translucent as either shape alone, as it is without the blur.
+    RenderTarget target;
+    SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+    renderer.Attach(&target.canvas);
+    renderer.StartNewImage();
+    renderer.BeginFlatten(target.ops, false);
+    GR_RendererAdaptor::BlurInfo blur;
+    blur.radius = 1;
+    renderer.BeginBlur(target.ops, blur);
+    renderer.BackContainer()->Add(LayerOf(HalfTransparentLeft()));
+    auto* right = new SR_Polygon(false, new SR_ConstantShader(SR_Colour(0, 0, 127.5f, 0.5f)), nullptr);
+    right->Add(2, 0);
+    right->Add(6, 0);
+    right->Add(6, kRH);
+    right->Add(2, kRH);
+    right->CloseOutline();
+    renderer.BackContainer()->Add(LayerOf(right));
+    renderer.EndBlur(target.ops);
+    ASSERT_NE(dynamic_cast<SR_FlattenLayer*>(renderer.BackContainer()), nullptr) << "back in the flatten";
+    ASSERT_EQ(renderer.BackContainer()->Children().size(), 1u);
+    auto* effect = dynamic_cast<SR_EffectLayer*>(renderer.BackContainer()->Children()[0].get());
+    ASSERT_NE(effect, nullptr);
+    const QImage& picture = *effect->Image()->GetImage();
+    EXPECT_EQ(qAlpha(picture.pixel(1, 1)), 127) << "the left shape alone";
+    EXPECT_EQ(qAlpha(picture.pixel(3, 1)), 127) << "both";
+    EXPECT_EQ(qAlpha(picture.pixel(5, 1)), 127) << "the right shape alone";
+    EXPECT_EQ(qAlpha(picture.pixel(7, 1)), 0);
+    renderer.EndFlatten(target.ops, false, VS_RGBA());
+    EXPECT_TRUE(renderer.FinishImage(nullptr));
+}
+
 TEST(SR_BitMapRenderer, StencilAndFlattenGroups)
 {
     SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
