@@ -224,8 +224,9 @@ TEST_F(SavedWorkTest, a_project_file_replaced_on_disk_is_never_saved_over_unaske
         } else {
             EXPECT_EQ(Snapshot(package), before) << "their save keeps every byte";
         }
-        if (c.answer == 0)
+        if (c.answer == 0) {
             EXPECT_TRUE(Document()->IsDocumentDirty()) << "the work is still there to save";
+        }
         if (c.answer == 1) {
             EXPECT_EQ(Document()->GetProjectFolder(), PL_FileSpec(UT_String(saveTo + ".qvpd")));
             EXPECT_FALSE(Document()->IsDocumentDirty());
