@@ -3,6 +3,7 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -88,8 +89,11 @@ void CDopeSheetView::OnUpdateSetExposure(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnExtendExposure()
 {
-    if (m_logic)
-        m_logic->SetExposureTo();
+    if (!m_logic || m_logic->SetExposureTo())
+        return;
+    if (GUT_AppServices* services = GUT_AppServices::Get())
+        services->ShowHint(tr("Nothing to extend: choose the empty cells below a drawing, "
+                              "or one drawn cell to type the last frame."));
 }
 
 void CDopeSheetView::OnUpdateExtendExposure(GUT_CmdUI* ui)

@@ -252,7 +252,8 @@ public:
     void DopeSheetAddExposure(int frames);
     // The drawing above or at the selection's top runs down to its bottom,
     // or to a frame asked for when one drawn cell is selected.
-    void SetExposureTo();
+    // False when there was nothing to extend: no drawing, or no cell past its block.
+    bool SetExposureTo();
     void UpdateSetExposureTo(bool& enabled, bool& oneCell) const;
     void CreateCycle(int cycles);
     bool CanExtendMedia() const;

@@ -199,7 +199,7 @@ void DS_DopeSheetViewImpl::DopeSheetAddExposure(int frames)
     Run(change, "Change Exposure");
 }
 
-void DS_DopeSheetViewImpl::SetExposureTo()
+bool DS_DopeSheetViewImpl::SetExposureTo()
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     global.TopLeft();
@@ -207,7 +207,7 @@ void DS_DopeSheetViewImpl::SetExposureTo()
     AS_NamedCellLevelInterface* level = ExposureNamedCellsAt(cells);
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     if (!level || !project)
-        return;
+        return false;
     int top = cells.GetTopFrame();
     bool ask = false;
     if (cells.SelectionWithCells()) {
@@ -217,20 +217,23 @@ void DS_DopeSheetViewImpl::SetExposureTo()
         while (top >= 0 && !ExposureShowsDrawing(*level, top))
             --top;
         if (top < 0)
-            return;
+            return false;
     }
     int bottom = cells.GetBottomFrame();
     int start = top;
-    level->GetCurrentExposure(start);
+    const int length = level->GetCurrentExposure(start);
     if (ask) {
         DS_ExtendExposureDlg dialog(start, m_owner);
         dialog.SetFrame(bottom + 1);
         if (dialog.Exec() != 1)
-            return;
+            return true;
         bottom = dialog.GetFrame() - 1;
+    } else if (bottom < start + length) {
+        // Cells that end inside the block leave nothing to extend it over.
+        return false;
     }
     if (bottom < start)
-        return;
+        return true;
     const AS_COVisIdx column = cells.GetCurrentPos().visIdx;
     cells.SetSelection(start, column, bottom, column);
     cells.SetCurrentPos(start, column);
@@ -239,6 +242,7 @@ void DS_DopeSheetViewImpl::SetExposureTo()
     DC_RestoreTimingCommand change(project, true, true, bottom - start + 1, timing, 1, cells,
                                    global.GetDopeSheet()->GetId());
     Run(change, "Change Exposure");
+    return true;
 }
 
 void DS_DopeSheetViewImpl::UpdateSetExposureTo(bool& enabled, bool& oneCell) const

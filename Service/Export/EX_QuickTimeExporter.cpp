@@ -379,8 +379,19 @@ void EX_QuickTimeExporter::SaveSettings(unsigned long format)
     PLMV_AtomContainer settings;
     if (!m_component || !preferences || m_component->GetSettingsAsAtomContainer(settings) != 0)
         return;
+    // A silent scene's export leaves the sound choice for the next film as it was.
+    if (m_sounds.empty() && m_savedSoundChoice >= 0 && RootFlag(settings, kEnso) == 0) {
+        const std::uint8_t kept = std::uint8_t(m_savedSoundChoice);
+        settings.Set(PLMV_AtomContainer::kRoot, kEnso, &kept, 1);
+    }
     preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String(SettingsKey(format).c_str()),
                                      settings.ToBytes());
+}
+
+int EX_QuickTimeExporter::SoundChoice() const
+{
+    PLMV_AtomContainer settings;
+    return m_component && m_component->GetSettingsAsAtomContainer(settings) == 0 ? RootFlag(settings, kEnso) : -1;
 }
 
 void EX_QuickTimeExporter::DisableSounds()
@@ -471,6 +482,8 @@ bool EX_QuickTimeExporter::RunCustomizationDialog(bool& video, bool& sound)
     m_component->SetPreviewMovie(QByteArray());
     if (!accepted)
         return false;
+    // The user's answer in the dialog is the one to keep.
+    m_savedSoundChoice = -1;
     PLMV_AtomContainer settings;
     if (m_component->GetSettingsAsAtomContainer(settings) != 0)
         return true;
@@ -507,6 +520,7 @@ void EX_QuickTimeExporter::preparePlainExport(unsigned long format, VL_DrawingVi
     sound = takes(kSoun);
     m_sourceFrames = m_frames;
     m_view = view;
+    m_savedSoundChoice = SoundChoice();
     m_soundExporter = std::make_unique<MMX_SoundTrackExporter>();
     const bool annotations = SoundAnnotations();
     m_soundExporter->DoExport(m_sourceFrames, m_sounds, annotations);
@@ -526,6 +540,8 @@ bool EX_QuickTimeExporter::configureExport(unsigned long format, Settings settin
     case 2:
         if (!LoadSettings(format))
             SetDefaultSettings();
+        else
+            m_savedSoundChoice = SoundChoice();
         // Settings saved with a sound track do not give this export one.
         if (m_sounds.empty())
             DisableSounds();

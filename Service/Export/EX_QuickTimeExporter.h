@@ -144,6 +144,8 @@ private:
     bool LoadSettings(unsigned long format);
     void SaveSettings(unsigned long format);
     void DisableSounds();
+    // The settings' sound flag: 1 on, 0 off, -1 unset.
+    int SoundChoice() const;
     bool RunCustomizationDialog(bool& video, bool& sound);
     void AddSources(bool video, bool sound);
     bool DoGraphicsExport(UT_Progress* progress);
@@ -159,6 +161,9 @@ private:
     std::unique_ptr<MMX_SoundTrackExporter> m_soundExporter;
     AS_SoundCol m_sounds;
     std::vector<double> m_holdTimes;
+    // The sound choice of the saved settings, kept while a silent export
+    // switches the sound off (-1: none to keep).
+    int m_savedSoundChoice = -1;
     std::unique_ptr<MMX_TrackSource> m_videoSource;
     std::unique_ptr<MMX_AudioTrackSource> m_audioSource;
     VideoType m_video = eDefaultVideo;

@@ -925,6 +925,37 @@ TEST_F(SilentMovieTest, a_scene_without_sound_switches_the_sound_off_and_the_dia
     EXPECT_EQ(probe.Of("audio"), nullptr);
 }
 
+TEST_F(SilentMovieTest, a_silent_export_with_the_saved_settings_keeps_their_sound_choice_for_the_next_film)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t saved;
+    };
+    for (const Case c : {Case{"sound on", 1}, Case{"sound off", 0}}) {
+        SCOPED_TRACE(c.name);
+        EX_QuickTimeExporter first;
+        ASSERT_TRUE(first.PrepareExport(EX_QuickTimeExporter::kMovieFormat,
+                                        PL_FileSpec(UT_String(temp.file("a.mov"))), frames, nullptr, 0, nullptr, 0,
+                                        EX_ExporterBase::eDefaultVideo));
+        PLMV_AtomContainer settings;
+        ASSERT_TRUE(first.GetComponentSettings(settings));
+        settings.Set(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"), &c.saved, 1);
+        prefs.bytes[{"ExportQuickTime", "VooM"}] = settings.ToBytes();
+
+        // "Custom": the saved settings, no dialog; this scene has no sound.
+        EX_QuickTimeExporter silent;
+        ASSERT_TRUE(silent.PrepareExport(EX_QuickTimeExporter::kMovieFormat,
+                                         PL_FileSpec(UT_String(temp.file("silent.mov"))), frames, nullptr, 1, nullptr,
+                                         0, EX_ExporterBase::eDefaultVideo));
+        EXPECT_FALSE(silent.HasSoundSource());
+        PLMV_AtomContainer stored;
+        ASSERT_TRUE(PLMV_AtomContainer::FromBytes(prefs.bytes[{"ExportQuickTime", "VooM"}], stored));
+        const auto* enso = stored.Find(PLMV_AtomContainer::kRoot, PLMV_FourCC("enso"));
+        ASSERT_TRUE(enso && enso->size() == 1);
+        EXPECT_EQ((*enso)[0], c.saved);
+    }
+}
+
 TEST_F(SilentMovieTest, the_settings_preview_of_a_scene_without_sound_is_silent_and_shown_in_the_dialog)
 {
     EX_QuickTimeExporter movie;

@@ -24,6 +24,9 @@
 
 #include <deque>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fidelity {
 namespace {
@@ -62,7 +65,13 @@ protected:
         FidelityStory::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        // What an earlier story chose stays out of this one.
+        // What an earlier story chose stays out of this one, and what this
+        // one chooses ("Custom", the saved movie settings) out of later ones.
+        PR_Preferences* preferences = PR_Preferences::GetInstance();
+        settingsIndex = preferences->LoadUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), 0);
+        for (const char* key : {"VooM", "xerg"})
+            movieSettings.emplace_back(key,
+                                       preferences->LoadUserBinaryPref(UT_String("ExportQuickTime"), UT_String(key)));
         PR_Preferences::GetInstance()->DeleteUserPref(UT_String("Export"));
         PR_Preferences::GetInstance()->DeleteUserPref(UT_String("ExportSnapshot"));
         PR_Preferences::GetInstance()->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String("xerg"),
@@ -85,6 +94,11 @@ protected:
     void TearDown() override
     {
         PLMV_MovieExport::SetUserDialogRunner(nullptr);
+        PR_Preferences* preferences = PR_Preferences::GetInstance();
+        if (settingsIndex >= 0)
+            preferences->StoreUserPref(UT_String("ExportSettingsIndex"), UT_String("index"), settingsIndex);
+        for (const auto& [key, bytes] : movieSettings)
+            preferences->StoreUserBinaryPref(UT_String("ExportQuickTime"), UT_String(key), bytes);
         FidelityStory::TearDown();
     }
     // File > Export... answered with the choice; the dialogs seen.
@@ -103,6 +117,8 @@ protected:
 
     QImage frame;
     QString out;
+    int settingsIndex = -1;
+    std::vector<std::pair<const char*, std::string>> movieSettings;
 };
 
 TEST_F(ExportFilesFidelity, the_web_page_comes_only_with_the_export_that_asks_for_it_and_after_the_same_question)

@@ -3,6 +3,8 @@
 // cell, and Edit > Undo and Redo take the change back and forth.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -196,6 +199,52 @@ TEST_F(ExposureTimingTest, extend_exposure_from_an_empty_cell_extends_the_drawin
     EXPECT_FALSE(Enabled("extendExposure"));
     Trigger("extendExposure");
     EXPECT_EQ(level->GetCellDrawingId(6), AS_NoDrawingId);
+}
+
+TEST_F(ExposureTimingTest, extend_exposure_from_the_camera_view_with_no_cell_past_the_block_says_what_to_choose)
+{
+    // The drawing shows at frames 0 to 2; the Camera View has the focus.
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx column = cells.GetCurrentPos().visIdx;
+    QWidget* camera = App()->GetCameraEnvironment()->GetCanvasView()->GetCanvasWidget();
+    ASSERT_NE(camera, nullptr);
+    struct Case {
+        const char* name;
+        int first, last;  // the cells chosen; -1: the whole element, as a click on its row
+        int exposed;      // frames the drawing shows at afterwards
+    };
+    const Case cases[] = {
+        {"the whole element", -1, -1, 3},
+        {"cells inside the block", 0, 1, 3},
+        {"cells reaching past the block", 0, 5, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.first < 0) {
+            cells.SetSelection(static_cast<AS_DopeSheetLevelObj*>(level));
+            cells.SetCurrentPos(0, column);
+        } else {
+            cells.SetSelection(c.first, column, c.last, column);
+            cells.SetCurrentPos(c.first, column);
+        }
+        QApplication::setActiveWindow(camera->window());
+        camera->setFocus(Qt::MouseFocusReason);
+        App()->GetStatusBar()->clearMessage();
+        ASSERT_TRUE(Enabled("extendExposure"));
+        EXPECT_EQ(Action("extendExposure")->GetQAction()->text().remove(QLatin1Char('&')), "Extend Exposure");
+        Trigger("extendExposure");
+        EXPECT_EQ(Exposed(), c.exposed);
+        const QString said = App()->GetStatusBar()->currentMessage();
+        if (c.exposed == 3) {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Nothing to extend"))) << said.toStdString();
+            EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty());
+        } else {
+            EXPECT_EQ(said, QString());
+            EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Change Exposure"));
+            Trigger("editUndo");
+            EXPECT_EQ(Exposed(), 3);
+        }
+    }
 }
 
 TEST_F(ExposureTimingTest, renaming_the_element_from_its_header_menu_is_one_undoable_step)
