@@ -168,20 +168,9 @@ void QUI_LayoutManagerMacImpl::PopulateWindowMenu(QMenu* menu)
     AddNamed(menu, "toggleSideDockPriority");
 }
 
-void QUI_LayoutManagerMacImpl::PlaceBeforeFirstShow(UI_CarbonFloatingToolBar& palette) const
-{
-    // A window mapped with no place of its own is placed by the window
-    // manager, perhaps after the palettes were placed: it maps where it
-    // is, and is placed from there.
-    QWidget* window = palette.Window();
-    if (window && !window->isVisible() && !window->testAttribute(Qt::WA_Moved))
-        window->move(window->pos());
-}
-
 void QUI_LayoutManagerMacImpl::OnMenuWindowActivated(int id)
 {
     if (UI_CarbonFloatingToolBar* bar = Palette(id)) {
-        PlaceBeforeFirstShow(*bar);
         bar->OnShowToolBar();
         m_placedAgain = 0;
         KeepPalettesClearSoon();
@@ -206,7 +195,6 @@ bool QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
                 // user works in.
                 const QPointer<QWidget> active = QApplication::activeWindow();
                 const QPointer<QWidget> focus = QApplication::focusWidget();
-                PlaceBeforeFirstShow(*palette);
                 palette->OnShowToolBar();
                 if (active && active != QApplication::activeWindow())
                     QApplication::setActiveWindow(active);

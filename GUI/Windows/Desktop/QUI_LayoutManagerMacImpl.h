@@ -117,8 +117,6 @@ protected:
 
 private:
     UI_CarbonFloatingToolBar* Palette(int itemId) const;
-    // Gives a palette shown for the first time a place of its own.
-    void PlaceBeforeFirstShow(UI_CarbonFloatingToolBar& palette) const;
 
     std::unique_ptr<UI_CarbonFloatingToolBar> m_drawing;
     std::unique_ptr<UI_CarbonFloatingToolBar> m_animation;
