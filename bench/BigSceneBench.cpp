@@ -311,6 +311,8 @@ void BM_BigScene_Play(benchmark::State& state)
     state.counters["scene_ms"] = sceneMs;
     state.counters["shown_fps"] = distinct / wall;
     state.counters["dropped"] = dropped;
+    // Paints heard a pass beside its frames: more paints than frames is wasted work.
+    state.counters["paints"] = double(shown) / passes;
     state.counters["repaint_ms"] = repaintMs;
     state.counters["goal_met"] = (skip ? dropped == 0 : passMs <= 1.03 * sceneMs) ? 1 : 0;
     state.counters["view_w"] = open.host->width();
