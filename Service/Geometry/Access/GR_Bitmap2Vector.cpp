@@ -5,6 +5,7 @@
 #include "Service/Drawing/GR_StrokeData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -241,6 +242,21 @@ void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColo
                     while (x + kRun + 1 <= b.x1 && alike(row + kBytes * x, row + kBytes * (x + 1))
                            && alike(row + kBytes * x, row + m_pixelRowBytes + kBytes * x))
                         x += kRun;
+                if constexpr (kBytes == 1 && std::endian::native == std::endian::little) {
+                    // Then eight at a time, up to the first pixel unlike
+                    // its neighbour on the right or below.
+                    while (row && x + 9 <= b.x1) {
+                        std::uint64_t here, right, below;
+                        std::memcpy(&here, row + x, 8);
+                        std::memcpy(&right, row + x + 1, 8);
+                        std::memcpy(&below, row + m_pixelRowBytes + x, 8);
+                        if (const std::uint64_t unlike = (here ^ right) | (here ^ below)) {
+                            x += std::countr_zero(unlike) / 8;
+                            break;
+                        }
+                        x += 8;
+                    }
+                }
                 long c = Value(x, y);
                 if (c != Value(x, y + 1) && !(GetDataFlag(x, y) & 2))
                     Walk(out, x, y, 1, colors);
