@@ -148,6 +148,23 @@ function(cvn_library target)
   endif()
 endfunction()
 
+# cvn_xvfb_test(<name> <target> FILTER <gtest filter> [SCREEN WxHxD]
+#               LABELS <label> ENVIRONMENT <vars...>): the test <name>, the
+# cases of <target> that FILTER picks, on an X server of its own
+# (tools/with-xvfb.sh; without SCREEN at its default size).
+function(cvn_xvfb_test name target)
+  cmake_parse_arguments(A "" "FILTER;SCREEN;LABELS" "ENVIRONMENT" ${ARGN})
+  set(screen)
+  if(A_SCREEN)
+    set(screen -s "-screen 0 ${A_SCREEN}")
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CVN_WITH_XVFB} ${screen} $<TARGET_FILE:${target}> --gtest_filter=${A_FILTER} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    LABELS ${A_LABELS}
+    ENVIRONMENT "${A_ENVIRONMENT}")
+endfunction()
+
 # cvn_x11_tests(<folder> [SCREEN WxHxD] [ENVIRONMENT ...]): the tests named
 # *X11* of <folder>_tests again on X11 under Xvfb, as <folder>_tests_X11
 # labelled <folder> (elsewhere they skip themselves). ENVIRONMENT defaults
@@ -157,18 +174,11 @@ function(cvn_x11_tests folder)
   if(NOT CVN_WITH_XVFB OR NOT TARGET ${folder}_tests)
     return()
   endif()
-  set(screen)
-  if(A_SCREEN)
-    set(screen -s "-screen 0 ${A_SCREEN}")
-  endif()
   if(NOT A_ENVIRONMENT)
     set(A_ENVIRONMENT QT_QPA_PLATFORM=xcb)
   endif()
-  add_test(NAME ${folder}_tests_X11
-    COMMAND ${CVN_WITH_XVFB} ${screen} $<TARGET_FILE:${folder}_tests> --gtest_filter=*X11* --gtest_brief=1)
-  set_tests_properties(${folder}_tests_X11 PROPERTIES
-    LABELS ${folder}
-    ENVIRONMENT "${A_ENVIRONMENT}")
+  cvn_xvfb_test(${folder}_tests_X11 ${folder}_tests FILTER *X11* SCREEN "${A_SCREEN}"
+    LABELS ${folder} ENVIRONMENT ${A_ENVIRONMENT})
 endfunction()
 
 # cvn_benchmark(<name> <sources...> DEPS ...): one Google Benchmark program.
