@@ -14,6 +14,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Color/CM_PaletteList.h"
@@ -728,6 +729,43 @@ TEST_F(ExposureSheetDropsTest, a_template_dragged_out_of_the_library_list_lands_
 
 // A text file among the pictures dropped from the desktop: the picture comes
 // in, and the one warning after the drop names the file that could not.
+TEST_F(ExposureSheetDropsTest, a_damaged_picture_dropped_onto_image_cells_is_named_in_a_message_no_progress_window_hides)
+{
+    Trigger("addImageElement");
+    auto* pictures = dynamic_cast<AS_DrawingLevelObj*>(
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_TRUE(pictures && pictures->GetLevelType() == eBitmapLevel);
+    sheet->GetLogic()->InternalUpdate();
+    const int column =
+        scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, pictures->GetLevelId()).index;
+    ASSERT_GE(column, 0);
+    const QString good = Picture("good.png", qRgb(30, 30, 220));
+    const QString damaged = files.file(QStringLiteral("damaged.png"));
+    {
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\x89PNG\r\n\x1a\n but nothing after the signature");
+    }
+    undo->ClearAll();
+
+    BoxesOverProgress seen;
+    // The progress window up from the first step, as after a long import.
+    const GUT_ProgressPace::Timing paced = GUT_ProgressPace::GetTiming();
+    GUT_ProgressPace::SetTiming({0, 0, 0});
+    const auto record =
+        CvnDragFiles(grid->viewport(), {good, damaged}, {CellPoint(1, column), CellPoint(1, column) + QPoint(3, 0)});
+    FinishPendingDrop();
+    GUT_ProgressPace::SetTiming(paced);
+    ASSERT_TRUE(record.dropped);
+
+    ASSERT_EQ(seen.shown.size(), 1u);
+    EXPECT_TRUE(seen.shown.front().text.ToQString().contains(QStringLiteral("damaged.png")))
+        << seen.shown.front().text.utf8();
+    EXPECT_EQ(seen.underProgress, 0) << "no progress window stands over the message";
+    EXPECT_NE(pictures->GetCellDrawingId(1), AS_NoDrawingId) << "the good picture came in";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+}
+
 TEST_F(ExposureSheetDropsTest, an_unsupported_file_among_dropped_pictures_is_named_in_the_warning)
 {
     const QString red = Picture("red.png", qRgb(220, 30, 30));
