@@ -67,6 +67,14 @@
 
 namespace {
 
+DD_DropMode SheetDropCopyOnly()
+{
+    DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
+    mode.SetDrop(DD_DropMode::eMove, false);
+    mode.SetDrop(DD_DropMode::eLink, false);
+    return mode;
+}
+
 class ExposureSheetDropsTest : public ShellProjectTest
 {
 protected:
@@ -160,6 +168,16 @@ protected:
         return levels;
     }
 
+    // The drag payload of the column's cells from frame `first` to `last`,
+    // offered for copying only, as another running copy sends it.
+    std::string CellsPayload(int first, int last, int column, std::int64_t source) const
+    {
+        AS_CellIterator cells(scene, scene->GetSPCompositionOrder());
+        cells.SetSelection(AS_COVisIdx::eGroup3, first, column, last, column);
+        const DD_CellItrDragAdapter dragged(cells, DD_DragMode());
+        return DD_DragPayload::Write(dragged, SheetDropCopyOnly(), {}, UT_Id::FromInt64(source));
+    }
+
     CDopeSheetView* sheet = nullptr;
     DS_DopeSheetGrid* grid = nullptr;
     CDopeSheetObj* scene = nullptr;
@@ -167,14 +185,6 @@ protected:
     CvnTestTemp files;
     ShellBoxes boxes;
 };
-
-DD_DropMode SheetDropCopyOnly()
-{
-    DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
-    mode.SetDrop(DD_DropMode::eMove, false);
-    mode.SetDrop(DD_DropMode::eLink, false);
-    return mode;
-}
 
 } // namespace
 
@@ -308,11 +318,7 @@ TEST_F(ExposureSheetDropsTest, cells_dragged_from_another_copy_of_the_program_la
 
     // The bytes another running copy offers for two of its cells: only the
     // payload, no object of this process.
-    AS_CellIterator cells(scene, order);
-    cells.SetSelection(AS_COVisIdx::eGroup3, 0, column, 1, column);
-    const DD_CellItrDragAdapter dragged(cells, DD_DragMode());
-    DD_DropMode offered = SheetDropCopyOnly();
-    const std::string bytes = DD_DragPayload::Write(dragged, offered, {}, UT_Id::FromInt64(12));
+    const std::string bytes = CellsPayload(0, 1, column, 12);
     QMimeData data;
     data.setData(QStringLiteral("application/cvn.dd"), QByteArray(bytes.data(), int(bytes.size())));
     ASSERT_EQ(level->GetCellDrawingId(5), AS_NoDrawingId);
@@ -399,11 +405,7 @@ TEST_F(ExposureSheetDropsTest, a_picture_cell_dropped_on_a_drawing_element_becom
     undo->ClearAll();
 
     // The picture's cell, dragged onto the drawing element's first cell.
-    AS_CellIterator cells(scene, order);
-    cells.SetSelection(AS_COVisIdx::eGroup3, 0, from, 0, from);
-    const DD_CellItrDragAdapter dragged(cells, DD_DragMode());
-    DD_DropMode offered = SheetDropCopyOnly();
-    const std::string bytes = DD_DragPayload::Write(dragged, offered, {}, UT_Id::FromInt64(13));
+    const std::string bytes = CellsPayload(0, 0, from, 13);
     QMimeData data;
     data.setData(QStringLiteral("application/cvn.dd"), QByteArray(bytes.data(), int(bytes.size())));
     grid->ensureCellVisible(0, to);
