@@ -8,6 +8,7 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Import/DS_VectorizeBmpCmd.h"
@@ -720,4 +721,50 @@ TEST(IM_BmpVectorize, into_a_page_the_strokes_join_the_cells_drawing_under_its_l
     EXPECT_EQ(p.State(), before) << "no palette is left behind either";
     EXPECT_FALSE(undo.IsUndoMarkOpen());
     global.Initialize(nullptr, nullptr);
+}
+
+TEST(IM_BmpVectorize, a_picture_vectorised_without_a_target_drawing_keeps_its_traced_strokes_in_a_layer)
+{
+    Grey ink = GreyFilled(30, 10, 255);
+    GreyBlock(ink, 3, 2, 9, 8, 0);
+    Rgba shape = RgbaFilled(40, 40, {0, 0, 0, 0});
+    for (unsigned y = 15; y < 25; ++y)
+        for (unsigned x = 15; x < 32; ++x)
+            *shape.GetPixelAt(x, y) = {20, 10, 10, 255};
+    Rgba opaque = RgbaFilled(40, 20, {255, 255, 255, 255});
+    struct Case
+    {
+        const char* name;
+        BM_Bitmap const* picture;
+        BM_BmpVectorizeBase::eVectorizationType type;
+    } const cases[] = {
+        {"ink in black and white", &ink, BM_BmpVectorizeBase::eDefault},
+        {"a dark shape with transparency in black and white", &shape, BM_BmpVectorizeBase::eDefault},
+        {"a shape with transparency as a texture", &shape, BM_BmpVectorizeBase::eTextured},
+        {"an opaque picture as a texture", &opaque, BM_BmpVectorizeBase::eTextured},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p("scene Main\nvector V: _");
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), c.type, true, false);
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(c.picture));
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_FALSE(vectorizer.GetResultStrokes().empty());
+        int layers = 0;
+        GR_Box2d kept;
+        for (const GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+            ++layers;
+            ASSERT_NE(node->GetLayer(), nullptr);
+            EXPECT_EQ(node->GetLayer()->GetLayerType(), GR_Layer::eVectorisation);
+            for (const GR_VectorStroke* stroke : node->GetLayer()->GetStrokes())
+                for (std::size_t i = 0; i < stroke->GetPath().GetPointCount(); ++i)
+                    kept.Add(stroke->GetPath().GetPoint(i), GR_Constants::kClosed);
+        }
+        EXPECT_EQ(layers, 1);
+        const GR_Box2d traced = StrokesBox(vectorizer);
+        EXPECT_NEAR(kept.m_min.x, traced.m_min.x, 1e-3) << "the drawing spans what was traced";
+        EXPECT_NEAR(kept.m_max.x, traced.m_max.x, 1e-3);
+        EXPECT_NEAR(kept.m_min.y, traced.m_min.y, 1e-3);
+        EXPECT_NEAR(kept.m_max.y, traced.m_max.y, 1e-3);
+    }
 }
