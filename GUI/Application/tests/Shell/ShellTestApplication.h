@@ -222,6 +222,7 @@ public:
     {
         m_quitting = false;
         m_closing = false;
+        m_lastingStored = false;
         quits = 0;
         // The program would have ended: the next story's views paint and
         // take OpenGL.
