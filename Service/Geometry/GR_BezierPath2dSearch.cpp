@@ -353,12 +353,15 @@ struct SegmentBox
 };
 
 // The closed boxes of the control points of each segment whose box meets
-// the closed box clip, in the order of the segments.
-void SegmentBoxesOf(const GR_BezierPath2d& path, const SegmentBox& clip, std::vector<SegmentBox>& out)
+// the closed box clip, in the order of the segments; all records the box of
+// the whole path.
+void SegmentBoxesOf(const GR_BezierPath2d& path, const SegmentBox& clip, std::vector<SegmentBox>& out,
+                    SegmentBox& all)
 {
     out.clear();
     const std::vector<GR_BezierPath2d::Point>& points = path.GetPoints();
     const unsigned segments = path.GetSegmentCount();
+    all = {points.front().x, points.front().y, points.front().x, points.front().y, 0};
     for (unsigned k = 0; k < segments; ++k) {
         const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
         SegmentBox b{points[from].x, points[from].y, points[from].x, points[from].y, k};
@@ -368,22 +371,13 @@ void SegmentBoxesOf(const GR_BezierPath2d& path, const SegmentBox& clip, std::ve
             b.hiX = std::max(b.hiX, points[i].x);
             b.hiY = std::max(b.hiY, points[i].y);
         }
+        all.loX = std::min(all.loX, b.loX);
+        all.loY = std::min(all.loY, b.loY);
+        all.hiX = std::max(all.hiX, b.hiX);
+        all.hiY = std::max(all.hiY, b.hiY);
         if (!(b.hiX < clip.loX || clip.hiX < b.loX || b.hiY < clip.loY || clip.hiY < b.loY))
             out.push_back(b);
     }
-}
-
-SegmentBox ClosedBoxOf(const GR_BezierPath2d& path)
-{
-    const std::vector<GR_BezierPath2d::Point>& points = path.GetPoints();
-    SegmentBox b{points.front().x, points.front().y, points.front().x, points.front().y, 0};
-    for (const GR_BezierPath2d::Point& p : points) {
-        b.loX = std::min(b.loX, p.x);
-        b.loY = std::min(b.loY, p.y);
-        b.hiX = std::max(b.hiX, p.x);
-        b.hiY = std::max(b.hiY, p.y);
-    }
-    return b;
 }
 
 // Where the halving search of the whole runs [0, na] and [0, nb] meets the
@@ -428,12 +422,19 @@ int GR_BezierPath2d::SearchSegmentPairs(const GR_BezierPath2d& other, const Inte
     assert(mine.m_from == 0 && theirs.m_from == 0 && na == GetSegmentCount() && nb == other.GetSegmentCount());
     if (na == 0 || nb == 0)
         return 0;
+    // All of this path's boxes, then the other's that meet their whole, then
+    // this path's that meet the other's whole.
+    constexpr float kAll = std::numeric_limits<float>::infinity();
     std::vector<SegmentBox> a, b;
-    SegmentBoxesOf(*this, ClosedBoxOf(other), a);
-    if (a.empty())
-        return 0;
-    SegmentBoxesOf(other, ClosedBoxOf(*this), b);
+    SegmentBox mineAll, theirAll;
+    SegmentBoxesOf(*this, SegmentBox{-kAll, -kAll, kAll, kAll, 0}, a, mineAll);
+    SegmentBoxesOf(other, mineAll, b, theirAll);
     if (b.empty())
+        return 0;
+    std::erase_if(a, [&](const SegmentBox& p) {
+        return p.hiX < theirAll.loX || theirAll.hiX < p.loX || p.hiY < theirAll.loY || theirAll.hiY < p.loY;
+    });
+    if (a.empty())
         return 0;
     auto byLeft = [](const SegmentBox& p, const SegmentBox& q) { return p.loX < q.loX; };
     std::sort(a.begin(), a.end(), byLeft);
