@@ -132,6 +132,19 @@ bool FiniteSegment(const GR_Segment2d& s)
     return s.m_start.IsFinite() && s.m_end.IsFinite();
 }
 
+// Segment i with parameter interval [i, i+1] and the given end kinds.
+GR_Bezier2d SearchBezierOf(const GR_BezierPath2d& path, unsigned i, GR_Constants::Boundary from,
+                           GR_Constants::Boundary to)
+{
+    GR_Bezier2d bez = path.GetSegmentBezier(i);
+    bez.m_startParam = i;
+    bez.m_endParam = i + 1.0;
+    bez.m_startKind = from;
+    bez.m_endKind = to;
+    bez.Invalidate();
+    return bez;
+}
+
 } // namespace
 
 class GR_BezierPath2d::RunBoxes
@@ -212,13 +225,7 @@ private:
 
 GR_Bezier2d GR_BezierPath2d::GetSearchBezier(unsigned i, GR_Constants::Boundary from, GR_Constants::Boundary to) const
 {
-    GR_Bezier2d bez = GetSegmentBezier(i);
-    bez.m_startParam = i;
-    bez.m_endParam = i + 1.0;
-    bez.m_startKind = from;
-    bez.m_endKind = to;
-    bez.Invalidate();
-    return bez;
+    return SearchBezierOf(*this, i, from, to);
 }
 
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, Interval& mine, Interval& theirs,
@@ -353,12 +360,15 @@ struct SegmentBox
 };
 
 // The closed boxes of the control points of each segment whose box meets
-// the closed box clip, in the order of the segments.
-void SegmentBoxesOf(const GR_BezierPath2d& path, const SegmentBox& clip, std::vector<SegmentBox>& out)
+// the closed box clip, in the order of the segments; all records the box of
+// the whole path.
+void SegmentBoxesOf(const GR_BezierPath2d& path, const SegmentBox& clip, std::vector<SegmentBox>& out,
+                    SegmentBox& all)
 {
     out.clear();
     const std::vector<GR_BezierPath2d::Point>& points = path.GetPoints();
     const unsigned segments = path.GetSegmentCount();
+    all = {points.front().x, points.front().y, points.front().x, points.front().y, 0};
     for (unsigned k = 0; k < segments; ++k) {
         const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
         SegmentBox b{points[from].x, points[from].y, points[from].x, points[from].y, k};
@@ -368,32 +378,82 @@ void SegmentBoxesOf(const GR_BezierPath2d& path, const SegmentBox& clip, std::ve
             b.hiX = std::max(b.hiX, points[i].x);
             b.hiY = std::max(b.hiY, points[i].y);
         }
+        all.loX = std::min(all.loX, b.loX);
+        all.loY = std::min(all.loY, b.loY);
+        all.hiX = std::max(all.hiX, b.hiX);
+        all.hiY = std::max(all.hiY, b.hiY);
         if (!(b.hiX < clip.loX || clip.hiX < b.loX || b.hiY < clip.loY || clip.hiY < b.loY))
             out.push_back(b);
     }
 }
 
-SegmentBox ClosedBoxOf(const GR_BezierPath2d& path)
+bool BoxesMeet(const SegmentBox& p, const SegmentBox& q)
 {
-    const std::vector<GR_BezierPath2d::Point>& points = path.GetPoints();
-    SegmentBox b{points.front().x, points.front().y, points.front().x, points.front().y, 0};
-    for (const GR_BezierPath2d::Point& p : points) {
-        b.loX = std::min(b.loX, p.x);
-        b.loY = std::min(b.loY, p.y);
-        b.hiX = std::max(b.hiX, p.x);
-        b.hiY = std::max(b.hiY, p.y);
-    }
-    return b;
+    return !(p.hiX < q.loX || q.hiX < p.loX || p.hiY < q.loY || q.hiY < p.loY);
 }
 
-// Where the halving search of the whole runs [0, na] and [0, nb] meets the
-// segment pair (i, j): the quarters (or halves) it takes at each step, two
-// bits each from the top, so that the pairs sort in the order it visits them.
-std::uint64_t VisitOrder(unsigned na, unsigned nb, unsigned i, unsigned j)
+constexpr unsigned kChunk = 16;
+
+// Which runs of kChunk points (the last may be shorter) have a closed box
+// meeting clip.
+void ChunksMeeting(const std::vector<GR_BezierPath2d::Point>& points, const SegmentBox& clip,
+                   std::vector<char>& meets)
 {
-    std::uint64_t key = 0;
-    int bits = 64;
-    unsigned af = 0, at = na, bf = 0, bt = nb;
+    meets.clear();
+    for (std::size_t first = 0; first < points.size(); first += kChunk) {
+        const std::size_t end = std::min<std::size_t>(first + kChunk, points.size());
+        SegmentBox b{points[first].x, points[first].y, points[first].x, points[first].y, 0};
+        for (std::size_t i = first + 1; i < end; ++i) {
+            b.loX = std::min(b.loX, points[i].x);
+            b.loY = std::min(b.loY, points[i].y);
+            b.hiX = std::max(b.hiX, points[i].x);
+            b.hiY = std::max(b.hiY, points[i].y);
+        }
+        meets.push_back(BoxesMeet(b, clip));
+    }
+}
+
+// As SegmentBoxesOf, but a segment whose points all lie in one run of points
+// clear of clip is passed over unmeasured; kept gets the box of those kept.
+void SegmentBoxesMeeting(const GR_BezierPath2d& path, const SegmentBox& clip, std::vector<char>& meets,
+                         std::vector<SegmentBox>& out, SegmentBox& kept)
+{
+    out.clear();
+    const std::vector<GR_BezierPath2d::Point>& points = path.GetPoints();
+    ChunksMeeting(points, clip, meets);
+    const unsigned segments = path.GetSegmentCount();
+    for (unsigned k = 0; k < segments; ++k) {
+        const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
+        if (from / kChunk == to / kChunk && !meets[from / kChunk])
+            continue;
+        SegmentBox b{points[from].x, points[from].y, points[from].x, points[from].y, k};
+        for (unsigned i = from + 1; i <= to; ++i) {
+            b.loX = std::min(b.loX, points[i].x);
+            b.loY = std::min(b.loY, points[i].y);
+            b.hiX = std::max(b.hiX, points[i].x);
+            b.hiY = std::max(b.hiY, points[i].y);
+        }
+        if (!BoxesMeet(b, clip))
+            continue;
+        if (out.empty()) {
+            kept = b;
+        } else {
+            kept.loX = std::min(kept.loX, b.loX);
+            kept.loY = std::min(kept.loY, b.loY);
+            kept.hiX = std::max(kept.hiX, b.hiX);
+            kept.hiY = std::max(kept.hiY, b.hiY);
+        }
+        out.push_back(b);
+    }
+}
+
+// Where the halving search of the runs [af, at] and [bf, bt] meets the
+// segment pair (i, j): the quarters (or halves) it takes at each step, two
+// bits each from the top after the bits given, so that the pairs sort in the
+// order it visits them.
+std::uint64_t VisitOrder(unsigned af, unsigned at, unsigned bf, unsigned bt, unsigned i, unsigned j,
+                         std::uint64_t key = 0, int bits = 64)
+{
     while (at - af >= 2 || bt - bf >= 2) {
         unsigned q = 0;
         if (at - af >= 2) {
@@ -414,6 +474,81 @@ std::uint64_t VisitOrder(unsigned na, unsigned nb, unsigned i, unsigned j)
     return key;
 }
 
+// What the halving self search of the whole path (its last knot of the kind
+// given) records, in its order, without the boxes of the runs between: it
+// tests each segment alone, and at each halving the segment pairs across
+// the halves whose boxes meet, the later half open at its first knot.
+int SearchSelfSegmentPairs(const GR_BezierPath2d& path, GR_Constants::Boundary lastKind,
+                           std::vector<Intersection>& out)
+{
+    using K = GR_Constants;
+    const unsigned n = path.GetSegmentCount();
+    struct Item
+    {
+        std::uint64_t order;
+        unsigned i, j; // j == i: the segment alone
+        K::Boundary iFrom, iTo, jFrom, jTo;
+    };
+    std::vector<Item> items;
+    auto place = [&](unsigned i, unsigned j) {
+        Item item{0, i, j, K::kClosed, K::kClosed, K::kClosed, K::kClosed};
+        unsigned f = 0, t = n;
+        K::Boundary fromKind = K::kClosed, toKind = lastKind;
+        int bits = 64;
+        while (t - f >= 2) {
+            const unsigned mid = (f + t) / 2;
+            bits -= 2;
+            if (j < mid) {
+                t = mid;
+                toKind = K::kClosed;
+            } else if (i >= mid) {
+                item.order |= std::uint64_t(1) << bits;
+                f = mid;
+                fromKind = K::kOpen;
+            } else {
+                // Across the halves: [f, mid] from its kind to closed, and
+                // [mid, t] from open to its kind.
+                item.order = VisitOrder(f, mid, mid, t, i, j, item.order | std::uint64_t(2) << bits, bits);
+                item.iFrom = i == f ? fromKind : K::kClosed;
+                item.jFrom = j == mid ? K::kOpen : K::kClosed;
+                item.jTo = j + 1 == t ? toKind : K::kClosed;
+                items.push_back(item);
+                return;
+            }
+        }
+        item.iFrom = item.jFrom = fromKind;
+        item.iTo = item.jTo = toKind;
+        items.push_back(item);
+    };
+    std::vector<SegmentBox> boxes;
+    SegmentBox all;
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+    SegmentBoxesOf(path, SegmentBox{-kAll, -kAll, kAll, kAll, 0}, boxes, all);
+    for (unsigned i = 0; i < n; ++i)
+        place(i, i);
+    std::sort(boxes.begin(), boxes.end(), [](const SegmentBox& p, const SegmentBox& q) { return p.loX < q.loX; });
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size() && boxes[b].loX <= boxes[a].hiX; ++b)
+            if (!(boxes[a].hiY < boxes[b].loY || boxes[b].hiY < boxes[a].loY))
+                place(std::min(boxes[a].segment, boxes[b].segment), std::max(boxes[a].segment, boxes[b].segment));
+    std::sort(items.begin(), items.end(), [](const Item& p, const Item& q) { return p.order < q.order; });
+    int count = 0;
+    for (const Item& item : items) {
+        if (item.i == item.j) {
+            count += SearchBezierOf(path, item.i, item.iFrom, item.iTo).GetIntersections(out);
+            continue;
+        }
+        const GR_BezierPath2d::Interval x{uint16_t(item.i), uint16_t(item.i + 1), item.iFrom, item.iTo};
+        const GR_BezierPath2d::Interval y{uint16_t(item.j), uint16_t(item.j + 1), item.jFrom, item.jTo};
+        const GR_Box2d boxX = path.GetBox(x), boxY = path.GetBox(y);
+        if (boxX.IsEmpty() || boxY.IsEmpty() || !boxX.IsIntersecting(boxY))
+            continue;
+        count += SearchBezierOf(path, item.i, item.iFrom, item.iTo)
+                     .GetIntersections(SearchBezierOf(path, item.j, item.jFrom, item.jTo), out);
+    }
+    return count;
+}
+
 } // namespace
 
 int GR_BezierPath2d::SearchSegmentPairs(const GR_BezierPath2d& other, const Interval& mine, const Interval& theirs,
@@ -428,12 +563,20 @@ int GR_BezierPath2d::SearchSegmentPairs(const GR_BezierPath2d& other, const Inte
     assert(mine.m_from == 0 && theirs.m_from == 0 && na == GetSegmentCount() && nb == other.GetSegmentCount());
     if (na == 0 || nb == 0)
         return 0;
+    // The other's segments that meet this path's box, then this path's that
+    // meet the box of those.
+    const SegmentBox mineAll = [&] {
+        const GR_Box2d box = GetControlBox();
+        return SegmentBox{float(box.m_min.x), float(box.m_min.y), float(box.m_max.x), float(box.m_max.y), 0};
+    }();
     std::vector<SegmentBox> a, b;
-    SegmentBoxesOf(*this, ClosedBoxOf(other), a);
-    if (a.empty())
-        return 0;
-    SegmentBoxesOf(other, ClosedBoxOf(*this), b);
+    std::vector<char> meets;
+    SegmentBox otherKept, mineKept;
+    SegmentBoxesMeeting(other, mineAll, meets, b, otherKept);
     if (b.empty())
+        return 0;
+    SegmentBoxesMeeting(*this, otherKept, meets, a, mineKept);
+    if (a.empty())
         return 0;
     auto byLeft = [](const SegmentBox& p, const SegmentBox& q) { return p.loX < q.loX; };
     std::sort(a.begin(), a.end(), byLeft);
@@ -446,7 +589,7 @@ int GR_BezierPath2d::SearchSegmentPairs(const GR_BezierPath2d& other, const Inte
     std::vector<Pair> pairs;
     auto note = [&](const SegmentBox& p, const SegmentBox& q) {
         if (!(p.hiY < q.loY || q.hiY < p.loY))
-            pairs.push_back({VisitOrder(na, nb, p.segment, q.segment), p.segment, q.segment});
+            pairs.push_back({VisitOrder(0, na, 0, nb, p.segment, q.segment), p.segment, q.segment});
     };
     // Each pair overlapping along x is met once, from the box that starts
     // first (the first path's on a tie).
@@ -540,10 +683,8 @@ int GR_BezierPath2d::GetIntersections(bool withEnds, std::vector<Intersection>& 
 {
     if (GetKnotCount() < 2 || !IsFinite())
         return 0;
-    Interval run = GetWholeInterval();
-    if (!withEnds && m_points.back() == m_points.front())
-        run.m_toKind = GR_Constants::kOpen;
-    return GetIntersections(run, out);
+    const bool openEnd = !withEnds && m_points.back() == m_points.front();
+    return SearchSelfSegmentPairs(*this, openEnd ? GR_Constants::kOpen : GR_Constants::kClosed, out);
 }
 
 int GR_BezierPath2d::GetIntersections(Interval& run, std::vector<Intersection>& out) const
@@ -572,10 +713,30 @@ int GR_BezierPath2d::GetIntersections(const GR_Segment2d& segment, std::vector<I
 {
     if (!FiniteSegment(segment) || !IsFinite())
         return 0;
+    // A segment whose points all lie on one side of the segment's box, by
+    // more than the grid a curve's box is rounded out to and the reach of
+    // the curve crossing search, meets nothing: it is not built.
+    const GR_Box2d controlBox = GetControlBox();
+    const double magnitude =
+        std::max({std::abs(segment.m_start.x), std::abs(segment.m_start.y), std::abs(segment.m_end.x),
+                  std::abs(segment.m_end.y), std::abs(controlBox.m_min.x), std::abs(controlBox.m_min.y),
+                  std::abs(controlBox.m_max.x), std::abs(controlBox.m_max.y)});
+    const double margin = 2.0 / 1024.0 + 1e-12 * magnitude;
+    const double loX = std::min(segment.m_start.x, segment.m_end.x) - margin;
+    const double hiX = std::max(segment.m_start.x, segment.m_end.x) + margin;
+    const double loY = std::min(segment.m_start.y, segment.m_end.y) - margin;
+    const double hiY = std::max(segment.m_start.y, segment.m_end.y) + margin;
     int n = 0;
     const unsigned segments = GetSegmentCount();
-    for (unsigned i = 0; i < segments; ++i)
-        n += GetSearchBezier(i, GR_Constants::kClosed, GR_Constants::kClosed).GetIntersections(segment, out);
+    for (unsigned i = 0; i < segments; ++i) {
+        unsigned shared = ~0u;
+        for (unsigned k = GetKnot(i), last = GetKnot(i + 1); k <= last && shared; ++k) {
+            const double x = m_points[k].x, y = m_points[k].y;
+            shared &= unsigned(y < loY) | unsigned(y > hiY) << 1 | unsigned(x < loX) << 2 | unsigned(x > hiX) << 3;
+        }
+        if (!shared)
+            n += GetSearchBezier(i, GR_Constants::kClosed, GR_Constants::kClosed).GetIntersections(segment, out);
+    }
     return n;
 }
 

@@ -5,6 +5,7 @@
 #include "Service/Bitmap/BM_Util.h"
 #include "Service/Canvas/Offscreen/VS_RenderUtil.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
@@ -45,6 +46,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -476,9 +478,10 @@ void IM_BmpVectorize::VectorizeColours(BM_Bitmap& traced)
 void IM_BmpVectorize::ProcessVectorizedStrokes(std::vector<GR_StrokeData*>& traced, double shift)
 {
     m_strokes.clear();
-    GR_BezierPath2dFitter fitter(3.0, 3, GR_BezierPath2dFitter::eRecursive, GR_BezierPath2dFitter::eChordLength,
-                                 GR_BezierPath2dFitter::eCornerDetection, GR_BezierPath2dFitter::eLinearInterpolation,
-                                 GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
+    m_strokes.reserve(traced.size());
+    for (GR_StrokeData* raw : traced)
+        m_strokes.emplace_back(raw);
+    traced.clear();
     double offsetX = m_offsetX, offsetY = m_offsetY;
     if (m_sourceDrawing) {
         const GR_Box2d box = m_sourceDrawing->GetWorldBBox();
@@ -492,28 +495,38 @@ void IM_BmpVectorize::ProcessVectorizedStrokes(std::vector<GR_StrokeData*>& trac
         return GR_Point2d(double(float((p.x + shift) * scaleX - offsetX)),
                           double(float((p.y + shift) * scaleY - offsetY)));
     };
-    for (GR_StrokeData* raw : traced) {
-        std::unique_ptr<GR_StrokeData> stroke(raw);
-        GR_BezierPath2d& path = stroke->GetPath();
+    auto finish = [&](GR_BezierPath2dFitter& fitter, GR_StrokeData& stroke) {
+        GR_BezierPath2d& path = stroke.GetPath();
         path = path.Transformed(toModel);
-        if (!m_opaque && path.GetPointCount() >= 2) {
-            const GR_BezierPath2d::Point first = path.GetPoints().front();
-            const GR_BezierPath2d::Point last = path.GetPoints().back();
-            GR_BezierPath2dOperator::Smooth(path, 1);
-            GR_BezierPath2d fitted;
-            fitter.Fit(path, fitted, false);
-            if (fitted.GetPointCount() >= 2) {
-                // The fit keeps the stroke's ends where the trace put them.
-                std::vector<GR_BezierPath2d::Point> points = fitted.GetPoints();
-                points.front() = first;
-                points.back() = last;
-                if (fitted.SetChecked(std::move(points), fitted.GetKnotIndices(), fitted.GetFixedDegree()))
-                    path = std::move(fitted);
-            }
+        if (m_opaque || path.GetPointCount() < 2)
+            return;
+        const GR_BezierPath2d::Point first = path.GetPoints().front();
+        const GR_BezierPath2d::Point last = path.GetPoints().back();
+        GR_BezierPath2dOperator::Smooth(path, 1);
+        GR_BezierPath2d fitted;
+        fitter.Fit(path, fitted, false);
+        if (fitted.GetPointCount() >= 2) {
+            // The fit keeps the stroke's ends where the trace put them.
+            std::vector<GR_BezierPath2d::Point> points = fitted.GetPoints();
+            points.front() = first;
+            points.back() = last;
+            if (fitted.SetChecked(std::move(points), fitted.GetKnotIndices(), fitted.GetFixedDegree()))
+                path = std::move(fitted);
         }
-        m_strokes.push_back(std::move(stroke));
-    }
-    traced.clear();
+    };
+    // Each stroke is smoothed and fitted on its own, so the strokes are
+    // shared out among the pool's threads, each taking the next one left.
+    std::atomic<std::size_t> next{0};
+    SR_BandPool& pool = SR_BandPool::Instance();
+    const int threads = int(std::min<std::size_t>(std::size_t(std::max(pool.Threads(), 1)), m_strokes.size()));
+    pool.Run(threads, threads, [&](int) {
+        GR_BezierPath2dFitter fitter(3.0, 3, GR_BezierPath2dFitter::eRecursive, GR_BezierPath2dFitter::eChordLength,
+                                     GR_BezierPath2dFitter::eCornerDetection,
+                                     GR_BezierPath2dFitter::eLinearInterpolation,
+                                     GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
+        for (std::size_t i = next++; i < m_strokes.size(); i = next++)
+            finish(fitter, *m_strokes[i]);
+    });
 }
 
 // ---- drawings

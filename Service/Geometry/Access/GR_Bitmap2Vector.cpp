@@ -225,7 +225,9 @@ void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColo
                 }
                 // Runs of eight background pixels in this row hold no link
                 // whose upper pixel is ink; every boundary has such a link.
-                while (((x + 1) & 7) == 0 && x + 8 < b.x1 && row[(x + 1) >> 3] == 0)
+                // Eight pixels equal to the eight below hold no link at all.
+                while (((x + 1) & 7) == 0 && x + 8 < b.x1
+                       && (row[(x + 1) >> 3] == 0 || row[(x + 1) >> 3] == below[(x + 1) >> 3]))
                     x += 8;
             }
         }

@@ -854,6 +854,130 @@ TEST(GR_BezierPath2d_Search, whole_search_records_what_the_halving_search_record
     }
 }
 
+// The self search likewise takes the meeting segment pairs from a sweep:
+// its records must be those of the halving self search of the whole run,
+// in the same order, loops of single curves and closed ends included.
+TEST(GR_BezierPath2d_Search, self_search_records_what_the_halving_self_search_records_in_its_order)
+{
+    std::mt19937 rng(37);
+    auto walk = [&](int segments, double step) {
+        std::vector<P> pts{P(500, 500)};
+        std::uniform_real_distribution<double> d(-step, step);
+        for (int i = 0; i < segments; ++i)
+            pts.push_back(P(pts.back().x + d(rng), pts.back().y + d(rng)));
+        return pts;
+    };
+    // Every other segment a cubic, some with loops of their own.
+    auto curved = [&](std::vector<P> pts, double bend) {
+        Path path = Polyline(pts);
+        for (unsigned i = 0; i < path.GetSegmentCount(); i += 2) {
+            const P a = path.GetPoint(path.GetKnot(i)), b = path.GetPoint(path.GetKnot(i + 1));
+            const GR_Vector2d n(-(b.y - a.y) * bend, (b.x - a.x) * bend);
+            path.SetBezier(i, GR_Bezier2d(a, b + n, a + n, b));
+        }
+        return path;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<Path()> make;
+    };
+    const Case cases[] = {
+        {"one_segment", [&] { return Polyline(walk(1, 50)); }},
+        {"a_looped_cubic_alone", [&] { return curved(walk(1, 50), 1.5); }},
+        {"scribble", [&] { return Polyline(walk(200, 40)); }},
+        {"odd_length_scribble", [&] { return Polyline(walk(77, 60)); }},
+        {"curved_scribble", [&] { return curved(walk(90, 30), 0.6); }},
+        {"closed_loop",
+         [&] {
+             std::vector<P> pts = walk(150, 8);
+             pts.push_back(pts.front());
+             return curved(pts, 0.3);
+         }},
+        {"back_over_itself",
+         [&] {
+             std::vector<P> pts = walk(40, 20);
+             for (int i = int(pts.size()) - 2; i >= 0; --i)
+                 pts.push_back(pts[std::size_t(i)]);
+             return Polyline(pts);
+         }},
+    };
+    for (const Case& c : cases) {
+        const Path path = c.make();
+        for (const bool withEnds : {true, false}) {
+            std::vector<I> whole;
+            const int found = path.GetIntersections(withEnds, whole);
+            Path::Interval run = path.GetWholeInterval();
+            if (!withEnds && path.GetPoint(0) == path.GetPoint(path.GetPointCount() - 1))
+                run.m_toKind = K::kOpen;
+            std::vector<I> halving;
+            EXPECT_EQ(found, path.GetIntersections(run, halving)) << c.name << " " << withEnds;
+            ASSERT_EQ(whole.size(), halving.size()) << c.name << " " << withEnds;
+            for (std::size_t k = 0; k < whole.size(); ++k) {
+                const std::string at = std::string(c.name) + " " + std::to_string(withEnds) + " #" + std::to_string(k);
+                EXPECT_EQ(whole[k].m_first.m_param, halving[k].m_first.m_param) << at;
+                EXPECT_EQ(whole[k].m_second.m_param, halving[k].m_second.m_param) << at;
+                EXPECT_EQ(whole[k].m_first.m_point, halving[k].m_first.m_point) << at;
+                EXPECT_EQ(whole[k].m_second.m_forward, halving[k].m_second.m_forward) << at;
+            }
+        }
+    }
+}
+
+// Segments of a path clear of a line's box are passed over unbuilt: the
+// line must meet the path where each of its segments, tested alone, meets
+// it, also where it passes within a grid step, and far from the origin.
+TEST(GR_BezierPath2d_Search, a_line_meets_a_path_where_its_segments_tested_alone_meet_it)
+{
+    std::mt19937 rng(41);
+    struct Case
+    {
+        const char* name;
+        double scale, offset;
+        GR_Segment2d line;
+    };
+    const Case cases[] = {
+        {"horizontal_probe", 1.0, 0.0, GR_Segment2d(P(-100, 503.25), P(1100, 503.25))},
+        {"vertical_probe", 1.0, 0.0, GR_Segment2d(P(480.5, -100), P(480.5, 1100))},
+        {"a_grid_step_above_a_knot", 1.0, 0.0, GR_Segment2d(P(-100, 500.0 + 1.0 / 2048), P(1100, 500.0 + 1.0 / 2048))},
+        {"short_line_across_the_last_run", 1.0, 0.0, GR_Segment2d(P(599, 495), P(599.5, 505))},
+        {"far_from_the_origin", 1.0e12, 3.0e14, GR_Segment2d(P(3.0e14, 3.0e14 + 5.0e14), P(3.0e14 + 1.0e15, 3.0e14 + 5.0e14))},
+    };
+    for (const Case& c : cases) {
+        std::vector<P> pts{P(500, 500)};
+        std::uniform_real_distribution<double> d(-15, 15);
+        for (int i = 0; i < 300; ++i)
+            pts.push_back(P(pts.back().x + d(rng), pts.back().y + d(rng)));
+        pts.push_back(P(pts.back().x, 500.0));
+        pts.push_back(P(600, 500.0));
+        for (P& p : pts)
+            p = P(c.offset + (p.x - 500) * c.scale + 500 * c.scale, c.offset + (p.y - 500) * c.scale + 500 * c.scale);
+        Path path = Polyline(pts);
+        for (unsigned i = 1; i < path.GetSegmentCount(); i += 3) {
+            const P a = path.GetPoint(path.GetKnot(i)), b = path.GetPoint(path.GetKnot(i + 1));
+            const GR_Vector2d n(-(b.y - a.y) * 0.5, (b.x - a.x) * 0.5);
+            path.SetBezier(i, GR_Bezier2d(a, a + (b - a) * 0.3 + n, a + (b - a) * 0.7 - n, b));
+        }
+        std::vector<I> alone;
+        int count = 0;
+        for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+            GR_Bezier2d bez = path.GetSegmentBezier(i);
+            bez.m_startParam = i;
+            bez.m_endParam = i + 1.0;
+            bez.Invalidate();
+            count += bez.GetIntersections(c.line, alone);
+        }
+        std::vector<I> whole;
+        EXPECT_EQ(path.GetIntersections(c.line, whole), count) << c.name;
+        ASSERT_EQ(whole.size(), alone.size()) << c.name;
+        for (std::size_t k = 0; k < whole.size(); ++k) {
+            EXPECT_EQ(whole[k].m_first.m_param, alone[k].m_first.m_param) << c.name << " #" << k;
+            EXPECT_EQ(whole[k].m_first.m_point, alone[k].m_first.m_point) << c.name << " #" << k;
+        }
+        EXPECT_GT(whole.size(), 0u) << c.name;
+    }
+}
+
 TEST(GR_BezierPath2d_Search, containment_agrees_with_a_plain_polygon_test)
 {
     std::mt19937 rng(11);

@@ -11,6 +11,7 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Canvas/Software/SR_BandPool.h"
 #include "Service/Import/DS_VectorizeBmpCmd.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/Import/IM_ColorPalette.h"
@@ -27,6 +28,7 @@
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QImageWriter>
 #include <QPixmap>
 #include <QRect>
@@ -417,6 +419,49 @@ TEST(IM_BmpVectorize, ink_in_the_first_and_last_columns_reaches_both_edges_at_an
         const GR_Box2d box = StrokesBox(vectorizer);
         EXPECT_NEAR(box.m_min.x, -2500.0, pixel / 4);
         EXPECT_NEAR(box.m_max.x, 2500.0, pixel / 4);
+    }
+}
+
+// The traced strokes are smoothed and fitted on the pool's threads: however
+// many there are, the strokes come out the same and in the same order.
+TEST(IM_BmpVectorize, strokes_fitted_on_many_threads_are_those_fitted_on_one)
+{
+    Project p("scene Main\nvector V: _");
+    QImage image(300, 200, QImage::Format_Grayscale8);
+    image.fill(255);
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 5));
+        for (int i = 0; i < 24; ++i)
+            painter.drawEllipse(QPointF(20 + (i % 6) * 50, 25 + (i / 6) * 48), 8 + i % 5 * 3, 6 + i % 3 * 4);
+        painter.drawLine(0, 199, 299, 0);
+    }
+    Grey picture(300, 200);
+    for (unsigned y = 0; y < 200; ++y)
+        for (unsigned x = 0; x < 300; ++x)
+            picture.GetPixelAt(x, y)->v = image.constScanLine(int(y))[x];
+    auto strokes = [&](int threads) {
+        SR_BandPool::Instance().SetThreads(threads);
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get());
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
+        std::vector<std::pair<std::vector<GR_BezierPath2d::Point>, std::vector<unsigned>>> out;
+        for (auto const& stroke : vectorizer.GetResultStrokes()) {
+            GR_BezierPath2d const& path = stroke->GetPath();
+            std::vector<unsigned> knots;
+            for (unsigned k = 0; k < path.GetKnotCount(); ++k)
+                knots.push_back(path.GetKnot(k));
+            out.emplace_back(path.GetPoints(), knots);
+        }
+        return out;
+    };
+    const auto alone = strokes(1);
+    const auto shared = strokes(8);
+    SR_BandPool::Instance().SetThreads(0);
+    ASSERT_GT(alone.size(), 30u);
+    ASSERT_EQ(shared.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(shared[i].second, alone[i].second) << "stroke " << i;
+        EXPECT_TRUE(shared[i].first == alone[i].first) << "stroke " << i;
     }
 }
 
