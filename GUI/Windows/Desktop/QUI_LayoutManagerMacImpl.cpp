@@ -763,7 +763,8 @@ void QUI_LayoutManagerMacImpl::SaveOSSpeceficControlsState(QUI_Layout& layout)
 
 void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& layout)
 {
-    m_sidesGiveWay = true;
+    // The program's own workspaces; the user's stay as they were made.
+    m_sidesGiveWay = IsSystemLayout(layout.GetID());
     FitPanelsToScreen();
     if (!NativeToolBars())
         return;

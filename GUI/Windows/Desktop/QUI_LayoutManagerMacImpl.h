@@ -90,8 +90,8 @@ public:
     // pixels): a laptop at double scale.
     bool SmallScreen() const;
     static constexpr int kRoomyHeight = 600;
-    // On a small screen the side panels give way: once a workspace is
-    // applied, those docked at the sides join the panels below as one tab
+    // On a small screen the side panels give way: once one of the
+    // program's own workspaces is applied, those docked at the sides join the panels below as one tab
     // group, beside them, so that the canvas has the window's width for the
     // tool windows; and the panels below, squeezed to their titles by a
     // window grown or shrunk, get back their share of its height, room for
