@@ -16,6 +16,7 @@
 
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 
@@ -85,17 +86,20 @@ public:
                         const QRect& content, const QRect& room, const std::vector<QRect>& placed) const;
     // The same once the window manager has placed the windows.
     void KeepPalettesClearSoon();
+    // Whether a placement of the palettes is still to come (asked for and
+    // not yet run).
+    bool PlacingPalettes() const { return m_clearingPending; }
     // Whether the main window's screen is too small for the panels beside
     // the canvas (less than kRoomyHeight of free height, in the program's
     // pixels): a laptop at double scale.
     bool SmallScreen() const;
     static constexpr int kRoomyHeight = 600;
     // On a small screen the side panels give way: once one of the
-    // program's own workspaces is applied, those docked at the sides join the panels below as one tab
-    // group, beside them, so that the canvas has the window's width for the
-    // tool windows; and the panels below, squeezed to their titles by a
-    // window grown or shrunk, get back their share of its height, room for
-    // the Timeline's rows.
+    // program's own workspaces is applied, those docked at the sides join
+    // the panels below as one tab group, beside them, so that the canvas
+    // has the window's width for the tool windows; and the panels below,
+    // squeezed to their titles by a window grown or shrunk, get back their
+    // share of its height, room for the Timeline's rows.
     void FitPanelsToScreen();
     // Shows the palette that holds the action, when it is hidden: a tool
     // chosen from a menu shows where it sits. False when no palette holds
@@ -129,6 +133,14 @@ protected:
 
 private:
     UI_CarbonFloatingToolBar* Palette(int itemId) const;
+    // Shows the hidden palette where it will stay, clear of the bars and
+    // the other palettes.
+    void ShowPalette(UI_CarbonFloatingToolBar& palette);
+    static QMargins FrameMargins(const QWidget* window);
+    // The frame a shown palette has: a palette not yet framed gets the one
+    // of the others.
+    QMargins FrameOfPalettes(const QWidget* window) const;
+    static void MoveFrame(QWidget* window, const QPoint& frame, const QMargins& decoration);
 
     std::unique_ptr<UI_CarbonFloatingToolBar> m_drawing;
     std::unique_ptr<UI_CarbonFloatingToolBar> m_animation;
@@ -136,6 +148,8 @@ private:
     std::unique_ptr<UI_CarbonFloatingToolBar> m_effects;
     UI_CocoToolBar* m_mainToolBar = nullptr;
     bool m_clearingPending = false;
+    // The palette about to be shown, placed as if it were.
+    QWidget* m_showing = nullptr;
     // Placements asked for by palettes the window manager moved since the
     // last asked for by the user or the main window.
     int m_placedAgain = 0;
