@@ -298,10 +298,12 @@ UT_String EX_Export::VideoSharingLimit(unsigned long long bytes, double seconds)
                             "%2 s long.\n[E1083]")
                              .arg(rounded / 60)
                              .arg(rounded % 60));
+    // Cut, not rounded, to hundredths: a movie refused as short never reads
+    // as long as the minimum, nor one of a frame as none.
     if (seconds < 5.0)
         return UT_String(Tr("Your movie is too short for YouTube. The minimum is 5 seconds long.  Your movie is %1 "
                             "seconds long.\n[E1084]")
-                             .arg(rounded));
+                             .arg(std::floor(std::max(seconds, 0.0) * 100.0) / 100.0, 0, 'g', 3));
     return UT_String();
 }
 

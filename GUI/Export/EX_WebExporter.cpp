@@ -89,7 +89,7 @@ void EX_WebExporter::OnError(QNetworkReply::NetworkError error)
     m_timedOut = false;
     if (m_uploadProgress)
         m_uploadProgress->Hide();
-    const QString text = ErrorText(error);
+    const QString text = FailureText(qobject_cast<QNetworkReply*>(sender()), error);
     if (!text.isEmpty())
         UT_InfoMessage(UT_String(text));
     DisconnectAll();

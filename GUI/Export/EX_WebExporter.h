@@ -74,6 +74,8 @@ protected:
     virtual bool ValidateInfo() = 0;
     virtual void InitializeWizard() {}
     virtual void DisconnectAll() = 0;
+    // What the user is told of the request's failure; empty for nothing.
+    virtual QString FailureText(QNetworkReply*, QNetworkReply::NetworkError error) { return ErrorText(error); }
 
     // Sends and keeps the request as the current one, with the error and
     // progress signals connected and a silence timer running.

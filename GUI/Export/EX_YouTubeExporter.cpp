@@ -32,6 +32,39 @@ QString YouTubeTr(const char* text)
     return QCoreApplication::translate("EX_YouTubeExporter", text);
 }
 
+QString UnreachableText(const QString& host)
+{
+    return YouTubeTr("The video site %1 could not be reached: there is no network connection, or the site gave no "
+                     "answer. Nothing can be uploaded until it answers; try again once the network is back.")
+        .arg(host);
+}
+
+bool IsCategories(const QNetworkReply* reply)
+{
+    return reply && reply->url().path().endsWith(QLatin1String("/categories.cat"));
+}
+
+// Failures on the way to the site, before it could answer.
+bool Unreachable(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 template <class T>
 T* LoginChild(QDialog* dialog, const char* name)
 {
@@ -161,11 +194,12 @@ void EX_YouTubeExporter::OnReplyFinished(QNetworkReply* reply)
     const QByteArray body = reply->readAll();
     const bool upload = reply == m_upload;
     const bool failed = reply->error() != QNetworkReply::NoError;
-    if (reply->url().path().endsWith(QLatin1String("/categories.cat")))
-        m_unreachable = failed && reply->error() < QNetworkReply::ContentAccessDenied ? reply->url().host() : QString();
     reply->deleteLater();
     if (m_categoriesProgress)
         m_categoriesProgress->Hide();
+    // The user has been told there is no site to sign in to.
+    if (failed && IsCategories(reply) && !m_unreachable.isEmpty())
+        return;
     // The upload's own answer is OnFinished's, unless it failed.
     if (upload && !failed)
         return;
@@ -196,6 +230,16 @@ void EX_YouTubeExporter::OnReplyFinished(QNetworkReply* reply)
     case ReplyKind::Other:
         return;
     }
+}
+
+QString EX_YouTubeExporter::FailureText(QNetworkReply* reply, QNetworkReply::NetworkError error)
+{
+    if (!IsCategories(reply) || !Unreachable(error))
+        return EX_WebExporter::FailureText(reply, error);
+    if (m_categoriesProgress)
+        m_categoriesProgress->Hide();
+    m_unreachable = reply->url().host();
+    return UnreachableText(m_unreachable);
 }
 
 QDialog* EX_YouTubeExporter::GetLoginDialog()
@@ -255,10 +299,7 @@ bool EX_YouTubeExporter::ValidateInfo()
     if (missing.isEmpty() && (!m_category || m_category->currentData().toString().isEmpty()))
         missing = m_unreachable.isEmpty()
                       ? YouTubeTr("There was an error during the operation.  Please try again later.\n[E1244]")
-                      : YouTubeTr("The video site %1 could not be reached: there is no network connection, or the "
-                                  "site gave no answer. Nothing can be uploaded until it answers; try again once "
-                                  "the network is back.")
-                            .arg(m_unreachable);
+                      : UnreachableText(m_unreachable);
     if (missing.isEmpty())
         return true;
     UT_InfoMessage(UT_String(missing));

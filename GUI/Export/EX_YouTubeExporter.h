@@ -48,6 +48,9 @@ protected:
     QByteArray BuildFooter() override;
     bool ValidateInfo() override;
     void DisconnectAll() override {}
+    // The category list, the first request, finding no site (no network,
+    // no answer) is told as such, once: the sign-in is not asked for.
+    QString FailureText(QNetworkReply* reply, QNetworkReply::NetworkError error) override;
 
 private:
     void FillCategoriesList();

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QProcess>
@@ -284,7 +285,6 @@ TEST_F(YouTubeExporterTest, network_errors_are_told_in_the_users_words)
         {"405 (not permitted)", "405 Method Not Allowed", 0, nullptr},
         {"422 (unknown content)", "422 Unprocessable Entity", 0, "[E1262]"},
         {"500", "500 Internal Server Error", 0, "[E1242]"},
-        {"silent past the time-out", "200 OK", 3000, "[E1237]"},
     };
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("UploadTimeoutMs"), 300);
     for (const Case& c : cases) {
@@ -310,34 +310,53 @@ TEST_F(YouTubeExporterTest, network_errors_are_told_in_the_users_words)
     }
 }
 
-TEST_F(YouTubeExporterTest, an_unknown_host_is_told_as_such)
+TEST_F(YouTubeExporterTest, without_a_network_the_site_is_said_to_be_out_of_reach_once_and_no_sign_in_is_asked)
 {
-    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("YTCategoryAddress"),
-                                                 UT_String("http://nonexistent.invalid"));
-    logins = {Login{.cancel = true}};
-    AnswerLogins();
-    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
-    ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 15000));
-    EXPECT_TRUE(boxes.shown.front().endsWith(QLatin1String("[E1238]"))) << boxes.shown.front().toStdString();
-    // After the box the sign-in dialog comes back.
-    EXPECT_TRUE(CvnWaitUntil([&] { return dialogs == 1; }, 10000));
-}
-
-TEST_F(YouTubeExporterTest, without_a_network_the_filled_in_dialog_says_the_site_could_not_be_reached)
-{
-    // Nothing listens on port 1 of this machine, as with no network.
-    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Web"), UT_String("YTCategoryAddress"),
-                                                 UT_String("http://127.0.0.1:1"));
-    logins = {Login(), Login{.cancel = true}};
-    AnswerLogins();
-    EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
-    ASSERT_TRUE(CvnWaitUntil([&] { return dialogs == 2; }, 15000));
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_TRUE(boxes.shown[0].contains("Check your internet connection")) << boxes.shown[0].toStdString();
-    EXPECT_EQ(boxes.shown[1], QString("The video site 127.0.0.1 could not be reached: there is no network "
-                                      "connection, or the site gave no answer. Nothing can be uploaded until it "
-                                      "answers; try again once the network is back."));
-    EXPECT_EQ(RequestTo("/youtube/accounts/ClientLogin"), nullptr) << "no sign-in without a category";
+    struct Case
+    {
+        const char* what;
+        QString address; // empty: the test's server
+        int delayMs;
+        const char* host;
+    } cases[] = {
+        // Nothing listens on port 1 of this machine, as with no network.
+        {"connection refused", QStringLiteral("http://127.0.0.1:1"), 0, "127.0.0.1"},
+        {"unknown host (no name service)", QStringLiteral("http://nonexistent.invalid"), 0, "nonexistent.invalid"},
+        {"silent past the time-out", QString(), 3000, "127.0.0.1"},
+    };
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    preferences->StoreUserPref(UT_String("Web"), UT_String("UploadTimeoutMs"), 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        server.requests.clear();
+        dialogs = 0;
+        categoriesAnswer.delayMs = c.delayMs;
+        preferences->StoreUserPref(UT_String("Web"), UT_String("YTCategoryAddress"),
+                                   UT_String(c.address.isEmpty() ? server.base() : c.address));
+        logins = {Login{.cancel = true}};
+        AnswerLogins();
+        {
+            EX_YouTubeExporter upload{PL_FileSpec(UT_String(movie))};
+            ASSERT_TRUE(CvnWaitUntil([&] { return !boxes.shown.empty(); }, 15000));
+            // Once the failed request has been heard to its end.
+            ASSERT_TRUE(CvnWaitUntil(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return upload.findChildren<QNetworkReply*>().isEmpty();
+                },
+                10000));
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown.back().toStdString();
+        EXPECT_EQ(boxes.shown[0], QStringLiteral("The video site %1 could not be reached: there is no network "
+                                                 "connection, or the site gave no answer. Nothing can be uploaded "
+                                                 "until it answers; try again once the network is back.")
+                                      .arg(QLatin1String(c.host)));
+        EXPECT_EQ(dialogs, 0) << "a sign-in that could not go out";
+        EXPECT_EQ(RequestTo("/youtube/accounts/ClientLogin"), nullptr);
+        // The answer waiting for a dialog that never came.
+        CvnDropPendingAnswers();
+    }
 }
 
 namespace {

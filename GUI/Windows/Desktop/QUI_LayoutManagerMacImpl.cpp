@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <stdexcept>
@@ -468,6 +469,101 @@ QRect QUI_LayoutManagerMacImpl::PlaceOnCanvas(UI_CarbonFloatingToolBar& palette,
     return within(content, QRect(from.topLeft(), size));
 }
 
+namespace {
+
+// The docks of the main window docked in sight in the area: shown, and in
+// front of their tab group (Qt parks the others outside the window).
+std::vector<QDockWidget*> DockedInSight(QMainWindow* mainWindow, Qt::DockWidgetArea area)
+{
+    std::vector<QDockWidget*> docks;
+    const QRect inside(QPoint(0, 0), mainWindow->size());
+    for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dock->isVisible() && !dock->isFloating() && mainWindow->dockWidgetArea(dock) == area
+            && inside.intersects(dock->geometry()))
+            docks.push_back(dock);
+    return docks;
+}
+
+int Area(const QWidget* widget)
+{
+    return widget->width() * widget->height();
+}
+
+} // namespace
+
+bool QUI_LayoutManagerMacImpl::SmallScreen() const
+{
+    const QMainWindow* mainWindow = MainWindow();
+    const QScreen* screen = mainWindow ? mainWindow->screen() : nullptr;
+    return screen && screen->availableGeometry().height() < kRoomyHeight;
+}
+
+void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
+{
+    QMainWindow* mainWindow = MainWindow();
+    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget()) {
+        m_sidesGiveWay = false;
+        return;
+    }
+    // Where the workspace put the docks.
+    if (QLayout* layout = mainWindow->layout())
+        layout->activate();
+    std::vector<QDockWidget*> below = DockedInSight(mainWindow, Qt::BottomDockWidgetArea);
+    if (m_sidesGiveWay) {
+        m_sidesGiveWay = false;
+        // Each side dock shown, in front of its group or behind it.
+        std::vector<QDockWidget*> side;
+        for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const Qt::DockWidgetArea area = mainWindow->dockWidgetArea(dock);
+            if (dock->isVisible() && !dock->isFloating()
+                && (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea))
+                side.push_back(dock);
+        }
+        if (!side.empty()) {
+            // The topmost in sight leads the group and stays in front.
+            const QRect inside(QPoint(0, 0), mainWindow->size());
+            const auto before = [&inside](const QDockWidget* a, const QDockWidget* b) {
+                const bool aInSight = inside.intersects(a->geometry()), bInSight = inside.intersects(b->geometry());
+                if (aInSight != bInSight)
+                    return aInSight;
+                return std::make_pair(a->y(), a->x()) < std::make_pair(b->y(), b->x());
+            };
+            std::stable_sort(side.begin(), side.end(), before);
+            QDockWidget* lead = side.front();
+            QDockWidget* beside = nullptr;
+            for (QDockWidget* dock : below)
+                if (!beside || Area(dock) > Area(beside))
+                    beside = dock;
+            // At the end of the area, beside the panels there (a split of a
+            // tabbed dock would join its tabs).
+            mainWindow->addDockWidget(Qt::BottomDockWidgetArea, lead, Qt::Horizontal);
+            for (QDockWidget* dock : side)
+                if (dock != lead)
+                    mainWindow->tabifyDockWidget(lead, dock);
+            lead->raise();
+            if (QLayout* layout = mainWindow->layout())
+                layout->activate();
+            // The panels below keep most of the width: the Timeline's frames.
+            if (beside)
+                mainWindow->resizeDocks({beside, lead}, {mainWindow->width() * 3 / 5, mainWindow->width() * 2 / 5},
+                                        Qt::Horizontal);
+            below = DockedInSight(mainWindow, Qt::BottomDockWidgetArea);
+        }
+    }
+    // Two fifths of the height for the panels below, the rest for the canvas
+    // (the tool windows lie on it).
+    const int share = mainWindow->height() * 2 / 5;
+    std::vector<QDockWidget*> squeezed;
+    for (QDockWidget* dock : below)
+        if (dock->height() < share * 3 / 4)
+            squeezed.push_back(dock);
+    if (squeezed.empty())
+        return;
+    mainWindow->resizeDocks({squeezed.front()}, {share}, Qt::Vertical);
+    if (QLayout* layout = mainWindow->layout())
+        layout->activate();
+}
+
 bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
 {
     // A main window maximised, restored, resized or moved may now lie under
@@ -478,6 +574,8 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
     if (watched == MainWindow()
         && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize
             || event->type() == QEvent::Move)) {
+        if (event->type() == QEvent::Resize)
+            FitPanelsToScreen();
         m_placedAgain = 0;
         KeepPalettesClearSoon();
     }
@@ -706,6 +804,9 @@ void QUI_LayoutManagerMacImpl::SaveOSSpeceficControlsState(QUI_Layout& layout)
 
 void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& layout)
 {
+    // The program's own workspaces; the user's stay as they were made.
+    m_sidesGiveWay = IsSystemLayout(layout.GetID());
+    FitPanelsToScreen();
     if (!NativeToolBars())
         return;
     for (const PaletteName& name : kPalettes) {

@@ -89,6 +89,18 @@ public:
     // Whether a placement of the palettes is still to come (asked for and
     // not yet run).
     bool PlacingPalettes() const { return m_clearingPending; }
+    // Whether the main window's screen is too small for the panels beside
+    // the canvas (less than kRoomyHeight of free height, in the program's
+    // pixels): a laptop at double scale.
+    bool SmallScreen() const;
+    static constexpr int kRoomyHeight = 600;
+    // On a small screen the side panels give way: once one of the
+    // program's own workspaces is applied, those docked at the sides join
+    // the panels below as one tab group, beside them, so that the canvas
+    // has the window's width for the tool windows; and the panels below,
+    // squeezed to their titles by a window grown or shrunk, get back their
+    // share of its height, room for the Timeline's rows.
+    void FitPanelsToScreen();
     // Shows the palette that holds the action, when it is hidden: a tool
     // chosen from a menu shows where it sits. False when no palette holds
     // it.
@@ -144,6 +156,8 @@ private:
     static constexpr int kMostPlacedAgain = 4;
     // The central widget watched for the room the panels leave it.
     QPointer<QWidget> m_watchedCentral;
+    // A workspace was applied whose side panels have not yet given way.
+    bool m_sidesGiveWay = false;
 
     static Qt::WindowStates s_lastWindowState;
 };

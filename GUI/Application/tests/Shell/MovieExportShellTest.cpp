@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -519,37 +520,38 @@ TEST_F(MovieExportShellTest, a_movie_for_the_video_sharing_service_without_a_net
     for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})
         preferences->StoreUserPref(UT_String("Web"), UT_String(key), UT_String("http://127.0.0.1:1"));
     int logins = 0;
-    std::function<void(QWidget*)> fill = [&](QWidget* modal) {
+    CvnAnswerNextModalOf("YouTubeAuthentication", [&](QWidget* modal) {
         ++logins;
-        if (logins > 1) {
-            emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedCancel();
-            return;
-        }
-        modal->findChild<QLineEdit*>("username")->setText("me@example.org");
-        modal->findChild<QLineEdit*>("password")->setText("pw");
-        modal->findChild<QLineEdit*>("title")->setText("Walk");
-        modal->findChild<QTextEdit*>("description")->setPlainText("A walk");
-        modal->findChild<QCheckBox*>("rememberLogin")->setChecked(false);
-        CvnAnswerNextModalOf("YouTubeAuthentication", fill);
-        emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedOK();
-    };
-    CvnAnswerNextModalOf("YouTubeAuthentication", fill);
+        emit modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedCancel();
+    });
     choice.path = temp.file("offline.mov");
     choice.format = QStringLiteral("YouTube");
     ShellExportDialogAnswer answer(choice);
     Trigger("appExport");
     EXPECT_EQ(answer.Seen(), 1);
-    ASSERT_TRUE(CvnWaitUntil([&] { return logins == 2; }, 20000));
-    QStringList said;
-    for (const ShellBoxes::Box& box : boxes.shown)
-        said << box.text.ToQString();
-    EXPECT_TRUE(said.contains("The video site 127.0.0.1 could not be reached: there is no network connection, or "
-                              "the site gave no answer. Nothing can be uploaded until it answers; try again once the "
-                              "network is back."))
-        << said.join(" | ").toStdString();
-    for (const QString& text : said)
-        EXPECT_FALSE(text.contains("[E1244]")) << text.toStdString();
+    const QString unreachable = QStringLiteral("The video site 127.0.0.1 could not be reached: there is no network "
+                                               "connection, or the site gave no answer. Nothing can be uploaded "
+                                               "until it answers; try again once the network is back.");
+    const auto said = [&] {
+        QStringList texts;
+        for (const ShellBoxes::Box& box : boxes.shown)
+            texts << box.text.ToQString();
+        return texts;
+    };
+    ASSERT_TRUE(CvnWaitUntil([&] { return said().contains(unreachable); }, 20000)) << said().join(" | ").toStdString();
+    // Once the failed request has been heard to its end: no sign-in is
+    // asked for over the box, nor after it.
+    ASSERT_NE(App()->GetPendingWebExporter(), nullptr);
+    ASSERT_TRUE(CvnWaitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return App()->GetPendingWebExporter()->findChildren<QNetworkReply*>().isEmpty();
+        },
+        10000));
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(said(), QStringList{unreachable}) << "one box, in the program's words";
     EXPECT_TRUE(QFileInfo::exists(choice.path)) << "the exported movie stays";
+    CvnDropPendingAnswers();
     delete App()->GetPendingWebExporter();
     App()->SetPendingWebExporter(nullptr);
     for (const char* key : {"YTSignInAddress", "YTCategoryAddress", "YTUploadAddress"})

@@ -2,13 +2,18 @@
 // start page, Preferences, the export and import dialogs, the dashboard and
 // the other dialogs of the File menu each lie within the screen's free area,
 // with every button of their own in sight and shown on the screen as the
-// window paints it. The CTest entries Application_screen_fit_laptop_X11
+// window paints it; the Timeline opens with its layer rows in sight, clear
+// of the tool windows, and a separator between two panels drags. The CTest entries Application_screen_fit_laptop_X11
 // (1366 x 768) and Application_screen_fit_scale2_X11 (1600 x 1000 at
 // QT_SCALE_FACTOR=2, so 800 x 500 of the program's pixels) run these;
 // elsewhere they skip.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellTimeline.h"
 #include "GUI/Application/tests/Shell/ShellWindowManager.h"
+#include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_LayersView.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
@@ -400,18 +405,30 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
     using namespace screen_fit_shell;
     ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
     Settle();
-    // Two docks one above the other in one area: the separator between them.
+    // Two docks one above the other in one area, or else side by side (a
+    // small screen's panels below the canvas): the separator between them.
     QDockWidget* upper = nullptr;
     QDockWidget* lower = nullptr;
+    bool sideBySide = false;
     const std::vector<QDockWidget*> docks = DocksInSight(window);
-    for (QDockWidget* a : docks)
-        for (QDockWidget* b : docks)
-            if (a != b && window->dockWidgetArea(a) == window->dockWidgetArea(b) && a->x() == b->x()
-                && b->geometry().top() > a->geometry().bottom() && b->geometry().top() - a->geometry().bottom() < 16)
-                upper = a, lower = b;
-    ASSERT_NE(upper, nullptr) << "no two panels stacked";
-    ASSERT_GE(lower->geometry().top() - 1, upper->geometry().bottom() + 1);
-    const int x = upper->geometry().center().x();
+    for (const bool across : {false, true})
+        for (QDockWidget* a : docks)
+            for (QDockWidget* b : docks) {
+                if (upper || a == b || window->dockWidgetArea(a) != window->dockWidgetArea(b))
+                    continue;
+                const QRect ga = a->geometry(), gb = b->geometry();
+                const bool next = across ? ga.y() == gb.y() && gb.left() > ga.right() && gb.left() - ga.right() < 16
+                                         : ga.x() == gb.x() && gb.top() > ga.bottom() && gb.top() - ga.bottom() < 16;
+                if (next)
+                    upper = a, lower = b, sideBySide = across;
+            }
+    ASSERT_NE(upper, nullptr) << "no two panels stacked or side by side";
+    // Along the drag: heights of stacked docks, widths of docks side by side.
+    const auto extent = [&](const QWidget* w) { return sideBySide ? w->width() : w->height(); };
+    const auto end = [&](const QWidget* w) { return sideBySide ? w->geometry().right() : w->geometry().bottom(); };
+    const auto start = [&](const QWidget* w) { return sideBySide ? w->geometry().left() : w->geometry().top(); };
+    const auto along = [&](int d) { return sideBySide ? QPoint(d, 0) : QPoint(0, d); };
+    ASSERT_GE(start(lower) - 1, end(upper) + 1);
     const qreal ratio = window->devicePixelRatioF();
     // A drag by the real pointer, each step once the program has seen the
     // one before, as a hand gives them; the screen goes by its own pixels.
@@ -426,17 +443,19 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
         }
     } seen;
     window->windowHandle()->installEventFilter(&seen);
-    const auto drag = [&](int y, int by) {
-        const QPoint at = window->mapToGlobal(QPoint(x, y));
+    const auto drag = [&](int from, int by) {
+        const QPoint middle = upper->geometry().center();
+        const QPoint at = window->mapToGlobal(sideBySide ? QPoint(from, middle.y()) : QPoint(middle.x(), from));
         const auto pointer = [](const QStringList& step, const std::function<bool()>& done) {
             shell_x11::Output(QStringLiteral("xdotool"), step);
             RunUntil(done, 2000);
             // What the step set going (the separator follows on the next turn).
             QCoreApplication::processEvents();
         };
-        const auto to = [&](int dy) {
-            pointer({"mousemove", QString::number(qRound(at.x() * ratio)), QString::number(qRound((at.y() + dy) * ratio))},
-                    [&] { return seen.at == at + QPoint(0, dy); });
+        const auto to = [&](int d) {
+            const QPoint p = at + along(d);
+            pointer({"mousemove", QString::number(qRound(p.x() * ratio)), QString::number(qRound(p.y() * ratio))},
+                    [&] { return seen.at == p; });
         };
         to(0);
         pointer({"mousedown", "1"}, [] { return QApplication::mouseButtons() & Qt::LeftButton; });
@@ -445,16 +464,14 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
         pointer({"mouseup", "1"}, [] { return !(QApplication::mouseButtons() & Qt::LeftButton); });
     };
     // Pressed at the first row of the separator (a hurried hand) and dragged
-    // down, then at its middle and dragged back up.
+    // down (or right), then at its middle and dragged back.
     for (const bool first : {true, false}) {
         SCOPED_TRACE(first ? "its first row, down" : "its middle, up");
-        const int y = first ? upper->geometry().bottom() + 1
-                            : (upper->geometry().bottom() + lower->geometry().top()) / 2;
-        const int before = upper->height();
-        drag(y, first ? 40 : -40);
-        EXPECT_TRUE(RunUntil([&] { return first ? upper->height() > before : upper->height() < before; }, 3000))
-            << upper->windowTitle().toStdString() << " " << before << " -> " << upper->height() << " (least "
-            << upper->minimumSizeHint().height() << ")";
+        const int from = first ? end(upper) + 1 : (end(upper) + start(lower)) / 2;
+        const int before = extent(upper);
+        drag(from, first ? 40 : -40);
+        EXPECT_TRUE(RunUntil([&] { return first ? extent(upper) > before : extent(upper) < before; }, 3000))
+            << upper->windowTitle().toStdString() << " " << before << " -> " << extent(upper);
         for (QDockWidget* dock : window->findChildren<QDockWidget*>())
             EXPECT_FALSE(dock->isFloating()) << dock->windowTitle().toStdString() << " torn out";
     }
@@ -531,6 +548,92 @@ TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_b
         if (bar->parentWidget() == window && bar->isVisible() && !bar->isFloating()) {
             EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 3000)) << bar->objectName().toStdString();
         }
+    }
+    for (const int item : opened)
+        manager->OnMenuWindowActivated(item);
+}
+
+TEST_F(ScreenFit, the_timeline_opens_with_its_layer_rows_in_sight_and_the_tool_windows_off_the_panels_titles)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(manager, nullptr);
+    const std::pair<int, UI_CarbonFloatingToolBar*> bars[] = {
+        {QUI_LayoutManagerMacImpl::eDrawingToolsItem, manager->DrawingPalette()},
+        {QUI_LayoutManagerMacImpl::eAnimationToolsItem, manager->AnimationPalette()},
+        {QUI_LayoutManagerMacImpl::eBoneToolsItem, manager->BonePalette()},
+        {QUI_LayoutManagerMacImpl::eEffectsItem, manager->EffectsPalette()}};
+    std::vector<int> opened;
+    for (const auto& [item, palette] : bars) {
+        ASSERT_NE(palette, nullptr);
+        if (!palette->IsVisible()) {
+            manager->OnMenuWindowActivated(item);
+            opened.push_back(item);
+        }
+    }
+    ASSERT_TRUE(RunUntil([] { return PalettesShown().size() == 4; }, 5000));
+    const auto offTitles = [&] {
+        for (QWidget* palette : PalettesShown())
+            for (const QRect& title : manager->PanelTitles())
+                if (palette->frameGeometry().intersects(title))
+                    return false;
+        return true;
+    };
+    RunUntil(offTitles, 10000);
+
+    // The new project's three layers (drawing, peg, camera), each row whole
+    // in the Timeline's layer pane, in the main window's sight.
+    constexpr int kRows = 3;
+    constexpr int kRow = 19;
+    TL_LumwickTimeline* timeline = App()->Timeline();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_GE(timeline->GetLayerList()->GetNumberOfLayers(), kRows);
+    QWidget* layers = shell_timeline::Pane(timeline->GetLayersView());
+    ASSERT_NE(layers, nullptr);
+    ASSERT_TRUE(RunUntil([layers] { return layers->isVisible(); }, 3000)) << "the Timeline is not in sight";
+    const QRect pane = GlobalRect(layers);
+    const QRect rowsRect(pane.left(), pane.top() + TL_LayersView::kHeaderHeight, pane.width(), kRows * kRow);
+    EXPECT_TRUE(pane.contains(rowsRect)) << "layer pane " << Describe(pane).toStdString() << " holds "
+                                         << (pane.height() - TL_LayersView::kHeaderHeight) / kRow << " rows";
+    EXPECT_TRUE(GlobalRect(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
+    EXPECT_TRUE(FreeArea(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
+    // The screen shows the rows: the current one (the drawing) in the
+    // selection's colour, each with its own name, none blank like the pane
+    // below the last row. (At double scale the pane paints its rows a few
+    // pixels to the side of where a grab of it puts them.)
+    const auto shownRow = [&](int row) {
+        const QPoint at = layers->mapToGlobal(QPoint(0, TL_LayersView::kHeaderHeight + row * kRow));
+        return layers->screen()->grabWindow(0, at.x(), at.y(), std::min(layers->width(), 200), kRow).toImage();
+    };
+    const QImage blank = shownRow(timeline->GetLayerList()->GetNumberOfLayers());
+    std::vector<QImage> shown;
+    for (int row = 0; row < kRows; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        shown.push_back(shownRow(row));
+        EXPECT_GT(ShellDiffering(shown.back(), blank), 0.02) << "blank or covered";
+        for (int other = 0; other < row; ++other)
+            EXPECT_GT(ShellDiffering(shown.back(), shown[std::size_t(other)]), 0.0) << "as row " << other;
+    }
+    const QColor highlight = layers->palette().color(QPalette::Highlight);
+    int selected = 0;
+    const QImage current = shown.front().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < current.height(); ++y)
+        for (int x = 0; x < current.width(); ++x) {
+            const QColor c = current.pixelColor(x, y);
+            selected += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                            + std::abs(c.blue() - highlight.blue())
+                        < 48;
+        }
+    EXPECT_GT(selected, current.width() * current.height() / 3) << "the current layer's row in " << highlight.name().toStdString();
+    // No tool window over a panel's title; none over the Timeline's rows.
+    for (QWidget* palette : PalettesShown()) {
+        SCOPED_TRACE(palette->windowTitle().toStdString());
+        for (const QRect& title : manager->PanelTitles())
+            EXPECT_FALSE(palette->frameGeometry().intersects(title))
+                << Describe(palette->frameGeometry()).toStdString() << " over " << Describe(title).toStdString();
+        EXPECT_FALSE(palette->frameGeometry().intersects(rowsRect)) << Describe(palette->frameGeometry()).toStdString();
     }
     for (const int item : opened)
         manager->OnMenuWindowActivated(item);
