@@ -433,7 +433,9 @@ double ColourDifference(const QImage& a, const QImage& b)
     return sum / (3.0 * 255.0) / (double(b.width()) * b.height());
 }
 
-// The drawing as the vectorise preview draws it, at the picture's size.
+// The drawing as the vectorise preview draws it, at the picture's size. The
+// scene has no camera, so the camera's frame is the square of 5000 units the
+// picture spans: each pixel lands on its own place.
 QImage RenderedDrawing(const ColourProject& p, GR_VectorDrawingObj& drawing, int width, int height)
 {
     SR_BitMapCanvasQImage canvas;
@@ -441,7 +443,7 @@ QImage RenderedDrawing(const ColourProject& p, GR_VectorDrawingObj& drawing, int
     canvas.SetWindowPos(0, 0, width, height);
     SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
     VS_RenderUtil::RenderDrawing(static_cast<GR_DrawingObj*>(&drawing), p.scene, &canvas, VS_RGBA(255, 255, 255, 255),
-                                 &renderer, false, false);
+                                 &renderer, true, false);
     QImage* image = canvas.GetImage();
     return image ? image->convertToFormat(QImage::Format_RGB32) : QImage();
 }

@@ -70,7 +70,10 @@ long GR_Bitmap2Vector<Pixel>::GetData(int x, int y) const
 template <class Pixel>
 inline long GR_Bitmap2Vector<Pixel>::Value(int x, int y) const
 {
-    if constexpr (!std::is_same_v<Pixel, BM_Pixel1>) {
+    if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
+        if (m_pixels)
+            return (m_pixels[std::size_t(y) * m_pixelRowBytes + std::size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+    } else {
         if (m_pixels) {
             uint8_t const* p = m_pixels + std::size_t(y) * m_pixelRowBytes + std::size_t(x) * kBytes;
             if constexpr (kBytes == 1)
@@ -166,12 +169,10 @@ void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColor
     }
     BM_Bitmap::BufferRef workRef;
     m_work->GetPixelBuffer().GetRef(workRef, true);
-    if constexpr (!std::is_same_v<Pixel, BM_Pixel1>) {
-        m_pixels = m_source.GetBaseAddr();
-        m_pixelRowBytes = m_source.GetRowBytes();
-        m_flags = m_work->GetBaseAddr();
-        m_flagRowBytes = m_work->GetRowBytes();
-    }
+    m_pixels = m_source.GetBaseAddr();
+    m_pixelRowBytes = m_source.GetRowBytes();
+    m_flags = m_work->GetBaseAddr();
+    m_flagRowBytes = m_work->GetRowBytes();
 
     for (int x = b.x0; x <= b.x1; ++x) {
         SetData(x, b.y0, 0);

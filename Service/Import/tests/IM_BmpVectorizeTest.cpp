@@ -390,15 +390,17 @@ TEST(IM_BmpVectorize, odd_sizes_and_plain_pictures_finish)
     };
     const Case cases[] = {{"one pixel", 1, 1, 0}, {"a long line", 100000, 1, 0}, {"all white", 50, 50, 255},
                           {"all black", 50, 50, 0}};
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        Grey picture = GreyFilled(c.width, c.height, c.value);
-        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get());
-        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
-        EXPECT_NE(drawing, nullptr);
-        for (auto const& stroke : vectorizer.GetResultStrokes())
-            EXPECT_TRUE(stroke->GetPath().IsFinite());
-    }
+    for (auto type : {BM_BmpVectorizeBase::eDefault, BM_BmpVectorizeBase::eColor})
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (type == BM_BmpVectorizeBase::eColor ? " in colour" : ""));
+            Grey picture = GreyFilled(c.width, c.height, c.value);
+            IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), type, false, false);
+            std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
+            EXPECT_NE(drawing, nullptr);
+            EXPECT_EQ(vectorizer.GetResultStrokes().empty(), c.value == 255) << "ink or colour gives strokes";
+            for (auto const& stroke : vectorizer.GetResultStrokes())
+                EXPECT_TRUE(stroke->GetPath().IsFinite());
+        }
 }
 
 // The threshold map goes to the tracer a byte at a time: ink in the first
