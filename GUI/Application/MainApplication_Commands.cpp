@@ -138,6 +138,8 @@ void MainApplication::OnQuit()
     // Quit that does not happen); those still on their software hosts stay
     // there: loading the OpenGL driver now would only hold the quit up.
     CCanvasView::HoldPaints(false);
+    if (m_mainWindow && !m_mainWindow->updatesEnabled())
+        m_mainWindow->setUpdatesEnabled(true);
     if (CommandModalOrPopupActive()) {
         CCanvasView::HoldOpenGL(false);
         return;
@@ -197,6 +199,10 @@ void MainApplication::OnQuitWithDelay()
     // the first paints it asks for, would otherwise come first.
     CCanvasView::HoldOpenGL(true);
     CCanvasView::HoldPaints(true);
+    // Nor does the main window repaint what the window system exposes
+    // meanwhile (a Quit right after it is shown waited for its first paint).
+    if (m_mainWindow)
+        m_mainWindow->setUpdatesEnabled(false);
     PostSlotFirst("OnQuit()");
 }
 

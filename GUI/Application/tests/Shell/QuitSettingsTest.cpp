@@ -9,6 +9,7 @@
 #include "Platform/Preferences/PLPR_Store.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,4 +151,55 @@ TEST(QuitSettings, a_quit_keeps_what_changed_and_leaves_every_other_settings_fil
     QuitOpenProject();
     ShellTestApplication::Get()->CloseWorkingDoc(false);
     ShellTestApplication::Get()->ResetQuit();
+}
+
+// From the Quit command until the quit runs, the main window paints
+// nothing the window system exposes (a Quit right after the window shows
+// waited for its first paint); once the quit runs it paints again, as it
+// must behind a question to save or after a quit that does not happen.
+TEST(QuitSettings, the_main_window_paints_nothing_from_the_quit_command_until_the_quit_runs)
+{
+    QuitOpenProject();
+    ShellTestApplication* app = ShellTestApplication::Get();
+    QMainWindow* window = app->GetMainWindow();
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    QWidget* painted = window->menuWidget() ? window->menuWidget() : window->centralWidget();
+    ASSERT_NE(painted, nullptr);
+    painted->installEventFilter(&paints);
+    // Shown again: the window system exposes it.
+    auto exposeAgain = [&] {
+        window->hide();
+        window->show();
+        RunUntil([] { return false; }, 100);
+    };
+    exposeAgain();
+    ASSERT_GT(paints.count, 0) << "an exposed window paints";
+
+    app->holdPosts = true;
+    QAction* quit = app->findChild<QAction*>(QStringLiteral("appQuit"));
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    app->holdPosts = false;
+    ASSERT_TRUE(app->posted.contains("OnQuit()"));
+    paints.count = 0;
+    exposeAgain();
+    EXPECT_EQ(paints.count, 0) << "exposed while the quit waits to run";
+
+    app->OnQuit();
+    EXPECT_TRUE(window->updatesEnabled());
+    EXPECT_EQ(app->quits, 1);
+    app->ResetQuit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    paints.count = 0;
+    exposeAgain();
+    EXPECT_GT(paints.count, 0) << "after the quit ran";
+    painted->removeEventFilter(&paints);
 }
