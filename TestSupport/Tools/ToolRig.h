@@ -122,6 +122,9 @@ public:
     }
     // The set installed now, or null.
     static RecordingToolSet* Instance() { return s_instance; }
+    // The recording tools back in place of the program's own, which a
+    // whole-program story installed.
+    static void Reinstall() { InstallRecordingCreators(s_instance->specs, s_instance->created, s_instance->log); }
     RecordingToolSet(RecordingToolSet const&) = delete;
     RecordingToolSet& operator=(RecordingToolSet const&) = delete;
 

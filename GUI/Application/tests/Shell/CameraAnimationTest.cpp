@@ -3,6 +3,7 @@
 // looks at the camera view's own picture (OpenGL under X11, the software
 // canvas off screen) and at the frame the renderer draws for an export.
 #include "GUI/Application/tests/Shell/ShellCameraFrames.h"
+#include "GUI/Application/tests/Shell/ShellCameraView.h"
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
@@ -114,14 +115,7 @@ bool AddBlueStrokes(CAnimationSetObj& set, CGraphicOps& ops, GR_VectorDrawingObj
                     std::vector<GR_Segment2d> const& segments, float thickness)
 {
     const CM_ColorId_t blue = SceneTests::AddColour(SceneTests::PaletteOf(set), 97133, CM_Rgba(20, 40, 220, 255));
-    auto* stroke = new GR_StrokeData;
-    for (GR_Segment2d const& segment : segments)
-        stroke->Append(segment);
-    stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, blue, thickness, true));
-    std::vector<GR_StrokeData*> strokes{stroke};
-    GR_DrawingAccess access(&ops);
-    access.SetCurrentDrawing(drawing);
-    return access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr) != nullptr;
+    return AddStrokeLayer(ops, drawing, segments, thickness, blue);
 }
 
 int InkCount(QImage const& image, QRect area = QRect())
@@ -144,70 +138,21 @@ struct Rendered
     std::function<QPoint(float, float)> at;
 };
 
-class CameraAnimationShellTest : public ::testing::Test
+class CameraAnimationShellTest : public ShellCameraViewTest
 {
 protected:
     void SetUp() override
     {
-        App()->OnFileNewIndirect();
+        NewProject();
         ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
-        // The views are compared with the exported frame, which has no onion
-        // skin; an earlier story may have left it on.
-        if (App()->IsOnionSkinOn())
-            App()->OnTurnOnOffOnion();
         Attach();
     }
-    void TearDown() override
-    {
-        if (manager)
-            manager->SetCurrentView(nullptr);
-        {
-            ShellBoxes discard;
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // The open project's camera view, on the screen when it draws with
-    // OpenGL.
+    // The camera view attached and drawn once.
     void Attach()
     {
-        shell_view::ViewsOnOpenGL();
-        manager = App()->GetSceneToolManagerPtr().get();
-        ASSERT_NE(manager, nullptr);
-        set = App()->GetWorkingDocument()->GetAnimationSet();
-        scene = set->GetCurrentDopeSheet();
-        camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
-        ASSERT_NE(camera, nullptr);
-        widget = camera->GetCanvasWidget();
-        // A scene command chosen brings a scene view up when none is in
-        // sight: the Camera View is up from the start, as a user has it.
-        if (QUI_Window* view = App()->GetLayoutManager()->GetWindow(3))
-            view->BringToFront();
-        QCoreApplication::processEvents();
-        OnScreen(*camera);
+        ShellCameraViewTest::Attach();
         Shown();
     }
-    // A scene view shown as the Window menu shows it, on the screen when
-    // it draws with OpenGL.
-    static void OnScreen(CSceneView& view)
-    {
-        QWidget* canvas = view.GetCanvasWidget();
-        if (canvas->width() < 200 || canvas->height() < 150)
-            canvas->resize(400, 300);
-        if (!view.DrawsWithOpenGL())
-            return;
-        for (QWidget* w = canvas; w; w = w->parentWidget())
-            if (auto* dock = qobject_cast<QDockWidget*>(w)) {
-                dock->show();
-                dock->raise();
-            }
-        canvas->window()->show();
-        RunUntil([canvas] { return canvas->isVisible() && canvas->testAttribute(Qt::WA_Mapped); });
-    }
-    // What the view shows once every bent drawing waiting for its mesh has
-    // been built and drawn.
-    QImage Shown() { return ShellShownSettled(*camera, widget); }
     // A row of the timeline clicked: the level selected and current at the
     // frame.
     void Choose(AS_DopeSheetLevelObj* level, int frame) const
@@ -255,12 +200,6 @@ protected:
         EXPECT_TRUE(AddBlueStrokes(*set, *camera->GetGrOps(), CurrentVectorDrawing(), sides, 120.0f));
         return layer;
     }
-
-    SP_ScenePlanningToolManager* manager = nullptr;
-    CAnimationSetObj* set = nullptr;
-    CDopeSheetObj* scene = nullptr;
-    CSceneView* camera = nullptr;
-    QWidget* widget = nullptr;
 };
 
 } // namespace camera_animation_shell
@@ -1059,8 +998,7 @@ protected:
     void TearDown() override
     {
         CameraAnimationShellTest::TearDown();
-        ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
+        ToolTests::RecordingToolSet::Reinstall();
     }
 };
 

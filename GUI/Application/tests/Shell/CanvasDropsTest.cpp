@@ -46,7 +46,7 @@
 
 namespace canvas_drops_shell {
 
-class CanvasDropsShellTest : public ::testing::Test
+class CanvasDropsShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -59,12 +59,6 @@ protected:
         ASSERT_NE(frame, nullptr) << "the drawing view is shown in a frame";
         if (frame->width() < 64 || frame->height() < 64)
             frame->resize(320, 240);
-    }
-    void TearDown() override
-    {
-        ShellTestApplication::Get()->CloseWorkingDoc(false);
-        ShellTestApplication::Get()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Lets the event loop run the import the drop left for its next turn.
     void FinishPendingDrop()

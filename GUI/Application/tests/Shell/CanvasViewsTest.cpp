@@ -88,7 +88,7 @@ int PixelsOtherThan(QImage const& image, QRgb colour)
     return count;
 }
 
-class CanvasViewsShellTest : public ::testing::Test
+class CanvasViewsShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -103,12 +103,6 @@ protected:
             canvas->resize(320, 240);
         if (view->DrawsWithOpenGL())
             PutOnScreen(canvas);
-    }
-    void TearDown() override
-    {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A thick closed square about the centre of the current drawing.
     void DrawSquare(float half, float thickness)

@@ -8,6 +8,7 @@
 // list below and is shown disabled.
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
@@ -150,7 +151,7 @@ QStringList NamedActions(const char* file)
 
 } // namespace
 
-class CommandRouting : public ::testing::Test
+class CommandRouting : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -159,11 +160,6 @@ protected:
         App()->OnFileNewIndirect();
         ASSERT_NE(App()->GetWorkingDocument(), nullptr);
         ASSERT_EQ(GUT_NullTarget::GetActiveDocument(), App()->GetWorkingDocument());
-    }
-    void TearDown() override
-    {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
     }
 
     std::vector<GUT_Action*> Actions() const

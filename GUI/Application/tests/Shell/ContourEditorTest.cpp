@@ -2,6 +2,7 @@
 // drawing view, the tool chosen from the Tools menu, the loop clicked and
 // one of its anchors dragged; the outline in the drawing and on the screen,
 // the undo step and its exact reversal.
+#include "GUI/Application/tests/Shell/ShellDrawingView.h"
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
@@ -45,42 +46,18 @@ using shell_view::Differing;
 using shell_view::Mouse;
 using shell_view::Shown;
 
-class ContourEditorShellTest : public ::testing::Test
+class ContourEditorShellTest : public ShellDrawingViewTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
-        DT_InstallDrawingTools();
-        App()->OnFileNewIndirect();
-        drawing = App()->GetDrawingToolManager();
-        ASSERT_NE(drawing, nullptr);
-        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
-        ASSERT_NE(view, nullptr);
-        canvas = view->GetCanvasWidget();
-        if (canvas->width() < 320 || canvas->height() < 240)
-            canvas->resize(320, 240);
+        ASSERT_NO_FATAL_FAILURE(OpenDrawingView(320, 240));
         Shown(canvas);
     }
     void TearDown() override
     {
         App()->RefreshAllEditorsDelayed();
-        {
-            ShellBoxes discard; // the story's changes are not kept
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
-    }
-    static ShellTestApplication* App() { return ShellTestApplication::Get(); }
-    void Trigger(const char* id)
-    {
-        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        ASSERT_NE(action, nullptr) << id;
-        action->GetQAction()->trigger();
+        ShellDrawingViewTest::TearDown();
     }
     void Loop(QPoint centre, int radius)
     {
@@ -142,8 +119,6 @@ protected:
         return false;
     }
 
-    DT_DrawingToolManager* drawing = nullptr;
-    QWidget* canvas = nullptr;
 };
 
 } // namespace contour_editor_shell

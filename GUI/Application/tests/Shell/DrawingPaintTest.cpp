@@ -2,6 +2,7 @@
 // view, then the paint tool from the Tools menu clicked inside them; the
 // zone's colour in the drawing and on the screen, the gap setting, undo,
 // and the fill kept when the project is saved and opened again.
+#include "GUI/Application/tests/Shell/ShellDrawingView.h"
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
@@ -64,22 +65,12 @@ std::string StoredBytes(GR_VectorDrawingObj& drawing)
     return std::string(reinterpret_cast<char const*>(file.GetBuffer()), file.GetLength());
 }
 
-class DrawingPaintShellTest : public ::testing::Test
+class DrawingPaintShellTest : public ShellDrawingViewTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
-        DT_InstallDrawingTools();
-        App()->OnFileNewIndirect();
-        drawing = App()->GetDrawingToolManager();
-        ASSERT_NE(drawing, nullptr);
-        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = App()->GetDrawingEnvironment()->GetCanvasView();
-        ASSERT_NE(view, nullptr);
-        canvas = view->GetCanvasWidget();
-        if (canvas->width() < 320 || canvas->height() < 240)
-            canvas->resize(320, 240);
+        ASSERT_NO_FATAL_FAILURE(OpenDrawingView(320, 240));
         // The view lays itself out at its first paint.
         Shown(canvas);
     }
@@ -87,11 +78,7 @@ protected:
     {
         // No editor refresh stays pending for the tests after these.
         App()->RefreshAllEditorsDelayed();
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+        ShellDrawingViewTest::TearDown();
     }
     // A brush drag round a circle, from angle `from` to angle `to` degrees.
     void Loop(QPoint centre, int radius, double from, double to)
@@ -111,12 +98,6 @@ protected:
         Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
         Mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
     }
-    void Trigger(const char* id)
-    {
-        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        ASSERT_NE(action, nullptr) << id;
-        action->GetQAction()->trigger();
-    }
     GR_VectorDrawingObj* Drawing() { return dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()); }
     GR_Point2d Model(QPoint at)
     {
@@ -135,9 +116,6 @@ protected:
     std::int64_t PenColour() const { return drawing->GetCurrentContext()->GetPenStyle().m_colorId.GetValue(); }
 
     ShellBoxes boxes;
-    DT_DrawingToolManager* drawing = nullptr;
-    CCanvasView* view = nullptr;
-    QWidget* canvas = nullptr;
 };
 
 } // namespace drawing_paint_shell

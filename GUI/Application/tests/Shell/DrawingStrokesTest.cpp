@@ -2,6 +2,7 @@
 // menu, a drag on the drawing view, the stroke in the drawing and on the
 // screen, and undo. Shell's main puts recording tools over the real ones;
 // these tests install the real ones again for their projects.
+#include "GUI/Application/tests/Shell/ShellDrawingView.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/DrawingTools/DT_BrushSelectionTool.h"
@@ -51,43 +52,12 @@ using shell_view::Mouse;
 using shell_view::Shown;
 using shell_view::Differing;
 
-class DrawingStrokesShellTest : public ::testing::Test
+class DrawingStrokesShellTest : public ShellDrawingViewTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
-        DT_InstallDrawingTools();
-        App()->OnFileNewIndirect();
-        drawing = App()->GetDrawingToolManager();
-        ASSERT_NE(drawing, nullptr);
-        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = App()->GetDrawingEnvironment()->GetCanvasView();
-        ASSERT_NE(view, nullptr);
-        canvas = view->GetCanvasWidget();
-        if (canvas->width() < 64 || canvas->height() < 64)
-            canvas->resize(320, 240);
-    }
-    void TearDown() override
-    {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
-    }
     // A drag across the view's middle.
     void Drag(int y) { shell_view::DragAcross(canvas, y); }
-    void Trigger(const char* id)
-    {
-        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        ASSERT_NE(action, nullptr) << id;
-        action->GetQAction()->trigger();
-    }
     ShellBoxes boxes;
-    DT_DrawingToolManager* drawing = nullptr;
-    CCanvasView* view = nullptr;
-    QWidget* canvas = nullptr;
 };
 
 } // namespace drawing_strokes_shell

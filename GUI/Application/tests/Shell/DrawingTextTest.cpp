@@ -3,6 +3,7 @@
 // undo from the Edit menu; and the menu's conversions of what is selected
 // (break text apart, centre line). Shell's main puts recording tools over the real
 // ones; these tests install the real ones again for their projects.
+#include "GUI/Application/tests/Shell/ShellDrawingView.h"
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
@@ -62,37 +63,9 @@ UT_String AllTextOf(GR_TextLayer const& layer)
     return copy.getSelectedText();
 }
 
-class DrawingTextShellTest : public ::testing::Test
+class DrawingTextShellTest : public ShellDrawingViewTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
-        DT_InstallDrawingTools();
-        App()->OnFileNewIndirect();
-        drawing = App()->GetDrawingToolManager();
-        ASSERT_NE(drawing, nullptr);
-        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        view = App()->GetDrawingEnvironment()->GetCanvasView();
-        ASSERT_NE(view, nullptr);
-        canvas = view->GetCanvasWidget();
-        if (canvas->width() < 64 || canvas->height() < 64)
-            canvas->resize(320, 240);
-    }
-    void TearDown() override
-    {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
-    }
-    void Trigger(const char* id)
-    {
-        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        ASSERT_NE(action, nullptr) << id;
-        action->GetQAction()->trigger();
-    }
     // The real select tool, in a document opened after it was installed.
     void UseRealSelectTool()
     {
@@ -135,9 +108,6 @@ protected:
     unsigned Texts() const { return Drawing() ? unsigned(Drawing()->GetTextLayerCount()) : 0u; }
 
     ShellBoxes boxes;
-    DT_DrawingToolManager* drawing = nullptr;
-    CCanvasView* view = nullptr;
-    QWidget* canvas = nullptr;
 };
 
 } // namespace drawing_text_shell

@@ -133,7 +133,7 @@ const ToolRow kToolRows[] = {
     {"textTool", DT_DrawingToolManager::eTextTool},
 };
 
-class DrawingToolsShellTest : public ::testing::Test
+class DrawingToolsShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override { OpenProject(); }
@@ -151,12 +151,6 @@ protected:
         // The view takes input once it has painted.
         canvas->grab();
         ToolTests::RecordingToolSet::Instance()->log.clear();
-    }
-    void TearDown() override
-    {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Closing a changed project answers Don't Save.
     ShellBoxes boxes;

@@ -4,6 +4,7 @@
 // movies ffmpeg decodes and the SWF the independent player draws show the
 // ball where its peg puts it, frame by frame, under every effect.
 #include "GUI/Application/tests/Shell/ShellCameraFrames.h"
+#include "GUI/Application/tests/Shell/ShellCameraView.h"
 #include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Application/tests/Shell/ShellSwf.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
@@ -158,54 +159,18 @@ bool AddStrokes(CGraphicOps& ops, GR_VectorDrawingObj* drawing, std::vector<GR_S
 
 using FrameShot = ShellFrame;
 
-class EffectMotionShellTest : public ::testing::Test
+class EffectMotionShellTest : public ShellCameraViewTest
 {
 public:
     void SetUp() override
     {
-        App()->OnFileNewIndirect();
-        if (App()->IsOnionSkinOn())
-            App()->OnTurnOnOffOnion();
-        shell_view::ViewsOnOpenGL();
-        manager = App()->GetSceneToolManagerPtr().get();
-        ASSERT_NE(manager, nullptr);
-        set = App()->GetWorkingDocument()->GetAnimationSet();
+        NewProject();
         // The movies' size, on white paper.
         set->SettingsChanged(24, kMovieWidth, kMovieHeight);
-        scene = set->GetCurrentDopeSheet();
         scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
         order = scene->GetSPCompositionOrder();
-        camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
-        ASSERT_NE(camera, nullptr);
-        widget = camera->GetCanvasWidget();
-        if (QUI_Window* view = App()->GetLayoutManager()->GetWindow(3))
-            view->BringToFront();
-        QCoreApplication::processEvents();
-        if (widget->width() < 200 || widget->height() < 150)
-            widget->resize(400, 300);
-        if (camera->DrawsWithOpenGL()) {
-            for (QWidget* w = widget; w; w = w->parentWidget())
-                if (auto* dock = qobject_cast<QDockWidget*>(w)) {
-                    dock->show();
-                    dock->raise();
-                }
-            widget->window()->show();
-            RunUntil([this] { return widget->isVisible() && widget->testAttribute(Qt::WA_Mapped); });
-        }
+        Attach();
     }
-    void TearDown() override
-    {
-        if (manager)
-            manager->SetCurrentView(nullptr);
-        {
-            ShellBoxes discard;
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // What the Camera View shows once every queued build is drawn.
-    QImage Shown() { return ShellShownSettled(*camera, widget); }
     QPointF Device(float x, float y, float z = 0.0f) const
     {
         VS_Vector d;
@@ -495,12 +460,7 @@ public:
         return frames;
     }
 
-    SP_ScenePlanningToolManager* manager = nullptr;
-    CAnimationSetObj* set = nullptr;
-    CDopeSheetObj* scene = nullptr;
     AS_SPCompositionOrder* order = nullptr;
-    CSceneView* camera = nullptr;
-    QWidget* widget = nullptr;
     AS_DopeSheetLevelObj* ball = nullptr;
     AS_DopeSheetLevelObj* peg = nullptr;
     // The ball's middle in the view and the frame, at each frame of

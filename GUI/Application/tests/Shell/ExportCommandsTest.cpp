@@ -5,6 +5,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Export/EX_Export.h"
 #include "GUI/Export/EX_WebExporter.h"
 #include "GUI/Resources/PR_Preferences.h"
@@ -111,7 +112,7 @@ struct ShellSaveFile
     int asked = 0;
 };
 
-class ExportCommandsTest : public ::testing::Test
+class ExportCommandsTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -120,12 +121,6 @@ protected:
         ASSERT_NE(App()->GetWorkingDocument(), nullptr);
         set = App()->GetWorkingDocument()->GetAnimationSet();
         ASSERT_NE(set, nullptr);
-    }
-    void TearDown() override
-    {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     CAnimationSetObj* set = nullptr;
     ShellBoxes boxes;

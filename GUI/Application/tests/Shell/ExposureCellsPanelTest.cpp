@@ -42,7 +42,7 @@
 
 namespace {
 
-class ExposureCellsPanelTest : public ::testing::Test
+class ExposureCellsPanelTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -91,15 +91,6 @@ protected:
         element = panel->findChild<QLabel*>(QStringLiteral("elementName"));
         preview = panel->findChild<QLabel*>(QStringLiteral("preview"));
         ASSERT_TRUE(slider && name && frames && element && preview);
-    }
-    void TearDown() override
-    {
-        {
-            ShellBoxes discard;
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     int ColumnOf(const AS_DopeSheetLevelObj* level) const
     {

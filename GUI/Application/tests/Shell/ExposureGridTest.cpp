@@ -3,6 +3,7 @@
 // keys on its grid move the application's current cell and selection.
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
@@ -47,7 +48,7 @@ struct EventSpy : DS_LumwickGridObserverInterface
     }
 };
 
-class ExposureGridTest : public ::testing::Test
+class ExposureGridTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -72,15 +73,6 @@ protected:
         ASSERT_NE(sheet, nullptr);
         grid = sheet->GetGrid();
         ASSERT_NE(grid, nullptr);
-    }
-    void TearDown() override
-    {
-        {
-            ShellBoxes discard;
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Opens the sheet from the Window menu, in front, with room to show cells.

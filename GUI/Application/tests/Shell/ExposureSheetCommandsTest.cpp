@@ -1,4 +1,5 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
@@ -45,7 +46,7 @@ bool EmptyCellEnabled()
 
 // A new project whose current cell, frame 0 of its first vector level,
 // shows a drawing with a stroke at frames 0 to 2.
-class ExposureSheetCommandsTest : public ::testing::Test
+class ExposureSheetCommandsTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -65,16 +66,6 @@ protected:
         SceneTests::AddStroke(*content, points, 2, CM_ColorId_t(1), 2.0);
         drawing->SetDrawingObj(content);
         ASSERT_NE(SheetView(), nullptr);
-    }
-    void TearDown() override
-    {
-        {
-            // The test's changes are not kept: the project closes.
-            ShellBoxes discard;
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void TriggerShipped(const char* id)
     {

@@ -60,7 +60,7 @@ QRgb InkOf(const QImage& image, QRgb paper)
     return best;
 }
 
-class LightTableShellTest : public ::testing::Test
+class LightTableShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -105,9 +105,7 @@ protected:
         if (autoLightTableWasOn != App()->AutoLightTableEnabled())
             App()->OnAutoLightTable();
         PR_Preferences::GetInstance()->enableSLTShade = true;
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
     }
     // A thick square about the centre at the current cell.
     void DrawSquareHere()

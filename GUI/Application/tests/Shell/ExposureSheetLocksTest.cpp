@@ -2,6 +2,7 @@
 // Edit menu.
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
@@ -27,7 +28,7 @@ CDopeSheetView* LocksView()
 
 // A new project whose first vector element shows one drawing at frames 0
 // to 2, selected.
-class ExposureSheetLocksTest : public ::testing::Test
+class ExposureSheetLocksTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -43,15 +44,6 @@ protected:
         drawing = level->GetDrawing(0u);
         ASSERT_NE(drawing, nullptr);
         ASSERT_NE(LocksView(), nullptr);
-    }
-    void TearDown() override
-    {
-        {
-            ShellBoxes discard; // the story's changes are not kept
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     GUT_Action* Action(const char* id) const
     {

@@ -1,6 +1,7 @@
 // The favourite colours decide the drawing colour: a new project draws in
 // the first pot's colour at once, and clicking another pot makes its colour
 // the one the next stroke shows in.
+#include "GUI/Application/tests/Shell/ShellDrawingView.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/ColorPanels/CUI_ColorPickerLinux.h"
@@ -77,40 +78,16 @@ CM_Rgba PenColour()
     return colour ? colour->GetColor(found.GetStyleId()) : CM_Rgba(1, 2, 3, 4);
 }
 
-class FavoriteColorsShellTest : public ::testing::Test
+class FavoriteColorsShellTest : public ShellDrawingViewTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
-        DT_InstallDrawingTools();
-        App()->OnFileNewIndirect();
-        drawing = App()->GetDrawingToolManager();
-        ASSERT_NE(drawing, nullptr);
-        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
-        CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
-        ASSERT_NE(view, nullptr);
-        canvas = view->GetCanvasWidget();
-        if (canvas->width() < 64 || canvas->height() < 64)
-            canvas->resize(320, 240);
+        ASSERT_NO_FATAL_FAILURE(OpenDrawingView(64, 64));
         panel = FavoritePanel();
         ASSERT_NE(panel, nullptr) << "the program made its favourite-colour panel";
     }
-    void TearDown() override
-    {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
-    }
     void Drag(int y) { shell_view::DragAcross(canvas, y); }
-    void Trigger(const char* id)
-    {
-        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        ASSERT_NE(action, nullptr) << id;
-        action->GetQAction()->trigger();
-    }
     CUI_FavoriteColor* Pot(const CM_Rgba& colour) const
     {
         for (CUI_FavoriteColor* pot : panel->Manager()->Favorites())
@@ -119,8 +96,6 @@ protected:
         return nullptr;
     }
     ShellBoxes boxes;
-    DT_DrawingToolManager* drawing = nullptr;
-    QWidget* canvas = nullptr;
     CUI_FavoriteColorDlg* panel = nullptr;
 };
 

@@ -240,8 +240,7 @@ TEST(FirstPaint, a_new_projects_drawing_view_paints_in_software_first_then_shows
     App()->CloseWorkingDoc(false);
     App()->ResetQuit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-    ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+    ToolTests::RecordingToolSet::Reinstall();
 }
 
 TEST(FirstPaint, a_stroke_begun_before_the_views_take_opengl_is_finished_and_kept_on_the_opengl_host)
@@ -302,8 +301,7 @@ TEST(FirstPaint, a_stroke_begun_before_the_views_take_opengl_is_finished_and_kep
     App()->CloseWorkingDoc(false);
     App()->ResetQuit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-    ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+    ToolTests::RecordingToolSet::Reinstall();
 }
 
 // Quit as soon as the drawing shows, before the views take OpenGL: none

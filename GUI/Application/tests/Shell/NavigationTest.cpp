@@ -1,4 +1,5 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -45,7 +46,7 @@ bool NavEnabled(void (MainApplication::*handler)(GUT_CmdUI*))
 
 // A new project whose drawing level exposes frames 0 to 20 (last drawable
 // frame 20), with the current cell the only one selected.
-class NavigationTest : public ::testing::Test
+class NavigationTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -76,9 +77,7 @@ protected:
         if (DT_DrawingToolManager* drawing = App()->GetDrawingToolManager(); drawing && drawing->ToolInUse())
             ToolTests::ReleaseOn(*drawing, 5, 5);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eBoundedFrameNavigation] = false;
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
     }
 
     // Drawing ids by frame; -1 is an empty cell.

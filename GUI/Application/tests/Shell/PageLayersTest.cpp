@@ -116,7 +116,7 @@ void AddBookOfOneEmptyPage(CDopeSheetObj& scene, AS_PageLevelObj*& pages, GR_Pag
     cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
 }
 
-class PageLayersShellTest : public ::testing::Test
+class PageLayersShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -129,9 +129,7 @@ protected:
     }
     void TearDown() override
     {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
         GUT_FileDialog::SetSaveAsScript(nullptr);
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());

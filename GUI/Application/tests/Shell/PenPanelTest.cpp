@@ -3,6 +3,7 @@
 // program's own Undo, and the line tools turning its shape picker off.
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/PropertyPanels/PenStyleEditor/CPenSizeListBox.h"
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/PropertyPanels/PenStyleEditor/GQL_ShapeWidgets.h"
@@ -25,7 +26,7 @@
 
 namespace pen_panel_shell {
 
-class PenPanelShellTest : public ::testing::Test
+class PenPanelShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -35,12 +36,6 @@ protected:
         ASSERT_NE(App()->GetWorkingDocument(), nullptr);
         project = App()->GetWorkingDoc()->GetAnimationSet();
         ASSERT_NE(project, nullptr);
-    }
-    void TearDown() override
-    {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void Trigger(const char* id)
     {

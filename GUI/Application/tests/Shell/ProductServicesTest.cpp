@@ -3,6 +3,7 @@
 
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -17,7 +18,7 @@
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
-class ProductServices : public ::testing::Test
+class ProductServices : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -30,8 +31,7 @@ protected:
     void TearDown() override
     {
         QApplication::setActiveWindow(nullptr);
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
+        ShellStoryTest::TearDown();
     }
     ShellBoxes boxes;
 };

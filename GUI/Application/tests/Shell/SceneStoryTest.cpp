@@ -115,7 +115,7 @@ std::string AsStored(std::string const& state)
     return out + text.substr(last);
 }
 
-class SceneStoryShellTest : public ::testing::Test
+class SceneStoryShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -133,9 +133,7 @@ protected:
         DB_FileIO::setIdentityFile(UT_String());
         if (auto manager = App()->GetSceneToolManagerPtr())
             manager->SetCurrentView(nullptr);
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
     }
 };
 

@@ -79,7 +79,7 @@
 
 namespace scene_tools_shell {
 
-class SceneToolsShellTest : public ::testing::Test
+class SceneToolsShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -97,12 +97,7 @@ protected:
             manager->SetCurrentView(nullptr);
             manager->SetTopView(nullptr);
         }
-        {
-            ShellBoxes discard; // the story's changes are not kept
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
     }
     void Message(DT_ToolManager::DrawingViewToolMessage message, UT_Point point,
                  PL_Keyboard::Flags flags = PL_Keyboard::Flags(false))

@@ -42,10 +42,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,7 +70,7 @@ void SelMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons he
     QApplication::sendEvent(widget, &event);
 }
 
-class SelectionToolsShellTest : public ::testing::Test
+class SelectionToolsShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -110,11 +112,8 @@ protected:
     {
         if (window)
             window->resize(windowSize);
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+        ShellStoryTest::TearDown();
+        ToolTests::RecordingToolSet::Reinstall();
     }
     QImage Shown() { return canvas->grab().toImage(); }
     // Where a drawing point shows on the view.
@@ -1272,4 +1271,70 @@ TEST_F(SelectionToolsShellTest, a_copy_pasted_into_another_drawing_leaves_the_or
     EXPECT_TRUE(HasStrokes(other));
     EXPECT_EQ(set->GetMainPaletteList()->GetPaletteCount(), palettes);
     EXPECT_EQ(stored(), before);
+}
+
+// Pencil lines on layers made after others were erased, whose memory the
+// later layers took: Tools > Convert Pencil Lines to Brush puts a brush
+// layer right above each pencil layer, made in the order the pencil layers
+// were made (not by their addresses, which gave other drawings from run to
+// run once later edits followed that order), and the view shows the brush
+// where each pencil line was.
+TEST_F(SelectionToolsShellTest, convert_pencil_lines_to_brush_makes_the_brush_layers_in_the_order_the_pencils_were_made)
+{
+    GR_DrawingAccess access(view->GetGrOps());
+    access.SetCurrentDrawing(vector);
+    const auto pencil = [&](int n) {
+        const double y = -800.0 + 180.0 * n;
+        auto* line = new GR_StrokeData;
+        line->Append(GR_Segment2d(GR_Point2d(-600, y), GR_Point2d(600, y)));
+        line->SetLineStyle(GR_LineStyle(GR_LineStyle::LineType(4), CM_ColorId_t(7), 40.0f, true));
+        std::vector<GR_StrokeData*> strokes{line};
+        return access.CreateLayerAbove(strokes, GR_Layer::LayerType(3), nullptr);
+    };
+    std::vector<GR_Layer*> early;
+    for (int n = 0; n < 6; ++n)
+        early.push_back(pencil(n));
+    access.BeginOperations(1);
+    for (int n = 0; n < 3; ++n)
+        access.Erase(early[std::size_t(n)]->GetStrokes().Front());
+    access.EndOperations(true);
+    std::vector<GR_Layer*> pencils(early.begin() + 3, early.end());
+    for (int n = 6; n < 9; ++n)
+        pencils.push_back(pencil(n));
+    access.SetCurrentDrawing(nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+
+    std::set<std::uint32_t> before;
+    for (GR_LayerNode* node = vector->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        before.insert(node->GetLayer()->GetUniqueID().Value());
+
+    SelTrigger("selectTool");
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(SelChoose("editSelectAll"));
+    const std::size_t steps = undo->GetUndoCount();
+    ASSERT_TRUE(SelChoose("pencilToBrush"));
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+
+    // The pencil layers go once their lines are brush; the new layers are
+    // brush layers standing where they stood, bottom to top in the order
+    // they were made.
+    std::vector<std::uint32_t> brushes;
+    for (GR_LayerNode* node = vector->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer const* layer = node->GetLayer(); layer && !before.count(layer->GetUniqueID().Value())) {
+            EXPECT_EQ(layer->GetLayerType(), GR_Layer::LayerType(2));
+            EXPECT_GT(layer->GetStrokeCount(), 0u);
+            brushes.push_back(layer->GetUniqueID().Value());
+        }
+    // The fixture's square is drawn with a pencil line too.
+    EXPECT_EQ(brushes.size(), pencils.size() + 1);
+    EXPECT_TRUE(std::is_sorted(brushes.begin(), brushes.end())) << "brush layers made in the pencil layers' order";
+
+    const QImage shown = Shown();
+    // Where an erased layer's line was: paper.
+    const QRgb paper = shown.pixel(At(300, -620));
+    for (int n : {3, 5, 8}) {
+        const QPoint middle = At(300, -800.0 + 180.0 * n);
+        EXPECT_NE(shown.pixel(middle), paper) << "brush where pencil line " << n << " was";
+    }
 }

@@ -41,8 +41,7 @@ public:
     }
     ~ProgramToolsProject()
     {
-        ToolTests::RecordingToolSet* tools = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(tools->specs, tools->created, tools->log);
+        ToolTests::RecordingToolSet::Reinstall();
     }
     ProgramToolsProject(const ProgramToolsProject&) = delete;
     ProgramToolsProject& operator=(const ProgramToolsProject&) = delete;

@@ -97,14 +97,14 @@ inline bool HasStrokes(GR_VectorDrawingObj const* drawing)
 }
 
 // Adds, as a layer above the drawing's current one, a thick stroke along the
-// segments in colour 7; whether the layer was made.
+// segments in the colour; whether the layer was made.
 inline bool AddStrokeLayer(CGraphicOps& ops, GR_VectorDrawingObj* drawing, std::vector<GR_Segment2d> const& segments,
-                           float thickness)
+                           float thickness, CM_ColorId_t colour = CM_ColorId_t(7))
 {
     auto* stroke = new GR_StrokeData;
     for (GR_Segment2d const& segment : segments)
         stroke->Append(segment);
-    stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), thickness, true));
+    stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, colour, thickness, true));
     std::vector<GR_StrokeData*> strokes{stroke};
     GR_DrawingAccess access(&ops);
     access.SetCurrentDrawing(drawing);
@@ -125,11 +125,29 @@ inline QV_Frame* ProjectLibraryPanel(CAnimationSetObj* set)
     return frame;
 }
 
-// A new project for each test, closed without saving after it.
-class ShellProjectTest : public ::testing::Test
+// Every story ends alike: its project closes unsaved, a quit it asked for
+// is forgotten and the widgets it left for deletion go, so that the next
+// story finds the application as a user's new session would.
+class ShellStoryTest : public ::testing::Test
 {
 protected:
     static ShellTestApplication* App() { return ShellTestApplication::Get(); }
+    void TearDown() override
+    {
+        {
+            // The story's changes are not kept.
+            ShellBoxes discard;
+            App()->CloseWorkingDoc(false);
+        }
+        App()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// A new project for each test, closed without saving after it.
+class ShellProjectTest : public ShellStoryTest
+{
+protected:
     void SetUp() override
     {
         App()->OnFileNewIndirect();
@@ -142,13 +160,7 @@ protected:
         // story plays at its project's rate again.
         if (CInteractivePlaybackControl* playback = App()->GetPlaybackControl())
             playback->OnCurrentFPS();
-        {
-            // The test's changes are not kept: the project closes.
-            ShellBoxes discard;
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
     }
     GUT_Action* Action(const char* id) const
     {

@@ -4,6 +4,7 @@
 // the Skins submenu lists the default skin.
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -59,7 +60,7 @@ private:
 };
 
 // A new project of its own, closed again at the end.
-class ShippedResources : public ::testing::Test
+class ShippedResources : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -71,9 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
         GUT_FileDialog::SetSaveAsScript(nullptr);
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());

@@ -73,7 +73,7 @@ bool DrawRectangle(double left, double right, double bottom, double top)
     return AddStrokeLayer(*drawingView->GetGrOps(), vector, sides, 80.0f);
 }
 
-class SkinReachShellTest : public ::testing::Test
+class SkinReachShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -87,12 +87,7 @@ protected:
     {
         if (auto manager = App()->GetSceneToolManagerPtr())
             manager->SetCurrentView(nullptr);
-        {
-            ShellBoxes discard; // the story's changes are not kept
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
     }
 };
 

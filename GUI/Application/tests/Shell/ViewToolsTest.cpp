@@ -30,7 +30,7 @@ using M = DT_DrawingToolManager;
 
 using shell_view::Mouse;
 
-class ViewToolsShellTest : public ::testing::Test
+class ViewToolsShellTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -60,11 +60,8 @@ protected:
     }
     void TearDown() override
     {
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
-        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+        ShellStoryTest::TearDown();
+        ToolTests::RecordingToolSet::Reinstall();
     }
     // What the view shows now, painted afresh.
     QImage Shown() { return canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32); }

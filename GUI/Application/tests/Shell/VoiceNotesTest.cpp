@@ -1,4 +1,5 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
@@ -46,7 +47,7 @@ std::vector<std::int16_t> NoteVoice()
 
 // A project whose current cell shows a drawing exposed at frames 0 to 2 of
 // the first vector level.
-class VoiceNotesTest : public ::testing::Test
+class VoiceNotesTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -66,13 +67,7 @@ protected:
     {
         SE_SimpleSoundRecordDlg::SetRunner(nullptr);
         AA_AdvancedMotionDlg::SetRunner(nullptr);
-        {
-            // The test's changes are not kept: the project closes.
-            ShellBoxes discard;
-            App()->CloseWorkingDoc(false);
-        }
-        App()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellStoryTest::TearDown();
     }
     // Runs the command with the recorder answered by `script`; whether the
     // recorder was opened.

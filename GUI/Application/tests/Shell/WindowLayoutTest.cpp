@@ -5,6 +5,7 @@
 
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
@@ -62,7 +63,7 @@ std::optional<QSize> ShowAndWaitForRoom(int id, const char* command = nullptr)
     return given;
 }
 
-class WindowLayoutTest : public ::testing::Test
+class WindowLayoutTest : public ShellStoryTest
 {
 protected:
     void SetUp() override
@@ -79,8 +80,7 @@ protected:
         // The next stories start on the shipped workspaces again.
         if (Layout()->CurrentLayout().GetName() == UT_String("Workspace saved automatically"))
             Layout()->OnDeleteCurrentLayout();
-        App()->CloseWorkingDoc(false);
-        App()->ResetQuit();
+        ShellStoryTest::TearDown();
         App()->GetMainWindow()->setGeometry(QRect(10, 10, 1024, 700));
         Layout()->SaveMainWindowState();
     }
