@@ -660,6 +660,44 @@ TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_th
         EXPECT_LT(Distance(Middle(ShownAt(frame), BallGreen), viewBefore[frame]), 0.5);
 }
 
+// The Drawing View, while the effect is the current element, shows the
+// drawing it holds, as it does while the drawing is.
+TEST_P(EffectMotionStory, the_drawing_view_shows_the_drawing_while_the_effect_is_the_current_element)
+{
+    EffectCase const& row = GetParam();
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    CCanvasView* drawingView = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(drawingView, nullptr);
+    QWidget* canvas = drawingView->GetCanvasWidget();
+    if (canvas->width() < 200 || canvas->height() < 150)
+        canvas->resize(400, 300);
+    if (drawingView->DrawsWithOpenGL()) {
+        canvas->window()->show();
+        RunUntil([canvas] { return canvas->isVisible() && canvas->testAttribute(Qt::WA_Mapped); });
+    }
+    Choose(ball, 0);
+    const QImage drawn = ShellShownSettled(*drawingView, canvas);
+    const std::size_t ballSize = Pixels(drawn, BallGreen).size();
+    const QPointF ballMiddle = Middle(drawn, BallGreen), tabMiddle = Middle(drawn, TabMagenta);
+    ASSERT_GT(ballSize, 300u) << "the Drawing View shows the ball";
+    ASSERT_GT(Pixels(drawn, TabMagenta).size(), 50u);
+
+    AS_EffectLevel* level = AddOverBall(row.action);
+    ASSERT_NE(level, nullptr);
+    row.tune(*level->GetEffect());
+    // The effect's row chosen, as a click on it leaves it.
+    Choose(level, 0);
+    ASSERT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr(), level);
+    const QImage shown = ShellShownSettled(*drawingView, canvas);
+    DumpPicture(drawn, std::string("drawing-view-") + row.name + "-ball");
+    DumpPicture(shown, std::string("drawing-view-") + row.name + "-effect");
+    EXPECT_NEAR(double(Pixels(shown, BallGreen).size()), double(ballSize), ballSize * 0.05)
+        << "the ball, as the drawing's own row shows it";
+    EXPECT_LT(Distance(Middle(shown, BallGreen), ballMiddle), 1.5);
+    EXPECT_LT(Distance(Middle(shown, TabMagenta), tabMiddle), 1.5) << "its tab where it was";
+}
+
 INSTANTIATE_TEST_SUITE_P(EachEffect, EffectMotionStory, ::testing::ValuesIn(EffectCases()),
                          [](::testing::TestParamInfo<EffectCase> const& info) { return std::string(info.param.name); });
 
