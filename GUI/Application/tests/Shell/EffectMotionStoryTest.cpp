@@ -365,6 +365,15 @@ public:
         return effect;
     }
     AS_EffectLevel* AddOverBall(const char* action) { return AddOver(ball, action); }
+    // Where the shadow D of the effect casts a point of the ball's drawing
+    // at frame 1: D in the effect's parent's space.
+    VS_Vector CastAtFirstFrame(AS_EffectLevel const& level, VS_Matrix const& D, GR_Point2d local) const
+    {
+        VS_Matrix own, parents;
+        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
+        SP_Utils::GetParentMatrix(order, 0, level.GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
+        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
+    }
     // File > Export..., the whole scene in the format.
     void ExportMovie(QString const& format, QString const& path, const char* from = nullptr)
     {
@@ -913,12 +922,7 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_blurred_ball_is_one_flat_shad
     for (auto const& key : blur.GetRadiusFunction()->GetPointList())
         blur.GetRadiusFunction()->MakeKeyPoint(int(key->GetFrame()), 0.5, false, 0.0, true);
     const VS_Matrix D = shadow->GetMatrix();
-    const auto cast = [&](GR_Point2d local) {
-        VS_Matrix own, parents;
-        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
-        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
-        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
-    };
+    const auto cast = [&](GR_Point2d local) { return CastAtFirstFrame(*level, D, local); };
     // The shadow of the pill alone, of the tab alone, and of both.
     const GR_Point2d probes[] = {GR_Point2d(0, 0), GR_Point2d(300, 220), GR_Point2d(230, 110)};
     const FrameShot rendered = Render(0);
@@ -948,12 +952,7 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_in_the_swf_is_one_flat_shade_where_t
     const QRgb shade = TypeShadow(true);
     ASSERT_FALSE(HasFailure());
     const VS_Matrix D = shadow->GetMatrix();
-    const auto cast = [&](GR_Point2d local) {
-        VS_Matrix own, parents;
-        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
-        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
-        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
-    };
+    const auto cast = [&](GR_Point2d local) { return CastAtFirstFrame(*level, D, local); };
     const FrameShot rendered = Render(0);
     CVN_REQUIRE_SWF_PLAYER();
     CvnTestTemp temp;
@@ -1102,12 +1101,7 @@ TEST_P(ShadowShapeStory, the_shadow_is_the_drawing_mapped_by_its_axes_in_the_vie
     ASSERT_TRUE(shadow->m_hideElements);
 
     const VS_Matrix D = shadow->GetMatrix();
-    const auto cast = [&](float x, float y) {
-        VS_Matrix own, parents;
-        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
-        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
-        return (own * D * parents).TransformVector(VS_Vector(x, y, 0.0f));
-    };
+    const auto cast = [&](float x, float y) { return CastAtFirstFrame(*level, D, GR_Point2d(x, y)); };
     const auto check = [&](QImage const& picture, std::function<QPointF(VS_Vector)> const& at,
                            std::string const& name) {
         SCOPED_TRACE(name);
