@@ -1052,7 +1052,8 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
         GR_VectorDrawingObj* drawing = VectorDrawingAt(childLevel, child->GetFrame());
         if (!drawing)
             continue;
-        if (drawing->GetBottomTextNode())
+        // A shadow takes texts in as their glyphs' outlines.
+        if (drawing->GetBottomTextNode() && !shadow)
             return levelByLevel();
         parts.push_back({child.get(), childLevel, drawing});
     }

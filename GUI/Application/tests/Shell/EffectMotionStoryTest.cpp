@@ -26,6 +26,8 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_FontManagerIntrf.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Functions/CFunctionPoint.h"
@@ -970,6 +972,61 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_in_the_swf_is_one_flat_shade_where_t
         EXPECT_LE(ChannelDistance(played.pixel(p), rendered.image.pixel(p)), 10)
             << "the swf at " << p.x() << "," << p.y() << " is " << std::hex << played.pixel(p);
     }
+}
+
+// A text over a stroke of its drawing: in the SWF the shadow of both is
+// one flat shade where the glyphs cross the stroke, as in the frame.
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_text_and_its_stroke_in_the_swf_is_one_flat_shade_as_in_the_frame)
+{
+    unsigned dejaVu = 0;
+    if (GR_FontManagerIntrf::Get().getDicoIndex(UT_String("DejaVu Sans"), dejaVu, true) != 0)
+        GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    AS_DopeSheetLevelObj* sign = ExposeFirstVectorDrawing(set, 30);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), sign);
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t green = SceneTests::AddColour(palette, 97321, CM_Rgba(30, 190, 60, 255));
+    ASSERT_TRUE(AddStrokes(*camera->GetGrOps(), CurrentVectorDrawing(),
+                           {GR_Segment2d(GR_Point2d(-1400, 150), GR_Point2d(900, 150))}, green, 120.0f));
+    auto* text = new GR_TextLayer;
+    text->setFont(dejaVu);
+    text->setSize(450);
+    text->setFillColor(green.GetValue());
+    for (const char c : std::string("FLY"))
+        text->insertCharacter(static_cast<unsigned short>(c));
+    text->setTransform(GR_Matrix2x3::CreateTranslate(GR_Vector2d(-1200, -300)));
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    CurrentVectorDrawing()->InsertTextNodeAt(at, *new GR_TextNode(text));
+
+    AS_EffectLevel* level = AddOver(sign, "addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    Choose(level, 0);
+    const QRgb shade = TypeShadow(true);
+    ASSERT_FALSE(HasFailure());
+    const FrameShot rendered = Render(0);
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("sign.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(rendered.image, "text-shadow-frame");
+    DumpPicture(played, "text-shadow-swf");
+    // Every pixel the frame shades, inside the shadow (off its edges): the
+    // SWF's as flat.
+    int shaded = 0, darker = 0;
+    for (int y = 1; y + 1 < rendered.image.height(); ++y)
+        for (int x = 1; x + 1 < rendered.image.width(); ++x) {
+            bool inside = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    inside = inside && ChannelDistance(rendered.image.pixel(x + dx, y + dy), shade) <= 6;
+            if (!inside)
+                continue;
+            ++shaded;
+            darker += ChannelDistance(played.pixel(x, y), shade) > 12 ? 1 : 0;
+        }
+    ASSERT_GT(shaded, 400) << "the frame shows the shadow";
+    EXPECT_LT(darker, shaded / 50) << darker << " of the " << shaded << " shaded pixels differ in the swf";
 }
 
 namespace effect_motion_shell {
