@@ -974,6 +974,30 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_in_the_swf_is_one_flat_shade_where_t
     }
 }
 
+namespace effect_motion_shell {
+
+// Every pixel the frame shades, inside the shadow (off its edges): the
+// SWF's in the one flat shade too.
+void ExpectFlatAsTheFrame(QImage const& frame, QImage const& played, QRgb shade)
+{
+    int shaded = 0, darker = 0;
+    for (int y = 1; y + 1 < frame.height(); ++y)
+        for (int x = 1; x + 1 < frame.width(); ++x) {
+            bool inside = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    inside = inside && ChannelDistance(frame.pixel(x + dx, y + dy), shade) <= 6;
+            if (!inside)
+                continue;
+            ++shaded;
+            darker += ChannelDistance(played.pixel(x, y), shade) > 12 ? 1 : 0;
+        }
+    ASSERT_GT(shaded, 400) << "the frame shows the shadow";
+    EXPECT_LT(darker, shaded / 50) << darker << " of the " << shaded << " shaded pixels differ in the swf";
+}
+
+} // namespace effect_motion_shell
+
 // A text over a stroke of its drawing: in the SWF the shadow of both is
 // one flat shade where the glyphs cross the stroke, as in the frame.
 TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_text_and_its_stroke_in_the_swf_is_one_flat_shade_as_in_the_frame)
@@ -1011,22 +1035,7 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_text_and_its_stroke_in_the_sw
     ASSERT_FALSE(played.isNull());
     DumpPicture(rendered.image, "text-shadow-frame");
     DumpPicture(played, "text-shadow-swf");
-    // Every pixel the frame shades, inside the shadow (off its edges): the
-    // SWF's as flat.
-    int shaded = 0, darker = 0;
-    for (int y = 1; y + 1 < rendered.image.height(); ++y)
-        for (int x = 1; x + 1 < rendered.image.width(); ++x) {
-            bool inside = true;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    inside = inside && ChannelDistance(rendered.image.pixel(x + dx, y + dy), shade) <= 6;
-            if (!inside)
-                continue;
-            ++shaded;
-            darker += ChannelDistance(played.pixel(x, y), shade) > 12 ? 1 : 0;
-        }
-    ASSERT_GT(shaded, 400) << "the frame shows the shadow";
-    EXPECT_LT(darker, shaded / 50) << darker << " of the " << shaded << " shaded pixels differ in the swf";
+    ExpectFlatAsTheFrame(rendered.image, played, shade);
 }
 
 namespace effect_motion_shell {
@@ -1204,7 +1213,7 @@ namespace effect_motion_shell {
 // A green arm along x over 30 frames, skinned by two bones drawn with the
 // Bone tool, the second turned up with the Bone Manipulator: the arm's
 // right half bends up.
-AS_DopeSheetLevelObj* BentArm(EffectMotionShellTest& story)
+AS_DopeSheetLevelObj* BentArm(EffectMotionShellTest& story, bool crossed = false)
 {
     AS_DopeSheetLevelObj* arm = nullptr;
     [&] {
@@ -1214,6 +1223,12 @@ AS_DopeSheetLevelObj* BentArm(EffectMotionShellTest& story)
         const CM_ColorId_t green = SceneTests::AddColour(palette, 97311, CM_Rgba(30, 190, 60, 255));
         ASSERT_TRUE(AddStrokes(*story.camera->GetGrOps(), CurrentVectorDrawing(),
                                {GR_Segment2d(GR_Point2d(-1000, 0), GR_Point2d(1000, 0))}, green, 150.0f));
+        // A magenta bar across its right half, when asked.
+        const CM_ColorId_t magenta = SceneTests::AddColour(palette, 97312, CM_Rgba(220, 30, 200, 255));
+        if (crossed) {
+            ASSERT_TRUE(AddStrokes(*story.camera->GetGrOps(), CurrentVectorDrawing(),
+                                   {GR_Segment2d(GR_Point2d(500, -350), GR_Point2d(500, 350))}, magenta, 100.0f));
+        }
         story.FocusCamera();
         Trigger("sceneBoneDrawingTool");
         story.Drag(story.Device(-900, 0).toPoint(), story.Device(0, 0).toPoint(), 4);
@@ -1294,6 +1309,30 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_arm_shades_the_bent_arm_
     const QImage played = PlayedSwf(temp, QStringLiteral("arm.swf"), 0);
     ASSERT_FALSE(played.isNull());
     check(played, bent.image, "swf", inFrame);
+}
+
+// A bar across the bent half of the arm, bent with it: in the SWF the
+// shadow is one flat shade where the bar crosses the arm, as in the frame.
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_drawing_in_the_swf_is_one_flat_shade_where_its_strokes_cross)
+{
+    AS_DopeSheetLevelObj* arm = BentArm(*this, true);
+    ASSERT_FALSE(HasFailure());
+    FocusCamera();
+    Trigger("sceneTransformTool");
+    AS_EffectLevel* level = AddOver(arm, "addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    Choose(level, 0);
+    const QRgb shade = TypeShadow(true);
+    ASSERT_FALSE(HasFailure());
+    const FrameShot rendered = Render(0);
+    ASSERT_FALSE(BallGreen(rendered.image.pixel(rendered.at(1050, 0, 0).toPoint()))) << "the arm is bent";
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("crossed.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(rendered.image, "crossed-shadow-frame");
+    DumpPicture(played, "crossed-shadow-swf");
+    ExpectFlatAsTheFrame(rendered.image, played, shade);
 }
 
 // Each effect over the bent arm: the arm stays bent, where the bones put
