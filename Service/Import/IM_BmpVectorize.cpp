@@ -98,14 +98,22 @@ std::unique_ptr<BM_PixelMap<Pixel>> CopyAs(BM_Bitmap const& bitmap)
     return copy;
 }
 
-bool Bit(unsigned char const* row, unsigned x)
+// Sets bit x + shift of a blank row wherever bit x of the width bits of
+// from is clear, a byte at a time.
+void SetInvertedBits(unsigned char const* from, unsigned width, unsigned char* to, unsigned shift)
 {
-    return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
-void SetBit(unsigned char* row, unsigned x)
-{
-    row[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+    to += shift / 8;
+    shift %= 8;
+    const unsigned bytes = (width + 7) / 8;
+    for (unsigned k = 0; k < bytes; ++k) {
+        unsigned v = ~unsigned(from[k]) & 0xFFu;
+        if (k + 1 == bytes && width % 8)
+            v &= 0xFFu << (8 - width % 8);
+        to[k] |= static_cast<unsigned char>(v >> shift);
+        // Bits that spill over lie inside the row; a row ending here has none.
+        if (const unsigned spill = (v << (8 - shift)) & 0xFFu; shift && spill)
+            to[k + 1] |= static_cast<unsigned char>(spill);
+    }
 }
 
 } // namespace
@@ -403,13 +411,8 @@ void IM_BmpVectorize::Vectorize()
     // Upside down (row 0 at the bottom), inverted so ink is a set bit, and
     // inside a blank frame the tracer may clear.
     BM_PixelMap<BM_Pixel1> traced(width + 2 * kTracePad, height + 2 * kTracePad);
-    for (unsigned y = 0; y < height; ++y) {
-        unsigned char const* from = map.GetRow(y);
-        unsigned char* to = traced.GetRow(height - 1 - y + kTracePad);
-        for (unsigned x = 0; x < width; ++x)
-            if (!Bit(from, x))
-                SetBit(to, x + kTracePad);
-    }
+    for (unsigned y = 0; y < height; ++y)
+        SetInvertedBits(map.GetRow(y), width, traced.GetRow(height - 1 - y + kTracePad), kTracePad);
     GR_Bitmap2Vector<BM_Pixel1>(traced).Vectorize(strokes, m_colorList, false);
     ProcessVectorizedStrokes(strokes, 0.5 - double(kTracePad));
 }

@@ -168,10 +168,25 @@ void QUI_LayoutManagerMacImpl::PopulateWindowMenu(QMenu* menu)
     AddNamed(menu, "toggleSideDockPriority");
 }
 
+void QUI_LayoutManagerMacImpl::ShowPalette(UI_CarbonFloatingToolBar& palette)
+{
+    // Placed before it maps: a window mapped where it was and moved after
+    // shows over the bars or another palette until the manager catches up.
+    if (QWidget* window = palette.Window(); window && !window->isVisible()) {
+        m_showing = window;
+        KeepPalettesClear();
+        m_showing = nullptr;
+    }
+    palette.OnShowToolBar();
+}
+
 void QUI_LayoutManagerMacImpl::OnMenuWindowActivated(int id)
 {
     if (UI_CarbonFloatingToolBar* bar = Palette(id)) {
-        bar->OnShowToolBar();
+        if (bar->IsVisible())
+            bar->OnShowToolBar();
+        else
+            ShowPalette(*bar);
         m_placedAgain = 0;
         KeepPalettesClearSoon();
     }
@@ -195,7 +210,7 @@ bool QUI_LayoutManagerMacImpl::ShowPaletteOf(const GUT_Action* action)
                 // user works in.
                 const QPointer<QWidget> active = QApplication::activeWindow();
                 const QPointer<QWidget> focus = QApplication::focusWidget();
-                palette->OnShowToolBar();
+                ShowPalette(*palette);
                 if (active && active != QApplication::activeWindow())
                     QApplication::setActiveWindow(active);
                 if (focus && focus != QApplication::focusWidget())
@@ -297,15 +312,13 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
     std::vector<QRect> placed;
     for (UI_CarbonFloatingToolBar* palette : palettes) {
         QWidget* window = palette ? palette->Window() : nullptr;
-        if (!window || !window->isVisible())
+        if (!window || (!window->isVisible() && window != m_showing))
             continue;
         const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect();
-        // The window manager's frame around the palette (its title).
-        const QMargins decoration(window->geometry().left() - window->frameGeometry().left(),
-                                  window->geometry().top() - window->frameGeometry().top(),
-                                  window->frameGeometry().right() - window->geometry().right(),
-                                  window->frameGeometry().bottom() - window->geometry().bottom());
+        // The window manager's frame around the palette (its title); one not
+        // framed yet will be framed as the others are.
+        const QMargins decoration = window == m_showing ? FrameOfPalettes(window) : FrameMargins(window);
         QRect rect = window->geometry().marginsAdded(decoration);
         if (area.isValid() && rect.top() < area.top())
             rect.moveTop(area.top());
@@ -314,7 +327,7 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
         const bool canvas = content.isValid() && !content.isEmpty();
         if (canvas && rect.intersects(frame)) {
             placed.push_back(PlaceOnCanvas(*palette, decoration, rect, content, room, placed));
-            window->move(placed.back().topLeft());
+            MoveFrame(window, placed.back().topLeft(), decoration);
             continue;
         }
         // Beside the main window a palette may run the screen's height; over
@@ -358,8 +371,36 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
         if (canvas && rect.intersects(frame))
             rect = PlaceOnCanvas(*palette, decoration, rect, content, room, placed);
         placed.push_back(rect);
-        window->move(rect.topLeft());
+        MoveFrame(window, rect.topLeft(), decoration);
     }
+}
+
+QMargins QUI_LayoutManagerMacImpl::FrameMargins(const QWidget* window)
+{
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QMargins QUI_LayoutManagerMacImpl::FrameOfPalettes(const QWidget* window) const
+{
+    for (const UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+        const QWidget* other = palette ? palette->Window() : nullptr;
+        if (other && other != window && other->isVisible() && !FrameMargins(other).isNull())
+            return FrameMargins(other);
+    }
+    return FrameMargins(window);
+}
+
+void QUI_LayoutManagerMacImpl::MoveFrame(QWidget* window, const QPoint& frame, const QMargins& decoration)
+{
+    // A shown window moves by its frame; one still to map is placed by its
+    // content, which the manager frames where it lies.
+    if (window->isVisible())
+        window->move(frame);
+    else
+        window->setGeometry(QRect(frame + QPoint(decoration.left(), decoration.top()), window->size()));
 }
 
 QRect QUI_LayoutManagerMacImpl::PlaceOnCanvas(UI_CarbonFloatingToolBar& palette, const QMargins& decoration,

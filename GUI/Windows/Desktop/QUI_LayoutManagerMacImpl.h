@@ -16,6 +16,7 @@
 
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 
@@ -85,6 +86,9 @@ public:
                         const QRect& content, const QRect& room, const std::vector<QRect>& placed) const;
     // The same once the window manager has placed the windows.
     void KeepPalettesClearSoon();
+    // Whether a placement of the palettes is still to come (asked for and
+    // not yet run).
+    bool PlacingPalettes() const { return m_clearingPending; }
     // Shows the palette that holds the action, when it is hidden: a tool
     // chosen from a menu shows where it sits. False when no palette holds
     // it.
@@ -117,6 +121,14 @@ protected:
 
 private:
     UI_CarbonFloatingToolBar* Palette(int itemId) const;
+    // Shows the hidden palette where it will stay, clear of the bars and
+    // the other palettes.
+    void ShowPalette(UI_CarbonFloatingToolBar& palette);
+    static QMargins FrameMargins(const QWidget* window);
+    // The frame a shown palette has: a palette not yet framed gets the one
+    // of the others.
+    QMargins FrameOfPalettes(const QWidget* window) const;
+    static void MoveFrame(QWidget* window, const QPoint& frame, const QMargins& decoration);
 
     std::unique_ptr<UI_CarbonFloatingToolBar> m_drawing;
     std::unique_ptr<UI_CarbonFloatingToolBar> m_animation;
@@ -124,6 +136,8 @@ private:
     std::unique_ptr<UI_CarbonFloatingToolBar> m_effects;
     UI_CocoToolBar* m_mainToolBar = nullptr;
     bool m_clearingPending = false;
+    // The palette about to be shown, placed as if it were.
+    QWidget* m_showing = nullptr;
     // Placements asked for by palettes the window manager moved since the
     // last asked for by the user or the main window.
     int m_placedAgain = 0;

@@ -386,6 +386,27 @@ TEST(IM_BmpVectorize, odd_sizes_and_plain_pictures_finish)
     }
 }
 
+// The threshold map goes to the tracer a byte at a time: ink in the first
+// and the last column is kept whatever the width, and nothing is added
+// past the last.
+TEST(IM_BmpVectorize, ink_in_the_first_and_last_columns_reaches_both_edges_at_any_width)
+{
+    Project p("scene Main\nvector V: _");
+    for (const unsigned width : {1u, 3u, 7u, 8u, 9u, 13u, 16u, 23u}) {
+        SCOPED_TRACE(width);
+        Grey picture = GreyFilled(width, 12, 255);
+        GreyBlock(picture, 0, 2, 1, 10, 0);
+        GreyBlock(picture, width - 1, 2, width, 10, 0);
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get());
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
+        ASSERT_EQ(vectorizer.GetResultStrokes().size(), width >= 3 ? 2u : 1u);
+        const double pixel = 5000.0 / width;
+        const GR_Box2d box = StrokesBox(vectorizer);
+        EXPECT_NEAR(box.m_min.x, -2500.0, pixel / 4);
+        EXPECT_NEAR(box.m_max.x, 2500.0, pixel / 4);
+    }
+}
+
 TEST(IM_BmpVectorize, a_bitmap_level_becomes_a_vector_level_with_its_timing_placement_and_one_undo)
 {
     Project p("scene Main\nimage Back: A A A _ B");

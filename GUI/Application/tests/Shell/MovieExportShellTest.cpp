@@ -43,7 +43,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTextEdit>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +68,13 @@
 #include <cstdint>
 
 namespace movie_export_shell {
+
+// Runs events until `done` holds: the player's ticks and its end are what
+// it waits for; the bound only ends a wait that never comes.
+bool WaitFor(const std::function<bool()>& done)
+{
+    return RunUntil(done, 30000);
+}
 
 constexpr int kWidth = 320, kHeight = 240;
 
@@ -169,14 +175,15 @@ TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_p
         EXPECT_NEAR(player.MovieWindow()->GetPlayTime(), 2.0f, 0.05f);
         auto* time = dialog->findChild<QLabel*>(QStringLiteral("timeLabel"));
         ASSERT_NE(time, nullptr);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 1000 && times.size() < 3) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        auto* play = dialog->findChild<QToolButton*>(QStringLiteral("m_btnPlayStop"));
+        ASSERT_NE(play, nullptr);
+        EXPECT_TRUE(WaitFor([play] { return play->isChecked(); })) << "it plays once shown";
+        // Three times while it plays (a loaded machine ticks less often).
+        WaitFor([&] {
             if (!time->text().isEmpty() && (times.isEmpty() || times.last() != time->text()))
                 times << time->text();
-        }
-        EXPECT_TRUE(dialog->findChild<QToolButton*>(QStringLiteral("m_btnPlayStop"))->isChecked());
+            return times.size() >= 3 || !play->isChecked();
+        });
         dialog->hide();
     });
     Trigger("playMovie");
@@ -184,20 +191,6 @@ TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_p
     EXPECT_GE(times.size(), 3) << "the time label advances while the movie plays: " << times.join(", ").toStdString();
     EXPECT_EQ(SilentPlayer::started, 1) << "the movie's sound plays with it";
 }
-
-namespace {
-
-// Waits, letting the dialog's timers run, until `done` or two seconds.
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 4000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-} // namespace
 
 // Play > Play Scene as a user meets it: the player in its own modal loop,
 // titled with the scene, playing, starting over at the end, stepping and
@@ -346,10 +339,8 @@ TEST_F(MovieExportShellTest, the_movie_settings_chosen_behind_customize_make_the
         if (preview && play && window) {
             previewLength = window->GetPlayTime();
             play->click();
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 2000 && play->isChecked())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // Until the preview has played to its end and stopped.
+            WaitFor([play] { return !play->isChecked(); });
             previewed = window->GetTimePointer();
             // The first frame is on screen: more than the window's background.
             const QImage shown = window->grab().toImage();

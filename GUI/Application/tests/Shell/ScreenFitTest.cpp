@@ -86,16 +86,20 @@ bool Maximised(QWidget* window)
             const QRect area = window->screen()->availableGeometry();
             const QRect frame = window->frameGeometry();
             return window->isMaximized() && FreeArea(window).contains(frame) && frame.width() >= area.width() - 4
-                   && frame.height() >= area.height() - 4;
+                   && frame.height() >= area.height() - 4 && shell_x11::WindowManagerAgrees({window});
         },
-        10000);
+        20000);
 }
 
 // The window once the window manager has framed and shown it.
 bool Framed(QWidget* window)
 {
     return RunUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10000)
-           && RunUntil([window] { return !window->windowHandle()->frameMargins().isNull(); }, 5000);
+           && RunUntil(
+               [window] {
+                   return !window->windowHandle()->frameMargins().isNull() && shell_x11::WindowManagerAgrees({window});
+               },
+               20000);
 }
 
 // The window and its frame within the free area of its screen, each of its
@@ -104,12 +108,14 @@ bool Framed(QWidget* window)
 void ExpectOnScreen(QWidget* window, const QString& what)
 {
     SCOPED_TRACE(what.toStdString());
-    ASSERT_TRUE(Framed(window));
+    ASSERT_TRUE(Framed(window)) << shell_x11::DescribeServer(window).toStdString();
     const QRect area = FreeArea(window);
     // Placed by the program, then framed and perhaps moved by the manager.
-    RunUntil([&] { return area.contains(window->frameGeometry()); }, 3000);
+    RunUntil(
+        [&] { return area.contains(window->frameGeometry()) && shell_x11::WindowManagerAgrees({window}); }, 10000);
     EXPECT_TRUE(area.contains(window->frameGeometry()))
-        << "window " << Describe(window->frameGeometry()).toStdString() << " on " << Describe(area).toStdString();
+        << "window " << Describe(window->frameGeometry()).toStdString() << " on " << Describe(area).toStdString()
+        << "; " << shell_x11::DescribeServer(window).toStdString();
     QAbstractButton* last = nullptr;
     int buttons = 0;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
@@ -152,7 +158,7 @@ protected:
         window->showNormal();
         window->setGeometry(area.adjusted(area.width() / 10, area.height() / 10, -area.width() / 10,
                                           -area.height() / 10));
-        ASSERT_TRUE(Framed(window));
+        ASSERT_TRUE(Framed(window)) << shell_x11::DescribeServer(window).toStdString();
     }
     void TearDown() override
     {
@@ -280,6 +286,19 @@ std::vector<QWidget*> PalettesShown()
     return shown;
 }
 
+// Once the program has placed the shown palettes and the window manager
+// has put them, and the main window, where Qt says they are.
+bool PalettesPlaced(QMainWindow* window)
+{
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(ShellTestApplication::Get()->GetLayoutManager());
+    if (!manager || manager->PlacingPalettes())
+        return false;
+    std::vector<const QWidget*> windows{window};
+    for (QWidget* palette : PalettesShown())
+        windows.push_back(palette);
+    return shell_x11::WindowManagerAgrees(windows);
+}
+
 // What of the main window a palette lies over: the panels it covers and
 // its tool bars, by name; empty when it keeps to the canvas.
 QStringList CoveredBy(QMainWindow* window, const QWidget* palette)
@@ -311,12 +330,14 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
         manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eDrawingToolsItem);
     ASSERT_GE(PalettesShown().size(), 2u);
     const auto clear = [&] {
+        if (!PalettesPlaced(window))
+            return false;
         for (QWidget* palette : PalettesShown())
             if (!CoveredBy(window, palette).isEmpty())
                 return false;
         return true;
     };
-    EXPECT_TRUE(RunUntil(clear, 10000)) << "maximised";
+    EXPECT_TRUE(RunUntil(clear, 20000)) << "maximised";
 
     QUI_Window* camera = App()->GetLayoutManager()->GetWindow(3);
     ASSERT_NE(camera, nullptr);
@@ -335,11 +356,17 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
     // Where the canvas left to the drawing view holds the palettes side by
     // side, they keep off the panels; where it cannot (a small screen at
     // double scale), off the panels' titles and the tool bars.
+    const auto widthsOf = [] {
+        int widths = 0;
+        for (QWidget* palette : PalettesShown())
+            widths += palette->frameGeometry().width() + 4;
+        return widths;
+    };
+    // Placed, and clear where the canvas has the room.
+    RunUntil(
+        [&] { return PalettesPlaced(window) && (widthsOf() > manager->ToolWindowArea().width() || clear()); }, 20000);
     const QRect canvas = manager->ToolWindowArea();
-    int widths = 0;
-    for (QWidget* palette : PalettesShown())
-        widths += palette->frameGeometry().width() + 4;
-    RunUntil(clear, 10000);
+    const int widths = widthsOf();
     for (QWidget* palette : PalettesShown()) {
         SCOPED_TRACE(palette->windowTitle().toStdString());
         if (widths <= canvas.width()) {
@@ -463,8 +490,12 @@ TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_b
     }
     ASSERT_TRUE(RunUntil([] { return PalettesShown().size() == 4; }, 5000));
     for (QWidget* palette : PalettesShown())
-        ASSERT_TRUE(Framed(palette)) << palette->windowTitle().toStdString();
+        ASSERT_TRUE(RunUntil([palette] { return palette->windowHandle() && palette->windowHandle()->isExposed(); },
+                             10000))
+            << palette->windowTitle().toStdString();
     const auto clear = [&] {
+        if (!PalettesPlaced(window))
+            return false;
         const std::vector<QWidget*> shown = PalettesShown();
         for (QWidget* palette : shown) {
             if (!CoveredBy(window, palette).isEmpty())
@@ -475,19 +506,22 @@ TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_b
         }
         return true;
     };
-    EXPECT_TRUE(RunUntil(clear, 10000));
+    EXPECT_TRUE(RunUntil(clear, 20000));
     const QRect area = FreeArea(window);
     const std::vector<QWidget*> shown = PalettesShown();
     for (QWidget* palette : shown) {
         SCOPED_TRACE(palette->windowTitle().toStdString());
         const QStringList covered = CoveredBy(window, palette);
         EXPECT_TRUE(covered.isEmpty()) << "at " << Describe(palette->frameGeometry()).toStdString() << " over "
-                                       << covered.join(", ").toStdString();
+                                       << covered.join(", ").toStdString() << "; "
+                                       << shell_x11::DescribeServer(palette).toStdString();
         EXPECT_TRUE(area.contains(palette->frameGeometry())) << Describe(palette->frameGeometry()).toStdString();
         for (QWidget* other : shown) {
             if (other != palette) {
                 EXPECT_FALSE(other->frameGeometry().intersects(palette->frameGeometry()))
-                    << "over " << other->windowTitle().toStdString();
+                    << "over " << other->windowTitle().toStdString() << "; "
+                    << shell_x11::DescribeServer(palette).toStdString() << "; "
+                    << shell_x11::DescribeServer(other).toStdString();
             }
         }
         EXPECT_TRUE(RunUntil([palette] { return ShownAsPainted(palette); }, 3000)) << "covered";

@@ -287,14 +287,19 @@ inline void Settle()
     CvnRunStartedSingleShots(150);
 }
 
-// Runs events until done holds or the time is up; whether it holds.
+// Runs events until done holds or the time is up; whether it held. It is
+// not asked again once it holds: asking may run events (the window
+// system's answers, a repaint) that change it the next moment.
 inline bool RunUntil(std::function<bool()> const& done, int milliseconds = 3000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
+    while (!done()) {
+        if (clock.elapsed() >= milliseconds)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    }
+    return true;
 }
 
 // Share of the pixels of two pictures of one size that differ visibly (by

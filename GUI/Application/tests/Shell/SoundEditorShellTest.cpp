@@ -507,11 +507,10 @@ TEST_F(SoundEditorShellTest, a_clip_plays_and_the_frames_sound_while_the_pointer
         view->MouseDown(x, y);
         for (int f = 1; f <= 8; ++f) {
             QCursor::setPos(scroller->mapToGlobal(QPoint(x + int(float(f) * ppf), y)));
+            const std::size_t before = device.Played().size();
             view->OnPulse();
-            QElapsedTimer step;
-            step.start();
-            while (step.elapsed() < 50)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // Until the frame reached has sounded.
+            RunUntil([&] { return device.Played().size() > before; }, 10000);
         }
         draggedTo = view->GetPlaybackPointer();
         view->StopDrag();
@@ -539,20 +538,16 @@ TEST_F(SoundEditorShellTest, with_loop_on_the_element_starts_again_at_its_end_un
         auto* loop = editor.Widget<QAbstractButton>("loopLevel");
         if (!loop)
             return 0;
-        auto listen = [&](int ms) {
-            QElapsedTimer clock;
-            clock.start();
-            while (editor.IsPlaying() && clock.elapsed() < ms)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        };
         // Once through: the file device takes the sound faster than it plays.
         editor.OnPlaylevel();
-        listen(5000);
+        RunUntil([&] { return !editor.IsPlaying(); }, 30000);
         onePass = CvnWithoutLeadingSilence(device.Played()).size();
         device.ClearPlayed();
         loop->setChecked(true);
         editor.OnPlaylevel();
-        listen(1000);
+        // Until more than three passes have sounded, however fast they go.
+        RunUntil([&] { return !editor.IsPlaying() || CvnWithoutLeadingSilence(device.Played()).size() > 3 * onePass; },
+                 30000);
         stillPlaying = editor.IsPlaying();
         editor.OnStoplevel();
         stopped = !editor.IsPlaying();

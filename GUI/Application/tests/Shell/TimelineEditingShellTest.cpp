@@ -39,7 +39,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGraphicsScene>
@@ -157,14 +156,6 @@ protected:
         return level ? SceneTests::CellsOf(*level) : std::string("<none>");
     }
     std::size_t UndoCount() const { return set->GetUndoRedoManager()->GetUndoCount(); }
-    static bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
     static int TracksTop(int row) { return TL_TracksView::kRulerHeight + row * kEditRow; }
     QPoint RowName(int row) const { return {150, TL_LayersView::kHeaderHeight + row * kEditRow + 9}; }
     // Black in the cell of the frame on the row's track, as a key block.

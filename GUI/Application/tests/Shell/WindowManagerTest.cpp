@@ -137,6 +137,14 @@ protected:
         QUI_Window* panel = App()->GetLayoutManager()->GetWindow(id);
         return panel ? qobject_cast<GUT_MainWindowDockWidget*>(panel->window()) : nullptr;
     }
+    // Once the program has placed the palettes and the window manager has
+    // put them, and the main window, where Qt says they are.
+    bool Placed(const std::vector<const QWidget*>& palettes) const
+    {
+        std::vector<const QWidget*> windows(palettes);
+        windows.push_back(window);
+        return !Manager()->PlacingPalettes() && shell_x11::WindowManagerAgrees(windows);
+    }
     // The problems Qt reported about sizes while the test ran.
     QStringList SizeWarnings() const { return warnings.filter(QStringLiteral("size"), Qt::CaseInsensitive); }
 
@@ -173,10 +181,11 @@ TEST_F(WindowManager, the_tool_palettes_belong_to_the_main_window_and_stay_above
     // the bound is as long as for its other answers.
     EXPECT_TRUE(RunUntil(
         [&] {
-            return StackingIndex(palette->winId()) > StackingIndex(window->winId())
+            return shell_x11::WindowManagerAgrees({palette, window}) && !Manager()->PlacingPalettes()
+                   && StackingIndex(palette->winId()) > StackingIndex(window->winId())
                    && palette->frameGeometry().top() >= barsBottom() && window->frameGeometry().top() <= 0;
         },
-        10000))
+        20000))
         << "stacking "
         << StackingIndex(palette->winId()) << " over " << StackingIndex(window->winId()) << ", palette top "
         << palette->frameGeometry().top() << " below the bars at " << barsBottom();
@@ -512,9 +521,14 @@ TEST_F(WindowManager, the_bone_tools_and_effects_open_beside_the_main_window_and
             << name;
     }
     const auto frameOf = [](const UI_CarbonFloatingToolBar* palette) { return palette->Window()->frameGeometry(); };
+    std::vector<const QWidget*> windows;
+    for (const auto& [palette, name] : palettes)
+        windows.push_back(palette->Window());
     // Placed once the manager has framed them; a busy one frames late.
     RunUntil(
         [&] {
+            if (!Placed(windows))
+                return false;
             for (const auto& [palette, name] : palettes) {
                 if (palette->Window()->windowHandle()->frameMargins().isNull()
                     || frameOf(palette).intersects(window->frameGeometry()))
@@ -525,7 +539,7 @@ TEST_F(WindowManager, the_bone_tools_and_effects_open_beside_the_main_window_and
             }
             return true;
         },
-        10000);
+        20000);
     for (const auto& [palette, name] : palettes) {
         EXPECT_FALSE(frameOf(palette).intersects(window->frameGeometry()))
             << name << " covers the main window at " << frameOf(palette).x() << "," << frameOf(palette).y();
@@ -555,7 +569,7 @@ TEST_F(WindowManager, the_bone_tools_and_effects_open_beside_the_main_window_and
     Pointer({"mouseup", "1"});
     ASSERT_TRUE(RunUntil([&] { return frameOf(bones).topLeft() != before.topLeft(); }, 10000))
         << "the window manager did not move the palette";
-    Settle();
+    EXPECT_TRUE(RunUntil([&] { return Placed(windows); }, 20000));
     const QPoint left = frameOf(bones).topLeft();
     EXPECT_FALSE(frameOf(bones).intersects(window->frameGeometry()));
 
@@ -563,7 +577,7 @@ TEST_F(WindowManager, the_bone_tools_and_effects_open_beside_the_main_window_and
     ASSERT_TRUE(RunUntil([bones] { return !bones->IsVisible(); }));
     manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eBoneToolsItem);
     ASSERT_TRUE(RunUntil([bones] { return bones->IsVisible() && StackingIndex(bones->Window()->winId()) >= 0; }));
-    Settle();
+    EXPECT_TRUE(RunUntil([&] { return Placed(windows); }, 20000));
     EXPECT_EQ(frameOf(bones).topLeft(), left) << "shown again";
 
     QUI_Layout saved(0);
@@ -572,8 +586,53 @@ TEST_F(WindowManager, the_bone_tools_and_effects_open_beside_the_main_window_and
     ASSERT_TRUE(RunUntil([bones] { return !bones->IsVisible(); }));
     manager->RestoreOSSpeceficControlsState(saved);
     ASSERT_TRUE(RunUntil([bones] { return bones->IsVisible() && StackingIndex(bones->Window()->winId()) >= 0; }));
-    EXPECT_TRUE(RunUntil([&] { return frameOf(bones).topLeft() == left; }, 5000))
+    EXPECT_TRUE(RunUntil([&] { return Placed(windows) && frameOf(bones).topLeft() == left; }, 20000))
         << "put back at " << frameOf(bones).x() << "," << frameOf(bones).y() << ", left at " << left.x() << ","
         << left.y();
     Trigger("LoadDefaultLayout");
+}
+
+TEST_F(WindowManager, a_tool_window_opened_from_the_window_menu_shows_where_it_stays)
+{
+    QUI_LayoutManagerMacImpl* manager = Manager();
+    ASSERT_NE(manager, nullptr);
+    UI_CarbonFloatingToolBar* effects = manager->EffectsPalette();
+    ASSERT_NE(effects, nullptr);
+    if (effects->IsVisible())
+        manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eEffectsItem);
+    ASSERT_TRUE(RunUntil([effects] { return !effects->IsVisible(); }));
+    // Left over the main tool bar, as a workspace kept for a larger window
+    // may have it.
+    QWidget* palette = effects->Window();
+    palette->move(manager->BarsStrip().topLeft() + QPoint(40, 8));
+    manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eEffectsItem);
+    // Where the screen first shows it, framed.
+    shell_x11::ServerWindow first;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            first = shell_x11::ServerGeometry(palette);
+            return first.viewable && first.frame != first.window;
+        },
+        20000))
+        << "the palette was not mapped";
+    std::vector<const QWidget*> shown;
+    for (UI_CarbonFloatingToolBar* each :
+         {manager->DrawingPalette(), manager->AnimationPalette(), manager->BonePalette(), effects})
+        if (each && each->IsVisible())
+            shown.push_back(each->Window());
+    EXPECT_TRUE(RunUntil([&] { return Placed(shown); }, 20000));
+    const QRect stays = shell_x11::ServerGeometry(palette).frame;
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+               + std::to_string(r.height());
+    };
+    EXPECT_EQ(first.frame.topLeft(), stays.topLeft())
+        << "shown at " << text(first.frame) << ", then moved to " << text(stays);
+    EXPECT_FALSE(first.frame.intersects(manager->BarsStrip())) << "shown over the bars at " << text(first.frame);
+    for (const QWidget* other : shown)
+        if (other != palette) {
+            EXPECT_FALSE(first.frame.intersects(shell_x11::ServerGeometry(other).frame))
+                << "shown over " << other->windowTitle().toStdString();
+        }
+    manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eEffectsItem);
 }
