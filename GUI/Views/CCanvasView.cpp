@@ -49,6 +49,8 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
@@ -651,6 +653,23 @@ namespace {
 // The current drawing: the drawing of the current level at the current
 // frame, washed out while the strokes are shown over it, or what the
 // current drawing tool draws in its place.
+// The drawing an effect holds: the first shown drawing under it; none
+// when it holds none.
+AS_DopeSheetLevelObj* DrawingHeldBy(AS_CompositionOrder const& order, AS_EffectLevel const& effect)
+{
+    const int at = order.GetIdxFromLevelId(effect.GetLevelId());
+    if (at < 0)
+        return nullptr;
+    for (int n = 0;; ++n) {
+        const int child = order.GetChildIndex(at, n, false);
+        if (child < 0)
+            return nullptr;
+        if (order.IsLevelVisible(child))
+            if (auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(order.GetLevelPtr(unsigned(child))))
+                return drawing;
+    }
+}
+
 class GlobalCellIteratorCanvasAdapter : public CCanvasObj
 {
 public:
@@ -678,6 +697,10 @@ public:
         const AS_COVisIdx index = cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup0);
         if (order && (index.index < 0 || !order->IsVisible(AS_COVisIdx::eGroup0, index.index)))
             return;
+        // An effect chosen: the drawing it holds, as while that is chosen.
+        if (auto* effect = dynamic_cast<AS_EffectLevel*>(level); effect && order)
+            if (!(level = DrawingHeldBy(*order, *effect)))
+                return;
         AS_DopeSheetLevelDrawVisitor visitor(ops, cells.GetCurrentFrame(), false);
         level->Accept(visitor);
     }

@@ -9,6 +9,7 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/Merge/GR_Merge.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
@@ -583,4 +584,20 @@ void FL_DrawingOptimizer::MergeDrawingsIntoSingleOne(const GR_VectorDrawingObj* 
     access.Paste(copy, k);
     access.SetCurrentDrawing(nullptr);
     delete copy;
+    // Texts as their glyphs' outlines, placed as the renderer draws them.
+    for (const GR_TextNode* node = source->GetBottomTextNode(); node; node = node->GetNextTextNode()) {
+        const GR_TextLayer* text = node->GetTextLayer();
+        const GR_VectorDrawingObj* glyphs = text ? text->getDrawing(&ops) : nullptr;
+        if (!glyphs || glyphs->GetBottomTextNode())
+            continue;
+        const GR_Matrix2x3& t = text->getTransform();
+        VS_Matrix placed;
+        placed.m[0] = float(t.a);
+        placed.m[1] = float(t.b);
+        placed.m[4] = float(t.c);
+        placed.m[5] = float(t.d);
+        placed.m[12] = float(t.tx);
+        placed.m[13] = float(t.ty);
+        MergeDrawingsIntoSingleOne(glyphs, target, placed * matrix, ops, access);
+    }
 }

@@ -1,8 +1,12 @@
 #include "Service/Swf/Export/FL_FlashDrawingInterface.h"
 
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <atomic>
@@ -112,4 +116,45 @@ void FlashDrawingInterface::getTransformedStroke(const GR_VectorStroke* stroke, 
         path = found->second;
     else if (stroke)
         path = stroke->GetPath();
+}
+
+std::unique_ptr<GR_VectorDrawingObj> FlashDrawingInterface::BentDrawing() const
+{
+    if (!m_prepared || !m_softRender)
+        return nullptr;
+    auto bent = std::make_unique<GR_VectorDrawingObj>();
+    CGraphicOps ops(m_ops);
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(bent.get());
+    // Colours of the bent drawing's own, as a paste makes them.
+    std::map<const GR_Color*, UT_SharedPtr<GR_Color>> colours;
+    const auto own = [&colours](const UT_SharedPtr<GR_Color>& c) -> UT_SharedPtr<GR_Color> {
+        if (!c)
+            return UT_SharedPtr<GR_Color>();
+        auto [it, added] = colours.try_emplace(c.get());
+        if (added)
+            it->second = c->IsMatrixInitialized() ? GR_Color::CreateWith(c->GetColorID(), c->GetMatrix())
+                                                  : GR_Color::CreateWith(c->GetColorID());
+        return it->second;
+    };
+    access.BeginOperations(GR_DrawingAccess::FillType(1));
+    for (const GR_LayerNode* node = m_softRender->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+        const GR_Layer* from = node->GetLayer();
+        GR_Layer* layer = from ? access.CreateLayerAbove(from->GetLayerType(), static_cast<const UT_Node*>(nullptr))
+                               : nullptr;
+        if (!layer)
+            continue;
+        for (const GR_VectorStroke* stroke : from->GetStrokes()) {
+            GR_StrokeData data;
+            const auto found = m_paths.find(stroke);
+            data.GetPath() = found != m_paths.end() ? found->second : stroke->GetPath();
+            stroke->CopyAttributes(data);
+            data.SetFirstColor(own(stroke->GetColor(GR_VectorStroke::eSide0)));
+            data.SetSecondColor(own(stroke->GetColor(GR_VectorStroke::eSide1)));
+            access.Insert(data, layer);
+        }
+    }
+    access.EndOperations(true);
+    access.SetCurrentDrawing(nullptr);
+    return bent;
 }

@@ -45,6 +45,9 @@ public:
     GR_VectorDrawingObj* getSoftRenderVectorDrawing() override { return m_prepared ? m_softRender.get() : nullptr; }
 
     const GR_Box2d& GetDeformedBox() const { return m_box; }
+    // The drawing as the bones bend it, a drawing of its own: each stroke of
+    // the cut copy along its bent path. None unless initWithDrawing bent one.
+    std::unique_ptr<GR_VectorDrawingObj> BentDrawing() const;
 
 private:
     CGraphicOps m_ops;

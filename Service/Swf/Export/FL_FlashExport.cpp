@@ -13,6 +13,8 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Swf/Export/FL_FlashDrawingInterface.h"
+#include "Service/Persistence/DB_CopyObject.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Scene/AS_EffectLevel.h"
@@ -740,24 +742,8 @@ bool FL_FlashExport::ExportDrawingLevel(RenderPass& pass, const FL_Info& info, A
     }
     const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
     UseColoursOf(pass, info);
-    // Bent by bones: the drawing goes out in its pose, as the renderer bends
-    // it under the entry's matrix and the camera.
-    std::unique_ptr<FL_ExportDrawingInterface> bent;
-    if (m_scenePlanning && info.GetDeformation()) {
-        CGraphicOps ops;
-        ops.AttachPalettes(const_cast<CM_PaletteList*>(m_drawings->GetPalette()), m_drawings->GetDopeSheetId());
-        ops.SetModelMatrix(info.GetMatrix());
-        ops.SetViewMatrix(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube));
-        GR_Deform::Deformation converted;
-        // A shadow's copy bends under the skeleton moved by the shadow, as
-        // the renderer draws it.
-        AS_DopeSheetRenderData::DeformationPair* pose = info.GetDeformation();
-        VS_Matrix skeleton = pose->second;
-        if (const VS_Matrix* shadow = info.GetDeformationShadow())
-            skeleton.MatrixMult(pose->second, *shadow);
-        GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, pose->first, skeleton, converted);
-        bent = std::make_unique<FlashDrawingInterface>(ops, converted);
-    }
+    // Bent by bones: the drawing goes out in its pose.
+    std::unique_ptr<FL_ExportDrawingInterface> bent = BendingOf(pass, info);
     if (!m_drawings->ExportLevel(pass.frame, depth, unsigned(std::max(info.GetFrame(), 0)), *placement, *drawingLevel,
                                  cost, info.GetFlaColorTransform(), 0, info.GetFilters(), LevelScale(level), false,
                                  std::move(bent)))
@@ -766,6 +752,25 @@ bool FL_FlashExport::ExportDrawingLevel(RenderPass& pass, const FL_Info& info, A
         AddWarning(DriverTr("Deformed bitmap textures are not deformed when exported to SWF."));
     m_drawings->SetColorContext(pass.palettes, pass.scene);
     return true;
+}
+
+std::unique_ptr<FlashDrawingInterface> FL_FlashExport::BendingOf(RenderPass& pass, const FL_Info& info) const
+{
+    if (!m_scenePlanning || !info.GetDeformation())
+        return nullptr;
+    CGraphicOps ops;
+    ops.AttachPalettes(const_cast<CM_PaletteList*>(m_drawings->GetPalette()), m_drawings->GetDopeSheetId());
+    ops.SetModelMatrix(info.GetMatrix());
+    ops.SetViewMatrix(pass.matrices.GetViewMatrix(pass.frameNumber, pass.cube));
+    GR_Deform::Deformation converted;
+    // A shadow's copy bends under the skeleton moved by the shadow, as the
+    // renderer draws it.
+    AS_DopeSheetRenderData::DeformationPair* pose = info.GetDeformation();
+    VS_Matrix skeleton = pose->second;
+    if (const VS_Matrix* shadow = info.GetDeformationShadow())
+        skeleton.MatrixMult(pose->second, *shadow);
+    GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, pose->first, skeleton, converted);
+    return std::make_unique<FlashDrawingInterface>(ops, converted);
 }
 
 bool FL_FlashExport::ExportMatte(RenderPass& pass, const FL_Info::LevelList& list, std::size_t at, int nesting)
@@ -1047,12 +1052,15 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     for (const auto& [childLevel, child] : *children) {
         if (!childLevel || childLevel->GetLevelType() == ePegLevel)
             continue;
-        if (childLevel->GetLevelType() != eVectorDrawingLevel || child->GetDeformation() || child->GetMaskCount() > 0)
+        // A shadow takes a drawing bent by bones in in its pose.
+        if (childLevel->GetLevelType() != eVectorDrawingLevel || (child->GetDeformation() && !shadow)
+            || child->GetMaskCount() > 0)
             return levelByLevel();
         GR_VectorDrawingObj* drawing = VectorDrawingAt(childLevel, child->GetFrame());
         if (!drawing)
             continue;
-        if (drawing->GetBottomTextNode())
+        // A shadow takes texts in as their glyphs' outlines.
+        if (drawing->GetBottomTextNode() && !shadow)
             return levelByLevel();
         parts.push_back({child.get(), childLevel, drawing});
     }
@@ -1067,7 +1075,16 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     float scale = 0.0f;
     float z = 0.0f;
     for (const Part& part : parts) {
-        m_drawings->MergeDrawings(part.drawing, flat.get(), part.info->GetMatrix());
+        std::unique_ptr<GR_VectorDrawingObj> posed;
+        if (const std::unique_ptr<FlashDrawingInterface> bending = BendingOf(pass, *part.info)) {
+            GR_VectorDrawingObj* cut = nullptr;
+            DB_CopyObject<GR_VectorDrawingObj>(part.drawing, cut, nullptr, AS_DopeSheetId(-1));
+            const std::unique_ptr<GR_VectorDrawingObj> copy(cut);
+            GR_Matrix2x3 unit;
+            bending->initWithDrawing(copy.get(), unit);
+            posed = bending->BentDrawing();
+        }
+        m_drawings->MergeDrawings(posed ? posed.get() : part.drawing, flat.get(), part.info->GetMatrix());
         scale = std::max(scale, LevelScale(part.level));
         z = part.info->GetMatrix().m[14];
     }

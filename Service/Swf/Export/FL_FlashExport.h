@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class FlashDrawingInterface;
 class AS_CellIterator;
 class AS_DopeSheetLevelObj;
 class CM_PaletteList;
@@ -151,6 +152,9 @@ private:
     // The drawing exporter draws in the entry's colours.
     void UseColoursOf(const RenderPass& pass, const FL_Info& info);
     bool ExportDrawingLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level);
+    // How the bones bend an entry's drawing, as the renderer bends it under
+    // the entry's matrix and the camera; none for a drawing not bent.
+    std::unique_ptr<FlashDrawingInterface> BendingOf(RenderPass& pass, const FL_Info& info) const;
     // A matte at a depth below its content (the `count` - 1 entries after
     // it), clipping exactly the depths the content took.
     bool ExportMatte(RenderPass& pass, const FL_Info::LevelList& list, std::size_t at, int nesting);

@@ -27,6 +27,8 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_FontManagerIntrf.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Functions/CFunctionPoint.h"
@@ -330,6 +332,15 @@ public:
         return effect;
     }
     AS_EffectLevel* AddOverBall(const char* action) { return AddOver(ball, action); }
+    // Where the shadow D of the effect casts a point of the ball's drawing
+    // at frame 1: D in the effect's parent's space.
+    VS_Vector CastAtFirstFrame(AS_EffectLevel const& level, VS_Matrix const& D, GR_Point2d local) const
+    {
+        VS_Matrix own, parents;
+        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
+        SP_Utils::GetParentMatrix(order, 0, level.GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
+        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
+    }
     // File > Export..., the whole scene in the format.
     void ExportMovie(QString const& format, QString const& path, const char* from = nullptr)
     {
@@ -620,6 +631,44 @@ TEST_P(EffectMotionStory, the_ball_keeps_its_peg_motion_in_the_view_the_frame_th
         EXPECT_LT(Distance(Middle(ShownAt(frame), BallGreen), viewBefore[frame]), 0.5);
 }
 
+// The Drawing View, while the effect is the current element, shows the
+// drawing it holds, as it does while the drawing is.
+TEST_P(EffectMotionStory, the_drawing_view_shows_the_drawing_while_the_effect_is_the_current_element)
+{
+    EffectCase const& row = GetParam();
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    CCanvasView* drawingView = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(drawingView, nullptr);
+    QWidget* canvas = drawingView->GetCanvasWidget();
+    if (canvas->width() < 200 || canvas->height() < 150)
+        canvas->resize(400, 300);
+    if (drawingView->DrawsWithOpenGL()) {
+        canvas->window()->show();
+        RunUntil([canvas] { return canvas->isVisible() && canvas->testAttribute(Qt::WA_Mapped); });
+    }
+    Choose(ball, 0);
+    const QImage drawn = ShellShownSettled(*drawingView, canvas);
+    const std::size_t ballSize = Pixels(drawn, BallGreen).size();
+    const QPointF ballMiddle = Middle(drawn, BallGreen), tabMiddle = Middle(drawn, TabMagenta);
+    ASSERT_GT(ballSize, 300u) << "the Drawing View shows the ball";
+    ASSERT_GT(Pixels(drawn, TabMagenta).size(), 50u);
+
+    AS_EffectLevel* level = AddOverBall(row.action);
+    ASSERT_NE(level, nullptr);
+    row.tune(*level->GetEffect());
+    // The effect's row chosen, as a click on it leaves it.
+    Choose(level, 0);
+    ASSERT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr(), level);
+    const QImage shown = ShellShownSettled(*drawingView, canvas);
+    DumpPicture(drawn, std::string("drawing-view-") + row.name + "-ball");
+    DumpPicture(shown, std::string("drawing-view-") + row.name + "-effect");
+    EXPECT_NEAR(double(Pixels(shown, BallGreen).size()), double(ballSize), ballSize * 0.05)
+        << "the ball, as the drawing's own row shows it";
+    EXPECT_LT(Distance(Middle(shown, BallGreen), ballMiddle), 1.5);
+    EXPECT_LT(Distance(Middle(shown, TabMagenta), tabMiddle), 1.5) << "its tab where it was";
+}
+
 INSTANTIATE_TEST_SUITE_P(EachEffect, EffectMotionStory, ::testing::ValuesIn(EffectCases()),
                          [](::testing::TestParamInfo<EffectCase> const& info) { return std::string(info.param.name); });
 
@@ -835,12 +884,7 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_blurred_ball_is_one_flat_shad
     for (auto const& key : blur.GetRadiusFunction()->GetPointList())
         blur.GetRadiusFunction()->MakeKeyPoint(int(key->GetFrame()), 0.5, false, 0.0, true);
     const VS_Matrix D = shadow->GetMatrix();
-    const auto cast = [&](GR_Point2d local) {
-        VS_Matrix own, parents;
-        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
-        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
-        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
-    };
+    const auto cast = [&](GR_Point2d local) { return CastAtFirstFrame(*level, D, local); };
     // The shadow of the pill alone, of the tab alone, and of both.
     const GR_Point2d probes[] = {GR_Point2d(0, 0), GR_Point2d(300, 220), GR_Point2d(230, 110)};
     const FrameShot rendered = Render(0);
@@ -870,12 +914,7 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_in_the_swf_is_one_flat_shade_where_t
     const QRgb shade = TypeShadow(true);
     ASSERT_FALSE(HasFailure());
     const VS_Matrix D = shadow->GetMatrix();
-    const auto cast = [&](GR_Point2d local) {
-        VS_Matrix own, parents;
-        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
-        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
-        return (own * D * parents).TransformVector(VS_Vector(float(local.x), float(local.y), 0.0f));
-    };
+    const auto cast = [&](GR_Point2d local) { return CastAtFirstFrame(*level, D, local); };
     const FrameShot rendered = Render(0);
     CVN_REQUIRE_SWF_PLAYER();
     CvnTestTemp temp;
@@ -893,6 +932,70 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_in_the_swf_is_one_flat_shade_where_t
         EXPECT_LE(ChannelDistance(played.pixel(p), rendered.image.pixel(p)), 10)
             << "the swf at " << p.x() << "," << p.y() << " is " << std::hex << played.pixel(p);
     }
+}
+
+namespace effect_motion_shell {
+
+// Every pixel the frame shades, inside the shadow (off its edges): the
+// SWF's in the one flat shade too.
+void ExpectFlatAsTheFrame(QImage const& frame, QImage const& played, QRgb shade)
+{
+    int shaded = 0, darker = 0;
+    for (int y = 1; y + 1 < frame.height(); ++y)
+        for (int x = 1; x + 1 < frame.width(); ++x) {
+            bool inside = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    inside = inside && ChannelDistance(frame.pixel(x + dx, y + dy), shade) <= 6;
+            if (!inside)
+                continue;
+            ++shaded;
+            darker += ChannelDistance(played.pixel(x, y), shade) > 12 ? 1 : 0;
+        }
+    ASSERT_GT(shaded, 400) << "the frame shows the shadow";
+    EXPECT_LT(darker, shaded / 50) << darker << " of the " << shaded << " shaded pixels differ in the swf";
+}
+
+} // namespace effect_motion_shell
+
+// A text over a stroke of its drawing: in the SWF the shadow of both is
+// one flat shade where the glyphs cross the stroke, as in the frame.
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_text_and_its_stroke_in_the_swf_is_one_flat_shade_as_in_the_frame)
+{
+    unsigned dejaVu = 0;
+    if (GR_FontManagerIntrf::Get().getDicoIndex(UT_String("DejaVu Sans"), dejaVu, true) != 0)
+        GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    AS_DopeSheetLevelObj* sign = ExposeFirstVectorDrawing(set, 30);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), sign);
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t green = SceneTests::AddColour(palette, 97321, CM_Rgba(30, 190, 60, 255));
+    ASSERT_TRUE(AddStrokes(*camera->GetGrOps(), CurrentVectorDrawing(),
+                           {GR_Segment2d(GR_Point2d(-1400, 150), GR_Point2d(900, 150))}, green, 120.0f));
+    auto* text = new GR_TextLayer;
+    text->setFont(dejaVu);
+    text->setSize(450);
+    text->setFillColor(green.GetValue());
+    for (const char c : std::string("FLY"))
+        text->insertCharacter(static_cast<unsigned short>(c));
+    text->setTransform(GR_Matrix2x3::CreateTranslate(GR_Vector2d(-1200, -300)));
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    CurrentVectorDrawing()->InsertTextNodeAt(at, *new GR_TextNode(text));
+
+    AS_EffectLevel* level = AddOver(sign, "addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    Choose(level, 0);
+    const QRgb shade = TypeShadow(true);
+    ASSERT_FALSE(HasFailure());
+    const FrameShot rendered = Render(0);
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("sign.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(rendered.image, "text-shadow-frame");
+    DumpPicture(played, "text-shadow-swf");
+    ExpectFlatAsTheFrame(rendered.image, played, shade);
 }
 
 namespace effect_motion_shell {
@@ -1024,12 +1127,7 @@ TEST_P(ShadowShapeStory, the_shadow_is_the_drawing_mapped_by_its_axes_in_the_vie
     ASSERT_TRUE(shadow->m_hideElements);
 
     const VS_Matrix D = shadow->GetMatrix();
-    const auto cast = [&](float x, float y) {
-        VS_Matrix own, parents;
-        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
-        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
-        return (own * D * parents).TransformVector(VS_Vector(x, y, 0.0f));
-    };
+    const auto cast = [&](float x, float y) { return CastAtFirstFrame(*level, D, GR_Point2d(x, y)); };
     const auto check = [&](QImage const& picture, std::function<QPointF(VS_Vector)> const& at,
                            std::string const& name) {
         SCOPED_TRACE(name);
@@ -1075,7 +1173,7 @@ namespace effect_motion_shell {
 // A green arm along x over 30 frames, skinned by two bones drawn with the
 // Bone tool, the second turned up with the Bone Manipulator: the arm's
 // right half bends up.
-AS_DopeSheetLevelObj* BentArm(EffectMotionShellTest& story)
+AS_DopeSheetLevelObj* BentArm(EffectMotionShellTest& story, bool crossed = false)
 {
     AS_DopeSheetLevelObj* arm = nullptr;
     [&] {
@@ -1085,6 +1183,12 @@ AS_DopeSheetLevelObj* BentArm(EffectMotionShellTest& story)
         const CM_ColorId_t green = SceneTests::AddColour(palette, 97311, CM_Rgba(30, 190, 60, 255));
         ASSERT_TRUE(AddStrokes(*story.camera->GetGrOps(), CurrentVectorDrawing(),
                                {GR_Segment2d(GR_Point2d(-1000, 0), GR_Point2d(1000, 0))}, green, 150.0f));
+        // A magenta bar across its right half, when asked.
+        const CM_ColorId_t magenta = SceneTests::AddColour(palette, 97312, CM_Rgba(220, 30, 200, 255));
+        if (crossed) {
+            ASSERT_TRUE(AddStrokes(*story.camera->GetGrOps(), CurrentVectorDrawing(),
+                                   {GR_Segment2d(GR_Point2d(500, -350), GR_Point2d(500, 350))}, magenta, 100.0f));
+        }
         story.FocusCamera();
         Trigger("sceneBoneDrawingTool");
         story.Drag(story.Device(-900, 0).toPoint(), story.Device(0, 0).toPoint(), 4);
@@ -1165,6 +1269,30 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_arm_shades_the_bent_arm_
     const QImage played = PlayedSwf(temp, QStringLiteral("arm.swf"), 0);
     ASSERT_FALSE(played.isNull());
     check(played, bent.image, "swf", inFrame);
+}
+
+// A bar across the bent half of the arm, bent with it: in the SWF the
+// shadow is one flat shade where the bar crosses the arm, as in the frame.
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_drawing_in_the_swf_is_one_flat_shade_where_its_strokes_cross)
+{
+    AS_DopeSheetLevelObj* arm = BentArm(*this, true);
+    ASSERT_FALSE(HasFailure());
+    FocusCamera();
+    Trigger("sceneTransformTool");
+    AS_EffectLevel* level = AddOver(arm, "addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    Choose(level, 0);
+    const QRgb shade = TypeShadow(true);
+    ASSERT_FALSE(HasFailure());
+    const FrameShot rendered = Render(0);
+    ASSERT_FALSE(BallGreen(rendered.image.pixel(rendered.at(1050, 0, 0).toPoint()))) << "the arm is bent";
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("crossed.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(rendered.image, "crossed-shadow-frame");
+    DumpPicture(played, "crossed-shadow-swf");
+    ExpectFlatAsTheFrame(rendered.image, played, shade);
 }
 
 // Each effect over the bent arm: the arm stays bent, where the bones put
