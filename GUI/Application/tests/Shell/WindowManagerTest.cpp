@@ -600,10 +600,17 @@ TEST_F(WindowManager, a_tool_window_opened_from_the_window_menu_shows_where_it_s
     ASSERT_NE(effects, nullptr);
     if (effects->IsVisible())
         manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eEffectsItem);
-    ASSERT_TRUE(RunUntil([effects] { return !effects->IsVisible(); }));
+    QWidget* palette = effects->Window();
+    // Gone from the screen and from the window manager's hands, as after
+    // a close some time ago.
+    ASSERT_TRUE(RunUntil(
+        [palette] {
+            const shell_x11::ServerWindow server = shell_x11::ServerGeometry(palette);
+            return !palette->isVisible() && !server.viewable && server.frame == server.window;
+        },
+        20000));
     // Left over the main tool bar, as a workspace kept for a larger window
     // may have it.
-    QWidget* palette = effects->Window();
     palette->move(manager->BarsStrip().topLeft() + QPoint(40, 8));
     manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eEffectsItem);
     // Where the screen first shows it, framed.
