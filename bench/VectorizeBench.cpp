@@ -1,7 +1,9 @@
 // Vectorising beside peers on the same pixels in the same run: the black and
 // white trace of 2000 x 2000 line art beside libpotrace tracing the same
-// thresholded bitmap; the colour kind on a 1000 x 1000 picture of 32 colours
-// beside libpotrace run once per colour mask; a 3 x 3 filter over a 4000 x
+// thresholded bitmap; the colour kind on a 1000 x 1000 picture of 32 colours,
+// vectorised into a project's scene as the program does, beside libpotrace
+// run once per colour mask (alone and in interleaved rounds, with each
+// side's segments and picture difference); a 3 x 3 filter over a 4000 x
 // 3000 grey picture beside a plain loop with the same kernel; and a
 // 100-frame bitmap level vectorised into a new level beside 100 single
 // vectorisations of its pictures. After the run each of ours is given as its
@@ -14,6 +16,9 @@
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
+#include "Service/Canvas/Offscreen/VS_RenderUtil.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -23,6 +28,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Import/DS_VectorizeBmpCmd.h"
 #include "Service/Import/IM_BmpVectorize.h"
+#include "Service/Import/IM_ColorPalette.h"
 #include "Service/Import/IM_Filter.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -153,48 +159,6 @@ void BlackAndWhitePotrace(benchmark::State& state)
     potrace_param_t* param = potrace_param_default();
     for (auto _ : state)
         RunPotrace(param, bitmap);
-    potrace_param_free(param);
-}
-
-void Colour(benchmark::State& state)
-{
-    const QImage picture = ColourPicture(1000);
-    BM_PixelMap<BM_PixelRgb24> map(1000, 1000);
-    for (int y = 0; y < 1000; ++y)
-        std::copy_n(picture.constScanLine(y), 3000, reinterpret_cast<unsigned char*>(map.GetPixelAt(0, unsigned(y))));
-    CAnimationSetObj project;
-    const AS_CellIterator cells;
-    for (auto _ : state) {
-        IM_BmpVectorize vectorizer(cells, &project, BM_BmpVectorizeBase::eColor, false, false);
-        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&map));
-        benchmark::DoNotOptimize(drawing.get());
-    }
-}
-
-void ColourPotrace(benchmark::State& state)
-{
-    const QImage picture = ColourPicture(1000);
-    std::vector<PotraceBitmap> masks;
-    std::vector<QRgb> colours;
-    for (int y = 0; y < 1000; ++y)
-        for (int x = 0; x < 1000; ++x) {
-            const QRgb rgb = picture.pixel(x, y);
-            if (rgb == qRgb(255, 255, 255))
-                continue;
-            std::size_t i = 0;
-            while (i < colours.size() && colours[i] != rgb)
-                ++i;
-            if (i == colours.size()) {
-                colours.push_back(rgb);
-                masks.push_back(Blank(1000, 1000));
-            }
-            masks[i].Set(x, y);
-        }
-    potrace_param_t* param = potrace_param_default();
-    for (auto _ : state)
-        for (PotraceBitmap& mask : masks)
-            RunPotrace(param, mask);
-    state.counters["colours"] = double(colours.size());
     potrace_param_free(param);
 }
 
@@ -367,6 +331,208 @@ void BrushInkPotrace(benchmark::State& state)
     potrace_param_free(param);
 }
 
+// ---- colour pictures
+
+// A project with a scene, so the vectoriser has a palette list to put its
+// colours in, as in the program.
+struct ColourProject
+{
+    ColourProject()
+        : project(SceneTests::BuildProject("scene Main\nvector V: _"))
+    {
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+    }
+    ~ColourProject() { CAnimationSetObj::s_pAS = nullptr; }
+    AS_CellIterator Cells() const
+    {
+        AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+        it.SetSelection(AS_COVisIdx::eGroup1, 0, 0, 0, 0);
+        it.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+        return it;
+    }
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+};
+
+BM_PixelMap<BM_PixelRgb24> Rgb24Of(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    BM_PixelMap<BM_PixelRgb24> map(unsigned(rgb.width()), unsigned(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        std::copy_n(rgb.constScanLine(y), 3 * rgb.width(), reinterpret_cast<unsigned char*>(map.GetPixelAt(0, unsigned(y))));
+    return map;
+}
+
+// One colour vectorisation into a drawing. Without a look at the drawing the
+// import palette it made is taken out again, so that rounds do not pile
+// palettes up; with one it is taken out after the look.
+std::unique_ptr<GR_VectorDrawingObj> VectorizeColour(const ColourProject& p, const BM_PixelMap<BM_PixelRgb24>& map,
+                                                     const std::function<void(IM_BmpVectorize&, GR_VectorDrawingObj&)>& look = {})
+{
+    IM_BmpVectorize vectorizer(p.Cells(), p.project.get(), BM_BmpVectorizeBase::eColor, false, false);
+    std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&map));
+    if (look && drawing)
+        look(vectorizer, *drawing);
+    vectorizer.GetImportPalette()->DeletePalette();
+    return drawing;
+}
+
+// The masks of each colour but white, in order of first sight.
+struct ColourMasks
+{
+    std::vector<QRgb> colours;
+    std::vector<PotraceTrace::Mask> masks;
+};
+
+ColourMasks MasksOf(const QImage& picture)
+{
+    ColourMasks out;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            if (rgb == qRgb(255, 255, 255))
+                continue;
+            std::size_t i = 0;
+            while (i < out.colours.size() && out.colours[i] != rgb)
+                ++i;
+            if (i == out.colours.size()) {
+                out.colours.push_back(rgb);
+                PotraceTrace::Mask mask;
+                mask.width = picture.width();
+                mask.height = picture.height();
+                mask.ink.assign(std::size_t(mask.width) * std::size_t(mask.height), 0);
+                out.masks.push_back(std::move(mask));
+            }
+            out.masks[i].ink[std::size_t(y) * std::size_t(picture.width()) + std::size_t(x)] = 1;
+        }
+    return out;
+}
+
+// Mean difference of the three channels, as a share of full scale.
+double ColourDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * 255.0) / (double(b.width()) * b.height());
+}
+
+// The drawing as the vectorise preview draws it, at the picture's size.
+QImage RenderedDrawing(const ColourProject& p, GR_VectorDrawingObj& drawing, int width, int height)
+{
+    SR_BitMapCanvasQImage canvas;
+    canvas.Create(unsigned(width), unsigned(height), 32);
+    canvas.SetWindowPos(0, 0, width, height);
+    SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+    VS_RenderUtil::RenderDrawing(static_cast<GR_DrawingObj*>(&drawing), p.scene, &canvas, VS_RGBA(255, 255, 255, 255),
+                                 &renderer, false, false);
+    QImage* image = canvas.GetImage();
+    return image ? image->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// Potrace's curves of each mask filled in its colour over white, one
+// colour after the other, as a per-colour trace would be put together.
+QImage PotraceColours(const ColourMasks& masks, int width, int height)
+{
+    QImage out(width, height, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    for (std::size_t i = 0; i < masks.masks.size(); ++i) {
+        QImage coverage;
+        PotraceTrace::Trace(masks.masks[i], &coverage);
+        const QRgb c = masks.colours[i];
+        for (int y = 0; y < height; ++y) {
+            const uchar* cover = coverage.constScanLine(y);
+            QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const int a = 255 - cover[x];
+                if (a == 0)
+                    continue;
+                auto mix = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
+                row[x] = qRgb(mix(qRed(c), qRed(row[x])), mix(qGreen(c), qGreen(row[x])), mix(qBlue(c), qBlue(row[x])));
+            }
+        }
+    }
+    return out;
+}
+
+void Colour(benchmark::State& state)
+{
+    const BM_PixelMap<BM_PixelRgb24> map = Rgb24Of(ColourPicture(1000));
+    ColourProject p;
+    for (auto _ : state) {
+        std::unique_ptr<GR_VectorDrawingObj> drawing = VectorizeColour(p, map);
+        benchmark::DoNotOptimize(drawing.get());
+    }
+}
+
+std::vector<PotraceBitmap> PotraceMasks(const ColourMasks& masks)
+{
+    std::vector<PotraceBitmap> bitmaps;
+    for (const PotraceTrace::Mask& mask : masks.masks)
+        bitmaps.push_back(BitmapOf(mask));
+    return bitmaps;
+}
+
+void ColourPotrace(benchmark::State& state)
+{
+    const ColourMasks masks = MasksOf(ColourPicture(1000));
+    std::vector<PotraceBitmap> bitmaps = PotraceMasks(masks);
+    potrace_param_t* param = potrace_param_default();
+    for (auto _ : state)
+        for (PotraceBitmap& mask : bitmaps)
+            RunPotrace(param, mask);
+    state.counters["colours"] = double(masks.colours.size());
+    potrace_param_free(param);
+}
+
+// The colour vectorisation into a drawing beside libpotrace's default trace
+// of each colour's mask, in interleaved rounds; then each side's segments
+// and how far its picture, filled back, is from the original.
+void ColourRounds(benchmark::State& state)
+{
+    const QImage picture = ColourPicture(1000).convertToFormat(QImage::Format_RGB32);
+    const BM_PixelMap<BM_PixelRgb24> map = Rgb24Of(picture);
+    const ColourMasks masks = MasksOf(picture);
+    std::vector<PotraceBitmap> bitmaps = PotraceMasks(masks);
+    potrace_param_t* param = potrace_param_default();
+    ColourProject p;
+    const std::vector<std::function<void()>> sides = {
+        [&] {
+            std::unique_ptr<GR_VectorDrawingObj> drawing = VectorizeColour(p, map);
+            benchmark::DoNotOptimize(drawing.get());
+        },
+        [&] {
+            for (PotraceBitmap& mask : bitmaps)
+                RunPotrace(param, mask);
+        }};
+    std::vector<bench_rounds::Times> all;
+    for (auto _ : state)
+        bench_rounds::Append(all, bench_rounds::Interleave(sides, 9));
+    bench_rounds::ReportPair(state, all, "potrace");
+
+    VectorizeColour(p, map, [&](IM_BmpVectorize& vectorizer, GR_VectorDrawingObj& drawing) {
+        state.counters["ours_segments"] = double(Segments(vectorizer.GetResultStrokes()));
+        state.counters["ours_drawing"] = DrawingDigest(drawing);
+        state.counters["ours_diff"] =
+            ColourDifference(RenderedDrawing(p, drawing, picture.width(), picture.height()), picture);
+    });
+    int64_t theirs = 0;
+    for (PotraceBitmap& mask : bitmaps) {
+        potrace_bitmap_t view = mask.View();
+        potrace_state_t* traced = potrace_trace(param, &view);
+        theirs += Segments(traced);
+        potrace_state_free(traced);
+    }
+    state.counters["potrace_segments"] = double(theirs);
+    state.counters["potrace_diff"] = ColourDifference(PotraceColours(masks, picture.width(), picture.height()), picture);
+    state.counters["colours"] = double(masks.colours.size());
+    potrace_param_free(param);
+}
+
 Grey NoisyGrey(unsigned width, unsigned height)
 {
     Grey grey(width, height);
@@ -510,6 +676,9 @@ int main(int argc, char** argv)
         ->Iterations(1);
     benchmark::RegisterBenchmark("colour_32/ours/1000x1000", Colour)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("colour_32/potrace_per_colour/1000x1000", ColourPotrace)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("colour_32/rounds_vs_potrace_per_colour/1000x1000", ColourRounds)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RegisterBenchmark("filter_mean/ours/4000x3000", Filter)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("filter_mean/plain_loop/4000x3000", FilterPlainLoop)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("level_100_frames/ours/1280x720", Level)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -13,6 +13,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_SideWebMessageDlg.h"
+#include "GUI/Widgets/UI_ScreenFit.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
@@ -132,6 +133,7 @@ void MainApplication::LayoutProjectWizard()
         scroll->takeWidget();
         scroll->setWidget(m_startScreen);
     }
+    UI_WheelScrollsPage(scroll);
     delete central->layout();
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -28,7 +28,8 @@
 #include <vector>
 
 namespace {
-using Groups = std::map<GR_Layer*, std::map<CM_ColorId_t, std::vector<GR_VectorStroke*>>>;
+// Layers in the order they were made: their brush layers are made in that order.
+using Groups = std::map<GR_Layer*, std::map<CM_ColorId_t, std::vector<GR_VectorStroke*>>, GR_LayerIdLess>;
 
 bool IsPencilLine(GR_VectorStroke const* stroke)
 {

@@ -1,6 +1,9 @@
 #include "GUI/Widgets/UI_ScreenFit.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -17,6 +21,24 @@
 namespace {
 
 const char* const kPageScroll = "cvnPageScroll";
+const char* const kPageWheel = "cvnPageWheel";
+
+// Sends the wheel over a value widget without the keyboard on to its page.
+class PageWheel : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || !watched->isWidgetType() || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        // Unaccepted, the wheel goes on up to the scroll area's viewport.
+        event->ignore();
+        return true;
+    }
+};
 
 QScreen* ScreenOf(const QWidget* window)
 {
@@ -97,6 +119,7 @@ bool ScrollContent(QDialog* dialog)
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    UI_WheelScrollsPage(scroll);
     column->insertWidget(0, scroll, 1);
     column->setSizeConstraint(QLayout::SetDefaultConstraint);
     dialog->setProperty(kPageScroll, true);
@@ -130,11 +153,31 @@ void UI_ScrollPages(QTabWidget* tabs)
         scroll->viewport()->setAutoFillBackground(false);
         page->setAutoFillBackground(false);
         scroll->setWidget(page);
+        UI_WheelScrollsPage(scroll);
         tabs->insertTab(index, scroll, icon, title);
         tabs->setTabToolTip(index, tip);
         tabs->setTabEnabled(index, enabled);
     }
     tabs->setCurrentIndex(current);
+}
+
+void UI_WheelScrollsPage(QScrollArea* scroll)
+{
+    QWidget* page = scroll ? scroll->widget() : nullptr;
+    if (!page || page->property(kPageWheel).toBool())
+        return;
+    page->setProperty(kPageWheel, true);
+    auto* filter = new PageWheel(page);
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        // A list's own scroll bar keeps its wheel.
+        const bool slider = qobject_cast<QAbstractSlider*>(widget) && !qobject_cast<QScrollBar*>(widget);
+        if (!slider && !qobject_cast<QComboBox*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget))
+            continue;
+        // A wheel would give it the keyboard before it is heard.
+        if (widget->focusPolicy() == Qt::WheelFocus)
+            widget->setFocusPolicy(Qt::StrongFocus);
+        widget->installEventFilter(filter);
+    }
 }
 
 QWidget* UI_TabPage(const QTabWidget* tabs, int index)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class QScrollArea;
 class QTabWidget;
 class QWidget;
 
@@ -18,6 +19,12 @@ void UI_ScrollPages(QTabWidget* tabs);
 QWidget* UI_TabPage(const QTabWidget* tabs, int index);
 // The tab that shows the page (held in a scroll area or not); -1 for none.
 int UI_TabOf(const QTabWidget* tabs, const QWidget* page);
+
+// The combo boxes, spin boxes and sliders of the scroll area's page take
+// the wheel only once they have the keyboard: a wheel turned over one on
+// the way down the page scrolls the page, as a wheel over a label does,
+// instead of changing the value. Again on the same area changes nothing.
+void UI_WheelScrollsPage(QScrollArea* scroll);
 
 // Moves and, where it is larger, shrinks the top-level window (as far as
 // its minimum size allows) so that its frame lies within the free area of

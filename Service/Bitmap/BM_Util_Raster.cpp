@@ -75,6 +75,27 @@ unsigned SkipBelow(const unsigned char* row, unsigned x, unsigned width, unsigne
     return x;
 }
 
+// The first pixel from x on whose value is none of the count values seen,
+// or the width.
+unsigned FirstUnseen(const unsigned char* row, unsigned x, unsigned width, const unsigned char* seen, int count)
+{
+    if (count == 0)
+        return x;
+#if defined(__x86_64__)
+    const __m128i first = _mm_set1_epi8(static_cast<char>(seen[0]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(seen[count - 1]));
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const int known = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second)));
+        if (known != 0xFFFF)
+            return x + unsigned(__builtin_ctz(unsigned(~known & 0xFFFF)));
+    }
+#endif
+    while (x < width && std::find(seen, seen + count, row[x]) != seen + count)
+        ++x;
+    return x;
+}
+
 bool Bit(const unsigned char* row, unsigned x)
 {
     return (row[x >> 3] >> (7 - (x & 7))) & 1;
@@ -252,24 +273,19 @@ bool BM_Util::ThresholdImage(BM_PixelMap<BM_PixelGray8>* grey, BM_PixelMap<BM_Pi
     int seenCount = 0;
     for (unsigned y = 0; y < H; ++y) {
         const unsigned char* row = grey->GetRow(y);
+        // Only whether a third value occurs is asked: rows are searched for
+        // a new value until one is found.
+        for (unsigned x = 0; seenCount < 3 && (x = FirstUnseen(row, x, W, seen, seenCount)) < W; ++x)
+            seen[seenCount++] = row[x];
         for (unsigned x = 0; x < W;) {
-            // Once three values are seen, background goes by in blocks.
-            if (seenCount == 3 && (x = SkipBelow(row, x, W, ink)) >= W)
+            // Background goes by in blocks.
+            if ((x = SkipBelow(row, x, W, ink)) >= W)
                 break;
-            if (seenCount < 3 && std::find(seen, seen + seenCount, row[x]) == seen + seenCount)
-                seen[seenCount++] = row[x];
-            if (row[x] < ink) {
-                ++x;
-                continue;
-            }
             // A run of ink pixels, stamped at once: each stamp row widens the
             // run by its half width.
             const unsigned start = x;
-            while (x + 1 < W && row[x + 1] >= ink) {
+            while (x + 1 < W && row[x + 1] >= ink)
                 ++x;
-                if (seenCount < 3 && std::find(seen, seen + seenCount, row[x]) == seen + seenCount)
-                    seen[seenCount++] = row[x];
-            }
             const unsigned end = x++;
             for (int j = 0; j <= int(2 * R); ++j) {
                 const int ty = int(y) + j - int(R);

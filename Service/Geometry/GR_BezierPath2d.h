@@ -290,6 +290,11 @@ private:
     int SearchRuns(const RunBoxes& mineBoxes, const GR_BezierPath2d& other, const RunBoxes& theirBoxes,
                    Interval& mine, Interval& theirs, std::vector<GR_Segment2d::Intersection>& out) const;
     int SearchSelf(const RunBoxes& boxes, Interval& run, std::vector<GR_Segment2d::Intersection>& out) const;
+    // What the halving search of the whole of both paths (the runs given,
+    // from knot 0 to the last) records, in its order, from the segment
+    // pairs whose boxes meet.
+    int SearchSegmentPairs(const GR_BezierPath2d& other, const Interval& mine, const Interval& theirs,
+                           std::vector<GR_Segment2d::Intersection>& out) const;
     Interval GetSearchInterval(const GR_BezierPath2d& other, bool withEnds) const;
     bool MayCutInside(const PairProbe& probe, const GR_BezierPath2d& other, bool withEnds) const;
     int SearchProbed(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,

@@ -341,9 +341,143 @@ GR_BezierPath2d::Interval GR_BezierPath2d::GetSearchInterval(const GR_BezierPath
 
 int GR_BezierPath2d::SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
 {
-    Interval mine = GetSearchInterval(other, withEnds);
-    Interval theirs = other.GetWholeInterval();
-    return GetIntersections(other, mine, theirs, out);
+    return SearchSegmentPairs(other, GetSearchInterval(other, withEnds), other.GetWholeInterval(), out);
+}
+
+namespace {
+
+struct SegmentBox
+{
+    float loX, loY, hiX, hiY;
+    unsigned segment;
+};
+
+// The closed boxes of the control points of each segment whose box meets
+// the closed box clip, in the order of the segments.
+void SegmentBoxesOf(const GR_BezierPath2d& path, const SegmentBox& clip, std::vector<SegmentBox>& out)
+{
+    out.clear();
+    const std::vector<GR_BezierPath2d::Point>& points = path.GetPoints();
+    const unsigned segments = path.GetSegmentCount();
+    for (unsigned k = 0; k < segments; ++k) {
+        const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
+        SegmentBox b{points[from].x, points[from].y, points[from].x, points[from].y, k};
+        for (unsigned i = from + 1; i <= to; ++i) {
+            b.loX = std::min(b.loX, points[i].x);
+            b.loY = std::min(b.loY, points[i].y);
+            b.hiX = std::max(b.hiX, points[i].x);
+            b.hiY = std::max(b.hiY, points[i].y);
+        }
+        if (!(b.hiX < clip.loX || clip.hiX < b.loX || b.hiY < clip.loY || clip.hiY < b.loY))
+            out.push_back(b);
+    }
+}
+
+SegmentBox ClosedBoxOf(const GR_BezierPath2d& path)
+{
+    const std::vector<GR_BezierPath2d::Point>& points = path.GetPoints();
+    SegmentBox b{points.front().x, points.front().y, points.front().x, points.front().y, 0};
+    for (const GR_BezierPath2d::Point& p : points) {
+        b.loX = std::min(b.loX, p.x);
+        b.loY = std::min(b.loY, p.y);
+        b.hiX = std::max(b.hiX, p.x);
+        b.hiY = std::max(b.hiY, p.y);
+    }
+    return b;
+}
+
+// Where the halving search of the whole runs [0, na] and [0, nb] meets the
+// segment pair (i, j): the quarters (or halves) it takes at each step, two
+// bits each from the top, so that the pairs sort in the order it visits them.
+std::uint64_t VisitOrder(unsigned na, unsigned nb, unsigned i, unsigned j)
+{
+    std::uint64_t key = 0;
+    int bits = 64;
+    unsigned af = 0, at = na, bf = 0, bt = nb;
+    while (at - af >= 2 || bt - bf >= 2) {
+        unsigned q = 0;
+        if (at - af >= 2) {
+            const unsigned mid = (af + at) / 2;
+            const bool high = i >= mid;
+            (high ? af : at) = mid;
+            q = high ? 2u : 0u;
+        }
+        if (bt - bf >= 2) {
+            const unsigned mid = (bf + bt) / 2;
+            const bool high = j >= mid;
+            (high ? bf : bt) = mid;
+            q |= high ? 1u : 0u;
+        }
+        bits -= 2;
+        key |= std::uint64_t(q) << bits;
+    }
+    return key;
+}
+
+} // namespace
+
+int GR_BezierPath2d::SearchSegmentPairs(const GR_BezierPath2d& other, const Interval& mine, const Interval& theirs,
+                                        std::vector<Intersection>& out) const
+{
+    // The halving search meets a pair of single segments only where their
+    // boxes meet, and every run holding them then meets too; so the pairs
+    // whose closed boxes meet, found by a sweep along x and taken in the
+    // order the halving would visit them, give its records without the
+    // boxes of the runs between.
+    const unsigned na = mine.m_to, nb = theirs.m_to;
+    assert(mine.m_from == 0 && theirs.m_from == 0 && na == GetSegmentCount() && nb == other.GetSegmentCount());
+    if (na == 0 || nb == 0)
+        return 0;
+    std::vector<SegmentBox> a, b;
+    SegmentBoxesOf(*this, ClosedBoxOf(other), a);
+    if (a.empty())
+        return 0;
+    SegmentBoxesOf(other, ClosedBoxOf(*this), b);
+    if (b.empty())
+        return 0;
+    auto byLeft = [](const SegmentBox& p, const SegmentBox& q) { return p.loX < q.loX; };
+    std::sort(a.begin(), a.end(), byLeft);
+    std::sort(b.begin(), b.end(), byLeft);
+    struct Pair
+    {
+        std::uint64_t order;
+        unsigned i, j;
+    };
+    std::vector<Pair> pairs;
+    auto note = [&](const SegmentBox& p, const SegmentBox& q) {
+        if (!(p.hiY < q.loY || q.hiY < p.loY))
+            pairs.push_back({VisitOrder(na, nb, p.segment, q.segment), p.segment, q.segment});
+    };
+    // Each pair overlapping along x is met once, from the box that starts
+    // first (the first path's on a tie).
+    for (std::size_t ia = 0, ib = 0; ia < a.size() && ib < b.size();) {
+        if (a[ia].loX <= b[ib].loX) {
+            for (std::size_t k = ib; k < b.size() && b[k].loX <= a[ia].hiX; ++k)
+                note(a[ia], b[k]);
+            ++ia;
+        } else {
+            for (std::size_t k = ia; k < a.size() && a[k].loX <= b[ib].hiX; ++k)
+                note(a[k], b[ib]);
+            ++ib;
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) { return p.order < q.order; });
+    int n = 0;
+    for (const Pair& pair : pairs) {
+        // The kinds the halving gives a single segment: the whole run's at
+        // its ends, closed inside.
+        Interval x{uint16_t(pair.i), uint16_t(pair.i + 1), pair.i == 0 ? mine.m_fromKind : GR_Constants::kClosed,
+                   pair.i + 1 == na ? mine.m_toKind : GR_Constants::kClosed};
+        Interval y{uint16_t(pair.j), uint16_t(pair.j + 1), pair.j == 0 ? theirs.m_fromKind : GR_Constants::kClosed,
+                   pair.j + 1 == nb ? theirs.m_toKind : GR_Constants::kClosed};
+        const GR_Box2d boxX = GetBox(x), boxY = other.GetBox(y);
+        if (boxX.IsEmpty() || boxY.IsEmpty() || !boxX.IsIntersecting(boxY))
+            continue;
+        const GR_Bezier2d p = GetSearchBezier(x.m_from, x.m_fromKind, x.m_toKind);
+        const GR_Bezier2d q = other.GetSearchBezier(y.m_from, y.m_fromKind, y.m_toKind);
+        n += p.GetIntersections(q, out);
+    }
+    return n;
 }
 
 bool GR_BezierPath2d::MayCutInside(const PairProbe& probe, const GR_BezierPath2d& other, bool withEnds) const

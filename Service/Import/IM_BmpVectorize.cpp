@@ -45,6 +45,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -57,6 +58,8 @@ UT_String VectorizeTr(char const* text)
 // The tracer blanks a frame this wide inside its map: the traced copy is
 // padded by it so ink on the picture's edge is kept.
 constexpr unsigned kTracePad = 2;
+// White is the paper of the colour kind: no region of its own.
+constexpr std::uint32_t kWhite = 0xFFFFFFu;
 constexpr double kModelWidth = 5000.0;
 constexpr long long kBlackColorId = 3;
 
@@ -95,14 +98,22 @@ std::unique_ptr<BM_PixelMap<Pixel>> CopyAs(BM_Bitmap const& bitmap)
     return copy;
 }
 
-bool Bit(unsigned char const* row, unsigned x)
+// Sets bit x + shift of a blank row wherever bit x of the width bits of
+// from is clear, a byte at a time.
+void SetInvertedBits(unsigned char const* from, unsigned width, unsigned char* to, unsigned shift)
 {
-    return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
-void SetBit(unsigned char* row, unsigned x)
-{
-    row[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+    to += shift / 8;
+    shift %= 8;
+    const unsigned bytes = (width + 7) / 8;
+    for (unsigned k = 0; k < bytes; ++k) {
+        unsigned v = ~unsigned(from[k]) & 0xFFu;
+        if (k + 1 == bytes && width % 8)
+            v &= 0xFFu << (8 - width % 8);
+        to[k] |= static_cast<unsigned char>(v >> shift);
+        // Bits that spill over lie inside the row; a row ending here has none.
+        if (const unsigned spill = (v << (8 - shift)) & 0xFFu; shift && spill)
+            to[k + 1] |= static_cast<unsigned char>(spill);
+    }
 }
 
 } // namespace
@@ -193,42 +204,56 @@ void IM_BmpVectorize::CreateBWpalette(UT_ComplexCommand* command)
     AnnouncePalette(command);
 }
 
-int IM_BmpVectorize::CreateColourPalette(BM_PixelMap<BM_PixelRgb24>& bitmap, UT_ComplexCommand* command)
+void IM_BmpVectorize::CreateColourPalette(BM_PixelMap<BM_PixelRgb24> const& picture, BM_PixelMap<BM_PixelRgb24>& traced,
+                                          UT_ComplexCommand* command)
 {
     ReplaceLostPalette();
-    if (m_colorIndexCache.empty())
-        m_colorIndexCache[0xFFFFFFu] = VS_RGBA(0, 0, 0, 255);
-    const unsigned width = bitmap.GetWidth(), height = bitmap.GetHeight();
-    // Runs of one colour cost one lookup.
-    std::uint32_t lastKey = 0xFFFFFFFFu;
-    VS_RGBA lastValue;
-    bool lastKnown = false;
+    const unsigned width = picture.GetWidth(), height = picture.GetHeight();
+    // Palette colours outlive a run, colour numbers do not: the colour list
+    // starts again with each run, so a colour met before gets the number of
+    // this run's list.
+    std::map<std::uint32_t, VS_RGBA> numbers;
+    numbers.emplace(kWhite, VS_RGBA(0, 0, 0, 255));
+    auto numberOf = [&](std::uint32_t key, BM_PixelRgb24 const& pixel) {
+        auto found = m_colorIndexCache.find(key);
+        if (found == m_colorIndexCache.end()) {
+            const CM_Rgba value(pixel.r, pixel.g, pixel.b, 255);
+            found = m_colorIndexCache.emplace(key, m_importPalette->InsertIntoPalette(&value, -1, false)).first;
+        }
+        // A colour the palette could not take keeps its value.
+        const VS_RGBA number = found->second.colorObj ? m_colorList.GetColor(found->second)
+                                                      : VS_RGBA(pixel.r, pixel.g, pixel.b, 255);
+        return numbers.emplace(key, number).first->second;
+    };
+    // Runs of one colour cost one lookup; they are found eight pixels at a
+    // time, 24 bytes against the 24 one pixel on.
+    auto alike = [](unsigned char const* a) {
+        std::uint64_t p[3], q[3];
+        std::memcpy(p, a, sizeof p);
+        std::memcpy(q, a + 3, sizeof q);
+        return ((p[0] ^ q[0]) | (p[1] ^ q[1]) | (p[2] ^ q[2])) == 0;
+    };
     for (unsigned y = 0; y < height; ++y) {
-        BM_PixelRgb24* pixel = bitmap.GetPixelAt(0, y);
-        for (unsigned x = 0; x < width; ++x, ++pixel) {
-            const std::uint32_t key = std::uint32_t(pixel->r) | (std::uint32_t(pixel->g) << 8)
-                                      | (std::uint32_t(pixel->b) << 16);
-            if (!(lastKnown && key == lastKey)) {
-                auto found = m_colorIndexCache.find(key);
-                lastKnown = found != m_colorIndexCache.end();
-                if (!lastKnown) {
-                    const CM_Rgba value(pixel->r, pixel->g, pixel->b, 255);
-                    const CM_StylizedColor colour = m_importPalette->InsertIntoPalette(&value, -1, false);
-                    if (!colour.colorObj)
-                        continue; // the pixel keeps its value; nothing is cached
-                    found = m_colorIndexCache.emplace(key, m_colorList.GetColor(colour)).first;
-                    lastKnown = true;
-                }
-                lastKey = key;
-                lastValue = found->second;
-            }
-            pixel->r = lastValue.r;
-            pixel->g = lastValue.g;
-            pixel->b = lastValue.b;
+        BM_PixelRgb24 const* from = picture.GetPixelAt(0, y);
+        auto const* bytes = reinterpret_cast<unsigned char const*>(from);
+        BM_PixelRgb24* to = traced.GetPixelAt(kTracePad, height - 1 - y + kTracePad);
+        for (unsigned x = 0; x < width;) {
+            const BM_PixelRgb24 pixel = from[x];
+            const std::uint32_t key = std::uint32_t(pixel.r) | (std::uint32_t(pixel.g) << 8)
+                                      | (std::uint32_t(pixel.b) << 16);
+            auto known = numbers.find(key);
+            const VS_RGBA number = known != numbers.end() ? known->second : numberOf(key, pixel);
+            unsigned end = x + 1;
+            while (end + 9 <= width && alike(bytes + 3 * (end - 1)))
+                end += 8;
+            while (end < width && from[end].r == pixel.r && from[end].g == pixel.g && from[end].b == pixel.b)
+                ++end;
+            const BM_PixelRgb24 out{number.r, number.g, number.b};
+            std::fill(to + x, to + end, out);
+            x = end;
         }
     }
     AnnouncePalette(command);
-    return int(m_colorIndexCache.size());
 }
 
 void IM_BmpVectorize::CreateTexturePalette(BM_Bitmap* bitmap, UT_ComplexCommand* command)
@@ -386,26 +411,14 @@ void IM_BmpVectorize::Vectorize()
     // Upside down (row 0 at the bottom), inverted so ink is a set bit, and
     // inside a blank frame the tracer may clear.
     BM_PixelMap<BM_Pixel1> traced(width + 2 * kTracePad, height + 2 * kTracePad);
-    for (unsigned y = 0; y < height; ++y) {
-        unsigned char const* from = map.GetRow(y);
-        unsigned char* to = traced.GetRow(height - 1 - y + kTracePad);
-        for (unsigned x = 0; x < width; ++x)
-            if (!Bit(from, x))
-                SetBit(to, x + kTracePad);
-    }
+    for (unsigned y = 0; y < height; ++y)
+        SetInvertedBits(map.GetRow(y), width, traced.GetRow(height - 1 - y + kTracePad), kTracePad);
     GR_Bitmap2Vector<BM_Pixel1>(traced).Vectorize(strokes, m_colorList, false);
     ProcessVectorizedStrokes(strokes, 0.5 - double(kTracePad));
 }
 
-void IM_BmpVectorize::VectorizeRgb24(BM_PixelMap<BM_PixelRgb24> const& coded)
+void IM_BmpVectorize::VectorizeRgb24(BM_PixelMap<BM_PixelRgb24>& traced)
 {
-    const unsigned width = coded.GetWidth(), height = coded.GetHeight();
-    BM_PixelMap<BM_PixelRgb24> traced(width + 2 * kTracePad, height + 2 * kTracePad);
-    for (unsigned y = 0; y < traced.GetHeight(); ++y)
-        std::fill_n(traced.GetRow(y), std::size_t(traced.GetWidth()) * 3, 0);
-    for (unsigned y = 0; y < height; ++y)
-        std::copy_n(coded.GetRow(y), std::size_t(width) * 3,
-                    reinterpret_cast<unsigned char*>(traced.GetPixelAt(kTracePad, height - 1 - y + kTracePad)));
     std::vector<GR_StrokeData*> strokes;
     GR_Bitmap2Vector<BM_PixelRgb24>(traced).Vectorize(strokes, m_colorList, false);
     ProcessVectorizedStrokes(strokes, 0.5 - double(kTracePad));
@@ -501,13 +514,25 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeAndCreateVectorDrawing(BM_Bitmap 
     if (!bitmap)
         return nullptr;
     m_strokes.clear();
-    std::unique_ptr<BM_PixelMap<BM_PixelRgb24>> coded;
+    // The colour kind's colour numbers, upside down (row 0 at the bottom)
+    // inside a blank frame the tracer may clear.
+    std::unique_ptr<BM_PixelMap<BM_PixelRgb24>> traced;
     switch (m_type) {
     case eColor:
         m_thresholdMap.reset();
-        coded = CopyAs<BM_PixelRgb24>(*bitmap);
-        if (coded)
-            CreateColourPalette(*coded, command);
+        {
+            std::unique_ptr<BM_PixelMap<BM_PixelRgb24>> converted;
+            auto const* picture = dynamic_cast<BM_PixelMap<BM_PixelRgb24> const*>(bitmap);
+            if (!picture) {
+                converted = CopyAs<BM_PixelRgb24>(*bitmap);
+                picture = converted.get();
+            }
+            if (picture) {
+                traced = std::make_unique<BM_PixelMap<BM_PixelRgb24>>(picture->GetWidth() + 2 * kTracePad,
+                                                                        picture->GetHeight() + 2 * kTracePad);
+                CreateColourPalette(*picture, *traced, command);
+            }
+        }
         {
             const double w = double(std::max(bitmap->GetWidth(), 1u));
             m_scaleX = m_scaleY = kModelWidth / w;
@@ -533,8 +558,8 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeAndCreateVectorDrawing(BM_Bitmap 
         progress->NextStep();
     }
     if (m_type == eColor) {
-        if (coded)
-            VectorizeRgb24(*coded);
+        if (traced)
+            VectorizeRgb24(*traced);
     } else {
         Vectorize();
     }

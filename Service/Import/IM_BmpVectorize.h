@@ -10,6 +10,7 @@
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/Vectorize/BM_BmpVectorizeBase.h"
 #include "Service/Canvas/VS_RGBA.h"
+#include "Service/Color/CM_StylizedColor.h"
 #include "Service/Geometry/CColorList.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Import/IM_Filter.h"
@@ -84,7 +85,10 @@ private:
     void ReplaceLostPalette();
     void AnnouncePalette(UT_ComplexCommand* command);
     void CreateBWpalette(UT_ComplexCommand* command);
-    int CreateColourPalette(BM_PixelMap<BM_PixelRgb24>& bitmap, UT_ComplexCommand* command);
+    // The picture's colours into the import palette, and the picture as
+    // colour numbers into traced at the tracer's frame.
+    void CreateColourPalette(BM_PixelMap<BM_PixelRgb24> const& picture, BM_PixelMap<BM_PixelRgb24>& traced,
+                             UT_ComplexCommand* command);
     void CreateTexturePalette(BM_Bitmap* bitmap, UT_ComplexCommand* command);
     GR_Matrix2x3 BuildGRMatrix(unsigned width, unsigned height);
     void ProcessBwImage(BM_Bitmap const& bitmap);
@@ -92,7 +96,7 @@ private:
     void FilterAndThreshold(BM_PixelMap<BM_PixelGray8>& grey);
     void ApplyThreshold(BM_PixelMap<BM_PixelGray8>& grey);
     void Vectorize();
-    void VectorizeRgb24(BM_PixelMap<BM_PixelRgb24> const& coded);
+    void VectorizeRgb24(BM_PixelMap<BM_PixelRgb24>& traced);
     void ProcessVectorizedStrokes(std::vector<GR_StrokeData*>& traced, double shift);
     GR_VectorDrawingObj* InsertIntoDrawing(GR_VectorDrawingObj* drawing, bool above, UT_ComplexCommand* command);
     bool BuildPreview(QPixmap& preview, QRect const& area, unsigned char threshold, unsigned int filter,
@@ -104,7 +108,9 @@ private:
                               GR_Matrix2x3 const& matrix);
     void PasteDrawing(CDopeSheetObj* scene, AS_DopeSheetDrawingObj* cell, GR_VectorDrawingObj* drawing);
 
-    std::map<std::uint32_t, VS_RGBA> m_colorIndexCache;
+    // The palette colour of each picture colour met (none when the palette
+    // could not take it), kept from run to run.
+    std::map<std::uint32_t, CM_StylizedColor> m_colorIndexCache;
     IM_Filter m_filters;
     std::unique_ptr<BM_PixelMap<BM_Pixel1>> m_thresholdMap;
     std::vector<std::unique_ptr<GR_StrokeData>> m_strokes;

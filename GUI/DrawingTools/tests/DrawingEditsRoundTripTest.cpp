@@ -18,10 +18,15 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
+#include "TestSupport/Drawing/HeapShuffle.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -151,6 +156,48 @@ struct DrawingEditsRoundTripTest : DrawingToolsTest
         }
         Select(M::eSelectTool);
     }
+    using Edits = std::vector<std::pair<char const*, std::function<void()>>>;
+    // The select tool's commands, the clipboard and the drawing tools; the
+    // tools' drags drawn from random.
+    Edits EditsDrawnWith(std::mt19937& random)
+    {
+        return {
+            {"rotate 90 cw", [&] { rig.Manager().OnRotate90Clockwise(); }},
+            {"rotate 180", [&] { rig.Manager().OnRotate180(); }},
+            {"rotate 90 ccw", [&] { rig.Manager().OnRotate90CounterClockwise(); }},
+            {"flip horizontal", [&] { rig.Manager().OnFlipHorizontal(); }},
+            {"flip vertical", [&] { rig.Manager().OnFlipVertical(); }},
+            {"send down", [&] { rig.Manager().OnSendDownOneLayer(); }},
+            {"send up", [&] { rig.Manager().OnSendUpOneLayer(); }},
+            {"to back", [&] { rig.Manager().OnSendToBack(); }},
+            {"to front", [&] { rig.Manager().OnSendToFront(); }},
+            {"merge to one", [&] { rig.Manager().OnMergeXLayersTo1(); }},
+            {"optimise", [&] { rig.Manager().OnMergeXLayersToN(); }},
+            {"group", [&] { rig.Manager().OnGroupSelection(); }},
+            {"ungroup", [&] { rig.Manager().OnUnGroupSelection(); }},
+            {"smooth", [&] { rig.Manager().OnCommandSmoothSelection(); }},
+            {"pencil to brush", [&] { rig.Manager().OnCommandPencilToBrush(); }},
+            {"centre line", [&] { rig.Manager().OnCommandExtractCenterline(); }},
+            {"delete", [&] { rig.Manager().OnClear(); }},
+            {"cut", [&] { rig.Manager().cut(); }},
+            {"copy", [&] { rig.Manager().copy(); }},
+            {"paste", [&] { rig.Manager().paste(); }},
+            {"select all", [&] { rig.Manager().selectAll(); }},
+            {"rectangle", [&] { DrawWith(M::eRectangleTool, random); }},
+            {"ellipse", [&] { DrawWith(M::eEllipseTool, random); }},
+            {"pencil", [&] { DrawWith(M::ePencilTool, random); }},
+            {"brush", [&] { DrawWith(M::eBrushTool, random); }},
+            {"paint",
+             [&] {
+                 std::uniform_int_distribution<int> at(40, 160);
+                 Select(M::ePaintTool);
+                 const int x = at(random), y = at(random);
+                 rig.Down(x, y);
+                 rig.Up(x, y);
+                 Select(M::eSelectTool);
+             }},
+        };
+    }
 };
 } // namespace
 
@@ -171,42 +218,7 @@ TEST_P(SeededEditsTest, undo_after_every_edit_gives_back_the_bytes_from_before_i
     for (int i = 0; i < 6; ++i)
         AddLayer(random);
 
-    std::vector<std::pair<char const*, std::function<void()>>> edits = {
-        {"rotate 90 cw", [&] { rig.Manager().OnRotate90Clockwise(); }},
-        {"rotate 180", [&] { rig.Manager().OnRotate180(); }},
-        {"rotate 90 ccw", [&] { rig.Manager().OnRotate90CounterClockwise(); }},
-        {"flip horizontal", [&] { rig.Manager().OnFlipHorizontal(); }},
-        {"flip vertical", [&] { rig.Manager().OnFlipVertical(); }},
-        {"send down", [&] { rig.Manager().OnSendDownOneLayer(); }},
-        {"send up", [&] { rig.Manager().OnSendUpOneLayer(); }},
-        {"to back", [&] { rig.Manager().OnSendToBack(); }},
-        {"to front", [&] { rig.Manager().OnSendToFront(); }},
-        {"merge to one", [&] { rig.Manager().OnMergeXLayersTo1(); }},
-        {"optimise", [&] { rig.Manager().OnMergeXLayersToN(); }},
-        {"group", [&] { rig.Manager().OnGroupSelection(); }},
-        {"ungroup", [&] { rig.Manager().OnUnGroupSelection(); }},
-        {"smooth", [&] { rig.Manager().OnCommandSmoothSelection(); }},
-        {"pencil to brush", [&] { rig.Manager().OnCommandPencilToBrush(); }},
-        {"centre line", [&] { rig.Manager().OnCommandExtractCenterline(); }},
-        {"delete", [&] { rig.Manager().OnClear(); }},
-        {"cut", [&] { rig.Manager().cut(); }},
-        {"copy", [&] { rig.Manager().copy(); }},
-        {"paste", [&] { rig.Manager().paste(); }},
-        {"select all", [&] { rig.Manager().selectAll(); }},
-        {"rectangle", [&] { DrawWith(M::eRectangleTool, random); }},
-        {"ellipse", [&] { DrawWith(M::eEllipseTool, random); }},
-        {"pencil", [&] { DrawWith(M::ePencilTool, random); }},
-        {"brush", [&] { DrawWith(M::eBrushTool, random); }},
-        {"paint",
-         [&] {
-             std::uniform_int_distribution<int> at(40, 160);
-             Select(M::ePaintTool);
-             const int x = at(random), y = at(random);
-             rig.Down(x, y);
-             rig.Up(x, y);
-             Select(M::eSelectTool);
-         }},
-    };
+    const Edits edits = EditsDrawnWith(random);
 
     struct State
     {
@@ -288,4 +300,71 @@ TEST_P(SeededEditsTest, undo_after_every_edit_gives_back_the_bytes_from_before_i
     EXPECT_GT(steps, 500);
     EXPECT_GT(refused, 100);
     EXPECT_GT(none, 100);
+}
+
+// The same edits on the same drawing save the same bytes from run to run.
+// Each run is a child process of this one, so it starts from the same
+// drawing with the same serial numbers; all but the first shuffle the heap
+// before every edit. Convert Pencil Lines to Brush made its brush layers in
+// the order of the pencil layers' addresses, and every edit after it that
+// follows the order things were made went another way.
+TEST_F(DrawingEditsRoundTripTest, the_same_edits_save_the_same_bytes_wherever_the_heap_puts_the_objects)
+{
+    constexpr int kEdits = 400;
+    struct Step
+    {
+        std::uint64_t edit = 0, size = 0, digest = 0;
+    };
+    // The edit and the bytes after it, as size and digest, for each edit of
+    // the run; fewer when the child did not end well.
+    const auto run = [&](unsigned shuffle) {
+        int channel[2];
+        EXPECT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            std::mt19937 random(13);
+            DrawingTests::HeapShuffle heap(shuffle);
+            for (int i = 0; i < 6; ++i)
+                AddLayer(random);
+            const Edits edits = EditsDrawnWith(random);
+            for (int n = 0; n < kEdits; ++n) {
+                if (shuffle)
+                    heap();
+                if (random() % 4 == 0)
+                    SelectSome(random);
+                if (Layers().size() < 3)
+                    AddLayer(random);
+                const std::size_t edit = random() % edits.size();
+                edits[edit].second();
+                const std::string bytes = StoredBytes(*Drawing());
+                const Step step{edit, bytes.size(), std::hash<std::string>()(bytes)};
+                if (::write(channel[1], &step, sizeof step) != ssize_t(sizeof step))
+                    ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        std::vector<Step> steps;
+        Step step;
+        while (::read(channel[0], &step, sizeof step) == ssize_t(sizeof step))
+            steps.push_back(step);
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << shuffle << " ended with " << status;
+        return steps;
+    };
+
+    std::mt19937 unused;
+    const Edits edits = EditsDrawnWith(unused);
+    const std::vector<Step> first = run(0);
+    ASSERT_EQ(first.size(), std::size_t(kEdits));
+    for (unsigned shuffle : {1u, 2u, 3u}) {
+        const std::vector<Step> other = run(shuffle);
+        ASSERT_EQ(other.size(), first.size()) << "run " << shuffle;
+        for (std::size_t n = 0; n < first.size(); ++n)
+            ASSERT_TRUE(other[n].size == first[n].size && other[n].digest == first[n].digest)
+                << "run " << shuffle << " saved other bytes after edit " << n << ", " << edits[first[n].edit].first;
+    }
 }

@@ -3,14 +3,22 @@
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -101,4 +109,58 @@ TEST(UI_ScreenFit, a_dialog_that_fits_is_left_as_it_is)
     EXPECT_EQ(dialog.findChild<QScrollArea*>(), nullptr);
     EXPECT_EQ(label->parentWidget(), &dialog);
     dialog.hide();
+}
+
+TEST(UI_ScreenFit, a_wheel_over_a_value_widget_without_the_keyboard_is_left_to_the_page)
+{
+    QScrollArea scroll;
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* combo = new QComboBox;
+    combo->addItems({"first", "second", "third"});
+    auto* spin = new QSpinBox;
+    spin->setValue(5);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setValue(50);
+    auto* field = new QLineEdit;
+    column->addWidget(combo);
+    column->addWidget(spin);
+    column->addWidget(slider);
+    column->addWidget(field);
+    column->addWidget(TallPage("tall", 900));
+    scroll.setWidget(page);
+    scroll.resize(300, 200);
+    UI_WheelScrollsPage(&scroll);
+    UI_WheelScrollsPage(&scroll); // a second time changes nothing
+    scroll.show();
+    QApplication::setActiveWindow(&scroll);
+    const struct
+    {
+        const char* what;
+        QWidget* widget;
+        std::function<int()> value;
+    } rows[] = {
+        {"combo box", combo, [combo] { return combo->currentIndex(); }},
+        {"spin box", spin, [spin] { return spin->value(); }},
+        {"slider", slider, [slider] { return slider->value(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.widget->focusPolicy(), Qt::StrongFocus) << "a wheel gives it no keyboard";
+        const auto turn = [&] {
+            QWheelEvent down(QPointF(5, 5), QPointF(row.widget->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(row.widget, &down);
+            return down.isAccepted();
+        };
+        field->setFocus();
+        const int before = row.value();
+        EXPECT_FALSE(turn()) << "left for the page to take";
+        EXPECT_EQ(row.value(), before);
+        // Once the user has chosen it, the wheel is its own.
+        row.widget->setFocus();
+        ASSERT_TRUE(row.widget->hasFocus());
+        turn();
+        EXPECT_NE(row.value(), before);
+    }
 }

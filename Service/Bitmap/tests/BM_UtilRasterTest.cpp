@@ -178,6 +178,39 @@ TEST(BM_Util, thresholding_marks_dark_pixels_as_ink_and_inverts_the_grey_map)
     EXPECT_TRUE(BM_Util::ThresholdImage(&two, &twoMask, 127, 0, 0)) << "two grey levels";
 }
 
+// Wide rows go by sixteen pixels at a time: a third grey level is found
+// wherever it lies, and ink on either side of a block edge is marked.
+TEST(BM_Util, thresholding_wide_rows_finds_a_third_level_anywhere_and_marks_ink_as_each_pixel_would)
+{
+    struct Case
+    {
+        const char* name;
+        int x, y; // the one pixel of level 5 (none when x < 0)
+    };
+    const Case cases[] = {
+        {"two_levels_only", -1, 0},    {"first_pixel", 0, 0},      {"end_of_a_block", 15, 1},
+        {"start_of_a_block", 16, 2},   {"after_the_blocks", 48, 3}, {"last_pixel", 49, 4},
+        {"last_row_middle", 33, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows(5, std::string(50, '9'));
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 50; ++x)
+                if ((x * 7 + y * 3) % 11 < 4 || x == 15 || x == 16 || x == 47)
+                    rows[y][x] = '0';
+        if (c.x >= 0)
+            rows[c.y][c.x] = '5';
+        BM_PixelMap<BM_PixelGray8> grey = Grey(rows);
+        BM_PixelMap<BM_Pixel1> mask(50, 5);
+        EXPECT_EQ(BM_Util::ThresholdImage(&grey, &mask, 127, 0, 0), c.x < 0) << c.name;
+        std::vector<std::string> expected = rows;
+        for (std::string& row : expected)
+            for (char& v : row)
+                v = v <= '5' ? '#' : '.';
+        EXPECT_EQ(Ink(mask), expected) << c.name;
+    }
+}
+
 TEST(BM_Util, equal_radii_widen_each_ink_pixel_to_a_disc)
 {
     std::vector<std::string> rows(21, std::string(21, '9'));

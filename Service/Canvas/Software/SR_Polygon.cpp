@@ -1019,6 +1019,16 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader, bool visible, SR_Colo
                 continue;
             }
         }
+        // Full masks of an opaque row (an edge along the row's top) fill as
+        // the pixel by pixel fill below does, all at once.
+        if (!whole && row && !shader.IsTransparent() && line[x].IsFull()) {
+            const int next = s.FillColours(x, line.highest(), line, row + (x - lowest), true);
+            if (next != x) {
+                filled = true;
+                x = next - 1;
+                continue;
+            }
+        }
         const GR_Point2d point(double(x), double(s.y));
         if (row)
             colour = row[x - lowest];
@@ -1647,6 +1657,7 @@ int SR_Polygon::RepeatsThrough(int y) const
     // The shader is asked once, at the first row that covers the same as
     // the row above.
     int shaderRepeats = -1;
+    bool triedUpright = false;
     for (bool aboveMade = hasAbove; k <= end; ++k, aboveMade = true) {
         SR_ScanLine* row = nullptr;
         if (k < end) {
@@ -1662,8 +1673,39 @@ int SR_Polygon::RepeatsThrough(int y) const
             shaderRepeats = m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
         if (!shaderRepeats)
             return k - 1;
+        // Between the rows where edges enter or leave, upright edges make
+        // every row alike: the walk goes straight to the last of them (a
+        // rectangle's rows are made twice, not once each). Asked once: where
+        // it fails, the walk goes on row by row.
+        if (!triedUpright && row) {
+            triedUpright = true;
+            const int through = UprightRowsThrough(k, end);
+            if (through > k) {
+                k = through;
+                RowAt(k, lists[k & 1], rows[k & 1]);
+            }
+        }
     }
     return kNone;
+}
+
+int SR_Polygon::UprightRowsThrough(int k, int end) const
+{
+    int through = end - 1;
+    const float y = float(k);
+    for (SR_RowEdge const& edge : m_edges) {
+        if (edge.from > k) {
+            through = std::min(through, edge.from - 1);
+            continue;
+        }
+        if (edge.to < k)
+            continue;
+        // Only an upright edge already past its top gives each row the same.
+        if (edge.kind != SR_RowEdge::eUpright || !(y > edge.ymin))
+            return k;
+        through = std::min(through, edge.to);
+    }
+    return std::max(through, k);
 }
 
 void SR_Polygon::UnPrepare()

@@ -416,6 +416,9 @@ public:
     int RepeatsThrough(int y) const override;
     // Row y covers exactly what row y - 1 covers.
     bool CoverageRepeats(int y) const;
+    // The last row before `end` that row k's edges make as they make row k,
+    // where they are all upright and cross its top; k where they are not.
+    int UprightRowsThrough(int k, int end) const;
 
     std::vector<std::vector<SR_Point>> const& Outlines() const { return m_outlines; }
     // Every prepared row, made from every edge as shading's walk makes it,

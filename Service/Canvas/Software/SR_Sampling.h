@@ -212,15 +212,17 @@ public:
         return x;
     }
     // FillRun with a colour of its own for each pixel: pixel x takes
-    // colours[x - first] (opaque, as FillEmpty takes it).
-    int FillColours(int x, int last, const SR_MaskLine& line, const SR_Colour* colours)
+    // colours[x - first] (opaque, as FillEmpty takes it). With fullMasks,
+    // over the pixels whose masks in line are full instead.
+    int FillColours(int x, int last, const SR_MaskLine& line, const SR_Colour* colours, bool fullMasks = false)
     {
         if (m_listsInUse || m_flattenActive)
             return x;
         const int first = x;
         SR_SubPixel* pixels = m_pixels.get();
-        const bool bare = line.KeepsRuns();
-        for (; x <= last && (bare || line[x].IsEmpty()) && pixels[x].coverage.IsEmpty(); ++x) {
+        const bool bare = !fullMasks && line.KeepsRuns();
+        for (; x <= last && (fullMasks ? line[x].IsFull() : bare || line[x].IsEmpty()) && pixels[x].coverage.IsEmpty();
+             ++x) {
             pixels[x].colour = colours[x - first];
             pixels[x].coverage.SetFull();
         }

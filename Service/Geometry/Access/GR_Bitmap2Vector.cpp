@@ -65,6 +65,18 @@ long GR_Bitmap2Vector<Pixel>::GetData(int x, int y) const
 }
 
 template <class Pixel>
+inline long GR_Bitmap2Vector<Pixel>::Value(int x, int y) const
+{
+    if constexpr (!std::is_same_v<Pixel, BM_Pixel1>) {
+        if (m_pixels) {
+            uint8_t const* p = m_pixels + std::size_t(y) * m_pixelRowBytes + std::size_t(x) * 3;
+            return long(p[0]) | long(p[1]) << 8 | long(p[2]) << 16;
+        }
+    }
+    return GetData(x, y);
+}
+
+template <class Pixel>
 void GR_Bitmap2Vector<Pixel>::SetData(int x, int y, long value)
 {
     if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
@@ -85,7 +97,7 @@ void GR_Bitmap2Vector<Pixel>::SetData(int x, int y, long value)
 template <class Pixel>
 int GR_Bitmap2Vector<Pixel>::GetDataFlag(int x, int y) const
 {
-    uint8_t const* row = m_work->GetRow(unsigned(y));
+    uint8_t const* row = m_flags ? m_flags + std::size_t(y) * m_flagRowBytes : m_work->GetRow(unsigned(y));
     return (row[x >> 2] >> FlagShift(x)) & 3;
 }
 
@@ -94,7 +106,7 @@ void GR_Bitmap2Vector<Pixel>::AddFlag(int x, int y, int k)
 {
     int px = x + markDirX[k];
     int py = y + markDirY[k];
-    uint8_t* row = m_work->GetRow(unsigned(py));
+    uint8_t* row = m_flags ? m_flags + std::size_t(py) * m_flagRowBytes : m_work->GetRow(unsigned(py));
     row[px >> 2] |= uint8_t(markMasks[k] << FlagShift(px));
 }
 
@@ -146,6 +158,12 @@ void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColor
     }
     BM_Bitmap::BufferRef workRef;
     m_work->GetPixelBuffer().GetRef(workRef, true);
+    if constexpr (!std::is_same_v<Pixel, BM_Pixel1>) {
+        m_pixels = m_source.GetBaseAddr();
+        m_pixelRowBytes = m_source.GetRowBytes();
+        m_flags = m_work->GetBaseAddr();
+        m_flagRowBytes = m_work->GetRowBytes();
+    }
 
     for (int x = b.x0; x <= b.x1; ++x) {
         SetData(x, b.y0, 0);
@@ -165,6 +183,7 @@ void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColor
     }
 
     SearchEdge(out, colors, outlineOnly);
+    m_pixels = m_flags = nullptr;
 }
 
 template <class Pixel>
@@ -204,12 +223,25 @@ void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColo
         }
     } else {
         (void)outlineOnly;
+        // Eight pixels alike to their right and below are skipped at once:
+        // 24 bytes against the 24 one pixel on and the 24 a row down.
+        auto alike = [](uint8_t const* a, uint8_t const* b) {
+            std::uint64_t p[3], q[3];
+            std::memcpy(p, a, sizeof p);
+            std::memcpy(q, b, sizeof q);
+            return ((p[0] ^ q[0]) | (p[1] ^ q[1]) | (p[2] ^ q[2])) == 0;
+        };
         for (int y = b.y0; y < b.y1; ++y) {
+            uint8_t const* row = m_pixels ? m_pixels + std::size_t(y) * m_pixelRowBytes : nullptr;
             for (int x = b.x0; x < b.x1; ++x) {
-                long c = GetData(x, y);
-                if (c != GetData(x, y + 1) && !(GetDataFlag(x, y) & 2))
+                if (row)
+                    while (x + 9 <= b.x1 && alike(row + 3 * x, row + 3 * x + 3)
+                           && alike(row + 3 * x, row + m_pixelRowBytes + 3 * x))
+                        x += 8;
+                long c = Value(x, y);
+                if (c != Value(x, y + 1) && !(GetDataFlag(x, y) & 2))
                     Walk(out, x, y, 1, colors);
-                if (c != GetData(x + 1, y) && !(GetDataFlag(x, y) & 1))
+                if (c != Value(x + 1, y) && !(GetDataFlag(x, y) & 1))
                     Walk(out, x, y, 2, colors);
             }
         }
@@ -255,9 +287,9 @@ void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int 
         delete stroke;
         return;
     }
-    if (long v = GetData(x, y))
+    if (long v = Value(x, y))
         stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
-    if (long v = GetData(bx, by))
+    if (long v = Value(bx, by))
         stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
     out.push_back(stroke);
 }
@@ -268,8 +300,8 @@ bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::deque<GR_Point2d>& points, i
     int px = x, py = y;
     int qx = x + dirx[k], qy = y + diry[k];
     int w = (k + 3) & 3;
-    long const vP = GetData(px, py);
-    long const vQ = GetData(qx, qy);
+    long const vP = Value(px, py);
+    long const vQ = Value(qx, qy);
 
     auto add = [&](GR_Point2d const& p) {
         if (append)
@@ -281,8 +313,8 @@ bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::deque<GR_Point2d>& points, i
     for (;;) {
         int ppx = px + dirx[w], ppy = py + diry[w];
         int qqx = qx + dirx[w], qqy = qy + diry[w];
-        long vPP = GetData(ppx, ppy);
-        long vQQ = GetData(qqx, qqy);
+        long vPP = Value(ppx, ppy);
+        long vQQ = Value(qqx, qqy);
 
         bool straight = vPP == vP && vQQ == vQ;
         bool towardsQ = vQQ == vP;

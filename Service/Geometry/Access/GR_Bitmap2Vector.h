@@ -56,8 +56,16 @@ private:
     };
     Bounds TracedArea() const;
     bool IsMarked(int x, int y, int k) const;
+    // GetData, inlined where the walks and the search read pixels.
+    long Value(int x, int y) const;
 
     BM_PixelMap<Pixel>& m_source;
+    // Both maps' bytes while Vectorize holds them, else null: the maps'
+    // own accessors check for bytes out of memory on every pixel.
+    unsigned char* m_pixels = nullptr;
+    std::size_t m_pixelRowBytes = 0;
+    unsigned char* m_flags = nullptr;
+    std::size_t m_flagRowBytes = 0;
     bool m_ownsWork;
     BM_PixelMap<BM_Pixel2>* m_work;
     bool m_useArea;

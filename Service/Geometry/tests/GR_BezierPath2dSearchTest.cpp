@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <algorithm>
 #include <numeric>
@@ -749,6 +750,107 @@ TEST(GR_BezierPath2d_Search, long_paths_cross_where_a_pairwise_scan_finds)
             }
         out.clear();
         EXPECT_EQ(pa.GetIntersections(true, out), selfPairs) << c.name;
+    }
+}
+
+// The whole search takes the segment pairs whose boxes meet straight from a
+// sweep: it must give the records of the halving search of the two runs,
+// field for field and in the same order, crossings, overlaps, shared ends
+// and curves alike.
+TEST(GR_BezierPath2d_Search, whole_search_records_what_the_halving_search_records_in_its_order)
+{
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> coord(0.0, 1000.0);
+    auto walk = [&](int segments, double step, P from) {
+        std::vector<P> pts{from};
+        std::uniform_real_distribution<double> d(-step, step);
+        for (int i = 0; i < segments; ++i)
+            pts.push_back(P(pts.back().x + d(rng), pts.back().y + d(rng)));
+        return pts;
+    };
+    auto scatter = [&](int segments) {
+        std::vector<P> pts;
+        for (int i = 0; i <= segments; ++i)
+            pts.push_back(P(coord(rng), coord(rng)));
+        return pts;
+    };
+    // Every third segment bent into a cubic.
+    auto curved = [&](const std::vector<P>& pts) {
+        Path path = Polyline(pts);
+        for (unsigned i = 0; i < path.GetSegmentCount(); i += 3) {
+            const P a = path.GetPoint(path.GetKnot(i)), b = path.GetPoint(path.GetKnot(i + 1));
+            const GR_Vector2d n(-(b.y - a.y) * 0.4, (b.x - a.x) * 0.4);
+            path.SetBezier(i, GR_Bezier2d(a, a + (b - a) * 0.3 + n, a + (b - a) * 0.7 - n, b));
+        }
+        return path;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::pair<Path, Path>()> make;
+    };
+    const Case cases[] = {
+        {"scattered_many_crossings", [&] { return std::pair(Polyline(scatter(60)), Polyline(scatter(45))); }},
+        {"one_segment_against_many", [&] { return std::pair(Polyline(scatter(1)), Polyline(scatter(77))); }},
+        {"odd_lengths", [&] { return std::pair(Polyline(scatter(3)), Polyline(scatter(5))); }},
+        {"walks_near_each_other",
+         [&] { return std::pair(Polyline(walk(300, 6, P(500, 500))), Polyline(walk(257, 6, P(505, 500)))); }},
+        {"curved_walks", [&] { return std::pair(curved(walk(120, 20, P(500, 500))), curved(walk(99, 20, P(500, 510)))); }},
+        {"the_same_path_overlapping_itself",
+         [&] {
+             const Path a = curved(walk(70, 15, P(400, 400)));
+             return std::pair(a, a);
+         }},
+        {"a_loop_and_the_stroke_joined_to_its_end",
+         [&] {
+             std::vector<P> loop = walk(90, 10, P(300, 300));
+             loop.push_back(loop.front());
+             std::vector<P> tail = walk(40, 10, loop.front());
+             return std::pair(Polyline(loop), Polyline(tail));
+         }},
+        {"joined_at_both_ends",
+         [&] {
+             std::vector<P> a = walk(50, 10, P(200, 200)), b = walk(63, 10, a.back());
+             b.back() = a.front();
+             return std::pair(curved(a), Polyline(b));
+         }},
+        {"collinear_runs_on_a_grid",
+         [&] {
+             std::vector<P> a, b;
+             for (int i = 0; i <= 64; ++i) {
+                 a.push_back(P(i * 10, (i % 4 < 2) ? 0 : 10));
+                 b.push_back(P(i * 10 + 5, (i % 4 < 2) ? 0 : 10));
+             }
+             return std::pair(Polyline(a), Polyline(b));
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto [a, b] = c.make();
+        for (const bool withEnds : {true, false}) {
+            std::vector<I> whole;
+            const int found = a.GetIntersections(b, withEnds, whole);
+            // The halving search of the runs the whole search takes: open at
+            // an end the other path shares, unless ends count.
+            Path::Interval mine = a.GetWholeInterval(), theirs = b.GetWholeInterval();
+            const P first = a.GetPoint(0), last = a.GetPoint(a.GetPointCount() - 1);
+            const P otherFirst = b.GetPoint(0), otherLast = b.GetPoint(b.GetPointCount() - 1);
+            if (!withEnds && (first == otherFirst || first == otherLast))
+                mine.m_fromKind = K::kOpen;
+            if (!withEnds && (last == otherFirst || last == otherLast))
+                mine.m_toKind = K::kOpen;
+            std::vector<I> halving;
+            EXPECT_EQ(found, a.GetIntersections(b, mine, theirs, halving)) << c.name << " " << withEnds;
+            ASSERT_EQ(whole.size(), halving.size()) << c.name << " " << withEnds;
+            for (std::size_t k = 0; k < whole.size(); ++k) {
+                const std::string at = std::string(c.name) + " " + std::to_string(withEnds) + " #" + std::to_string(k);
+                EXPECT_EQ(whole[k].m_first.m_param, halving[k].m_first.m_param) << at;
+                EXPECT_EQ(whole[k].m_second.m_param, halving[k].m_second.m_param) << at;
+                EXPECT_EQ(whole[k].m_first.m_point, halving[k].m_first.m_point) << at;
+                EXPECT_EQ(whole[k].m_second.m_point, halving[k].m_second.m_point) << at;
+                EXPECT_EQ(whole[k].m_first.m_forward, halving[k].m_first.m_forward) << at;
+                EXPECT_EQ(whole[k].m_second.m_backward, halving[k].m_second.m_backward) << at;
+            }
+        }
     }
 }
 

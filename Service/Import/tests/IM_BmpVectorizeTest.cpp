@@ -40,7 +40,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,6 +207,84 @@ TEST(IM_BmpVectorize, the_colour_kind_names_colours_in_order_of_first_sight_and_
     EXPECT_EQ(palette->GetColorCount(), 3u) << "a colour met before is reused";
 }
 
+TEST(IM_BmpVectorize, a_second_picture_through_one_vectoriser_gets_the_colours_of_its_own_pixels)
+{
+    Project p("scene Main\nvector V: _");
+    const BM_PixelRgb24 white{255, 255, 255}, a{10, 20, 30}, c{200, 0, 0};
+    Rgb first(8, 8), second(8, 8);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            *first.GetPixelAt(x, y) = x < 4 ? a : c;
+            *second.GetPixelAt(x, y) = x < 4 ? c : white;
+        }
+    IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eColor, false, false);
+    std::unique_ptr<GR_VectorDrawingObj> one(vectorizer.VectorizeBitmap(&first));
+    std::unique_ptr<GR_VectorDrawingObj> two(vectorizer.VectorizeBitmap(&second));
+    CM_Palette const* palette = vectorizer.GetImportPalette()->GetPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->GetColorCount(), 2u);
+    const CM_ColorId_t red = (*std::next(palette->begin()))->GetColorId();
+    ASSERT_FALSE(vectorizer.GetResultStrokes().empty());
+    for (auto const& stroke : vectorizer.GetResultStrokes()) {
+        const GR_Color* left = stroke->GetFirstColor().get();
+        const GR_Color* right = stroke->GetSecondColor().get();
+        EXPECT_NE(bool(left), bool(right)) << "red beside white";
+        if (const GR_Color* colour = left ? left : right) {
+            EXPECT_EQ(colour->GetColorID(), red) << "the red met in the first picture";
+        }
+    }
+}
+
+TEST(IM_BmpVectorize, stripes_one_to_twelve_pixels_wide_keep_their_edges_and_colours)
+{
+    Project p("scene Main\nvector V: _");
+    const BM_PixelRgb24 colours[] = {{200, 0, 0}, {0, 150, 0}, {0, 0, 250}, {90, 90, 0}, {1, 2, 3}};
+    std::vector<unsigned> edges;
+    std::vector<int> stripeOf;
+    for (int width = 1; width <= 12; ++width) {
+        for (int i = 0; i < width; ++i)
+            stripeOf.push_back(width - 1);
+        edges.push_back(unsigned(stripeOf.size()));
+    }
+    edges.pop_back();
+    const unsigned w = unsigned(stripeOf.size()), h = 10;
+    Rgb picture(w, h);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            *picture.GetPixelAt(x, y) = colours[stripeOf[x] % 5];
+    IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eColor, false, false);
+    std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
+    CM_Palette const* palette = vectorizer.GetImportPalette()->GetPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->GetColorCount(), 5u);
+    std::vector<CM_ColorId_t> ids;
+    for (CM_BaseColorObj const* colour : *palette)
+        ids.push_back(colour->GetColorId());
+    // Each edge between two stripes: a vertical stroke at its place with
+    // the colours of both stripes.
+    std::vector<unsigned> found;
+    for (auto const& stroke : vectorizer.GetResultStrokes()) {
+        if (!stroke->GetFirstColor() || !stroke->GetSecondColor())
+            continue;
+        GR_Box2d own;
+        for (std::size_t i = 0; i < stroke->GetPath().GetPointCount(); ++i)
+            own.Add(stroke->GetPath().GetPoint(i), GR_Constants::kClosed);
+        EXPECT_NEAR(own.m_min.x, own.m_max.x, 1e-3) << "vertical";
+        const double pixel = (own.m_min.x + 2500.0) * w / 5000.0;
+        const unsigned edge = unsigned(std::lround(pixel));
+        EXPECT_NEAR(pixel, edge, 1e-3);
+        found.push_back(edge);
+        ASSERT_GT(edge, 0u);
+        ASSERT_LT(edge, w);
+        const std::set<CM_ColorId_t> sides{stroke->GetFirstColor()->GetColorID(),
+                                           stroke->GetSecondColor()->GetColorID()};
+        EXPECT_EQ(sides, (std::set<CM_ColorId_t>{ids[stripeOf[edge - 1] % 5], ids[stripeOf[edge] % 5]}))
+            << "edge " << edge;
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, edges);
+}
+
 TEST(IM_BmpVectorize, placement_spans_5000_units_centred_and_textures_fill_a_page_box)
 {
     Project p("scene Main\nvector V: _");
@@ -302,6 +383,27 @@ TEST(IM_BmpVectorize, odd_sizes_and_plain_pictures_finish)
         EXPECT_NE(drawing, nullptr);
         for (auto const& stroke : vectorizer.GetResultStrokes())
             EXPECT_TRUE(stroke->GetPath().IsFinite());
+    }
+}
+
+// The threshold map goes to the tracer a byte at a time: ink in the first
+// and the last column is kept whatever the width, and nothing is added
+// past the last.
+TEST(IM_BmpVectorize, ink_in_the_first_and_last_columns_reaches_both_edges_at_any_width)
+{
+    Project p("scene Main\nvector V: _");
+    for (const unsigned width : {1u, 3u, 7u, 8u, 9u, 13u, 16u, 23u}) {
+        SCOPED_TRACE(width);
+        Grey picture = GreyFilled(width, 12, 255);
+        GreyBlock(picture, 0, 2, 1, 10, 0);
+        GreyBlock(picture, width - 1, 2, width, 10, 0);
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get());
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
+        ASSERT_EQ(vectorizer.GetResultStrokes().size(), width >= 3 ? 2u : 1u);
+        const double pixel = 5000.0 / width;
+        const GR_Box2d box = StrokesBox(vectorizer);
+        EXPECT_NEAR(box.m_min.x, -2500.0, pixel / 4);
+        EXPECT_NEAR(box.m_max.x, 2500.0, pixel / 4);
     }
 }
 

@@ -590,6 +590,40 @@ TEST(SR_Polygon, AKeptConstantColourShadesAsTheShaderAsked)
     }
 }
 
+// An edge along a row's top leaves that row's pixels full masks: an opaque
+// gradient fills them each with its own colour of the row, over exactly the
+// pixels the rectangle covers.
+TEST(SR_Polygon, TopRowOfAShadedRectangleTakesItsOwnColours)
+{
+    constexpr int kW = 40, kH = 12;
+    std::vector<SR_GradientShader::ColourPos> stops = {{SR_ColourNonPreMul(250, 10, 0, 1), 0.0f},
+                                                       {SR_ColourNonPreMul(0, 200, 30, 1), 0.5f},
+                                                       {SR_ColourNonPreMul(20, 0, 240, 1), 1.0f}};
+    auto* shader = new SR_GradientShaderMultiple(GR_Matrix2x3(1.0 / 26, 0, 0, 1.0 / 26, -3.0 / 26, 0), SR_Matrix(),
+                                                 stops, false, false);
+    SR_Polygon p(false, shader, nullptr);
+    for (const SR_Point q : {SR_Point(3, 2), SR_Point(29, 2), SR_Point(29, 9), SR_Point(3, 9)})
+        p.Add(q.x, q.y);
+    p.CloseOutline();
+    ASSERT_TRUE(p.Prepare(kH, kW, SR_Options(true, false)));
+    std::vector<SR_Colour> expected(kW);
+    ASSERT_TRUE(shader->ShadeRow(2, 0, kW - 1, expected.data()));
+    for (const int y : {2, 3}) {
+        SR_Sampling s(kW, y, false, true, nullptr);
+        s.Reset(y);
+        p.Shade(s);
+        for (int x = 0; x < kW; ++x) {
+            const SR_SubPixel& pixel = s.Pixel(x);
+            if (x < 3 || x >= 29) {
+                EXPECT_TRUE(pixel.coverage.IsEmpty()) << x << ", " << y;
+                continue;
+            }
+            ASSERT_TRUE(pixel.coverage.IsFull()) << x << ", " << y;
+            EXPECT_EQ(std::memcmp(&pixel.colour, &expected[std::size_t(x)], sizeof pixel.colour), 0) << x << ", " << y;
+        }
+    }
+}
+
 // An opaque gradient fills its whole pixels from its row of colours as
 // their full masks would: over empty pixels, over edges of others and behind
 // opaque colours.
@@ -1270,6 +1304,51 @@ TEST(SR_Polygon, RowsMadeFromALaterRowAnswerAsRowsMadeWhole)
             EXPECT_EQ(all->first, whole->Rows()->first) << where;
             EXPECT_EQ(all->count, whole->Rows()->count) << where;
         }
+}
+
+// A run of repeating rows found at once (straight past the rows where
+// upright edges only go on) ends where asking row by row ends it: at the
+// first row whose edges enter, leave, slope or start inside it.
+TEST(SR_Polygon, RepeatsThroughEndsWhereRowByRowEnds)
+{
+    constexpr int kW = 40, kH = 36;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<SR_Point>> outlines;
+    };
+    const std::vector<Case> cases = {
+        {"rectangle on the rows", {{{0, 0}, {kW, 0}, {kW, kH}, {0, kH}}}},
+        {"rectangle off the rows", {{{2.5f, 3.25f}, {30.75f, 3.25f}, {30.75f, 20.5f}, {2.5f, 20.5f}}}},
+        {"notch entering midway", {{{2, 1}, {20, 1}, {20, 9}, {26, 9}, {26, 22}, {2, 22}}}},
+        {"upright edge starting inside a row", {{{4, 2}, {10, 2}, {10, 30}, {16, 30}, {16, 11.5f}, {22, 11.5f},
+                                                 {22, 33}, {4, 33}}}},
+        {"hole leaving before the outline", {{{1, 1}, {38, 1}, {38, 34}, {1, 34}}, {{8, 6}, {8, 14}, {20, 14}, {20, 6}}}},
+        {"sloped edge in the run", {{{3, 2}, {30, 2}, {36, 28}, {3, 28}}}},
+        {"cut by the canvas", {{{-6, -4}, {50, -4}, {50, 60}, {-6, 60}}}},
+        {"level edge only", {{{5, 7}, {25, 7}, {25, 7}, {5, 7}}}},
+    };
+    for (const Case& c : cases) {
+        auto p = std::make_unique<SR_Polygon>(false, new SR_ConstantShader(SR_Colour(10, 20, 30, 1)), nullptr);
+        for (const std::vector<SR_Point>& outline : c.outlines) {
+            p->OpenOutline();
+            for (const SR_Point& q : outline)
+                p->Add(q.x, q.y);
+            p->CloseOutline();
+        }
+        if (!p->Prepare(kH, kW, SR_Options(true, false)))
+            continue;
+        for (int y = -1; y <= kH + 1; ++y) {
+            int last = y;
+            while (last <= kH + 2 && p->RowRepeats(last))
+                ++last;
+            const int through = p->RepeatsThrough(y);
+            if (last > kH + 2)
+                EXPECT_GE(through, kH + 1) << c.name << ", row " << y;
+            else
+                EXPECT_EQ(through, last - 1) << c.name << ", row " << y;
+        }
+    }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,4 +268,85 @@ TEST(GR_Bitmap2Vector, leaves_the_map_alone_for_an_area_outside_it)
     GR_Bitmap2Vector<BM_Pixel1>(map, work, UT_Rect(20, 20, 2, 2)).Vectorize(inverted.strokes, colors.list, false);
     EXPECT_TRUE(inverted.strokes.empty());
     EXPECT_NE(map.GetRow(30)[3], 0) << "nothing blanked outside the traced range";
+}
+
+namespace {
+
+// A colour map of that size with a blank two-pixel frame, its inside
+// painted pixel by pixel.
+template <class Paint>
+BM_PixelMap<BM_PixelRgb24> FramedColours(unsigned width, unsigned height, Paint paint)
+{
+    BM_PixelMap<BM_PixelRgb24> map(width, height);
+    for (unsigned y = 2; y + 2 < height; ++y)
+        for (unsigned x = 2; x + 2 < width; ++x) {
+            const unsigned v = paint(x, y);
+            *map.GetPixelAt(x, y) = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};
+        }
+    return map;
+}
+
+// The boundaries as a scan that visits every pixel finds them: the same
+// links in the same order, walked by the tracer's own walk.
+void TraceEveryPixel(BM_PixelMap<BM_PixelRgb24>& map, Colors const& colors, Traced& out)
+{
+    GR_Bitmap2Vector<BM_PixelRgb24> tracer(map);
+    const int w = int(map.GetWidth()), h = int(map.GetHeight());
+    for (int y = 0; y < h - 1; ++y)
+        for (int x = 0; x < w - 1; ++x) {
+            const long c = tracer.GetData(x, y);
+            if (c != tracer.GetData(x, y + 1) && !(tracer.GetDataFlag(x, y) & 2))
+                tracer.Walk(out.strokes, x, y, 1, colors.list);
+            if (c != tracer.GetData(x + 1, y) && !(tracer.GetDataFlag(x, y) & 1))
+                tracer.Walk(out.strokes, x, y, 2, colors.list);
+        }
+}
+
+} // namespace
+
+TEST(GR_Bitmap2Vector, colour_boundaries_are_those_a_scan_of_every_pixel_finds)
+{
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::vector<unsigned> runs(64 * 40);
+    for (unsigned& v : runs)
+        v = next() % 5 == 0 ? 1 + next() % 300 : 0;
+    struct Case
+    {
+        char const* name;
+        unsigned width, height;
+        std::function<unsigned(unsigned, unsigned)> paint;
+    };
+    const Case cases[] = {
+        {"a lone pixel at each column, one a row", 45, 45, [](unsigned x, unsigned y) { return x == y ? 7u : 1u; }},
+        {"rows alike but for the last column", 37, 12, [](unsigned x, unsigned y) { return x == 34 ? y % 3 + 1 : 2u; }},
+        {"a change in the last row only", 53, 9, [](unsigned x, unsigned y) { return y == 6 && x > 20 ? 3u : 4u; }},
+        {"stripes nine pixels wide", 70, 20, [](unsigned x, unsigned) { return x / 9 % 2 + 1; }},
+        {"bands one row high", 30, 30, [](unsigned, unsigned y) { return y % 2 ? 256u : 1u; }},
+        {"runs of random length, rows repeated", 64, 40,
+         [&runs](unsigned x, unsigned y) {
+             unsigned v = 5;
+             for (unsigned i = 0; i <= x; ++i)
+                 if (runs[(y / 3) * 64 + i])
+                     v = runs[(y / 3) * 64 + i];
+             return v;
+         }},
+        {"colour numbers past two bytes", 40, 10, [](unsigned x, unsigned) { return x < 20 ? 70000u : 65536u; }},
+    };
+    Colors colors(300);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BM_PixelMap<BM_PixelRgb24> traced = FramedColours(c.width, c.height, c.paint);
+        BM_PixelMap<BM_PixelRgb24> scanned = FramedColours(c.width, c.height, c.paint);
+        Traced fast, plain;
+        GR_Bitmap2Vector<BM_PixelRgb24>(traced).Vectorize(fast.strokes, colors.list, false);
+        TraceEveryPixel(scanned, colors, plain);
+        ASSERT_FALSE(plain.strokes.empty());
+        ASSERT_EQ(fast.strokes.size(), plain.strokes.size());
+        for (std::size_t i = 0; i < fast.strokes.size(); ++i) {
+            EXPECT_EQ(PathPoints(*fast.strokes[i]), PathPoints(*plain.strokes[i])) << "stroke " << i;
+            EXPECT_EQ(fast.strokes[i]->GetFirstColor(), plain.strokes[i]->GetFirstColor()) << "stroke " << i;
+            EXPECT_EQ(fast.strokes[i]->GetSecondColor(), plain.strokes[i]->GetSecondColor()) << "stroke " << i;
+        }
+    }
 }
