@@ -298,14 +298,6 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
         if (central)
             central->installEventFilter(this);
     }
-    // The panels too: their titles move when the panels beside them change,
-    // though the canvas may not.
-    for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (std::find(m_watchedDocks.begin(), m_watchedDocks.end(), dock) == m_watchedDocks.end()) {
-            dock->installEventFilter(this);
-            m_watchedDocks.emplace_back(dock);
-        }
-    m_placedFor = {ToolWindowArea(), PanelTitles()};
     const QRect frame = mainWindow->frameGeometry();
     const QRect bars = BarsStrip();
     constexpr int kGap = 4;
@@ -490,11 +482,6 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
         KeepPalettesClearSoon();
     }
     // A panel shown or closed moves the canvas the palettes keep to.
-    if (qobject_cast<QDockWidget*>(watched) && (event->type() == QEvent::Resize || event->type() == QEvent::Move)
-        && !m_clearingPending && m_placedFor.titles != PanelTitles()) {
-        m_placedAgain = 0;
-        KeepPalettesClearSoon();
-    }
     if (watched == m_watchedCentral && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         m_placedAgain = 0;
         KeepPalettesClearSoon();
@@ -606,15 +593,6 @@ void QUI_LayoutManagerMacImpl::DeleteToolBars()
     if (m_watchedCentral)
         m_watchedCentral->removeEventFilter(this);
     m_watchedCentral = nullptr;
-    for (const QPointer<QDockWidget>& dock : m_watchedDocks)
-        if (dock)
-            dock->removeEventFilter(this);
-    m_watchedDocks.clear();
-}
-
-bool QUI_LayoutManagerMacImpl::PlacingPalettes() const
-{
-    return m_clearingPending || m_placedFor != Arrangement{ToolWindowArea(), PanelTitles()};
 }
 
 QUI_LayoutManagerMacImpl::WidgetList& QUI_LayoutManagerMacImpl::HiddenTools()

@@ -25,7 +25,6 @@
 #include <vector>
 
 class GUT_Action;
-class QDockWidget;
 class UI_CarbonFloatingToolBar;
 class UI_CocoToolBar;
 
@@ -87,10 +86,9 @@ public:
                         const QRect& content, const QRect& room, const std::vector<QRect>& placed) const;
     // The same once the window manager has placed the windows.
     void KeepPalettesClearSoon();
-    // Whether a placement of the palettes is still to come: asked for and
-    // not yet run, or the canvas or the panels' titles have moved since the
-    // last.
-    bool PlacingPalettes() const;
+    // Whether a placement of the palettes is still to come (asked for and
+    // not yet run).
+    bool PlacingPalettes() const { return m_clearingPending; }
     // Shows the palette that holds the action, when it is hidden: a tool
     // chosen from a menu shows where it sits. False when no palette holds
     // it.
@@ -144,18 +142,8 @@ private:
     // last asked for by the user or the main window.
     int m_placedAgain = 0;
     static constexpr int kMostPlacedAgain = 4;
-    // The central widget watched for the room the panels leave it, and the
-    // panels for their titles.
+    // The central widget watched for the room the panels leave it.
     QPointer<QWidget> m_watchedCentral;
-    std::vector<QPointer<QDockWidget>> m_watchedDocks;
-    // What the palettes were last placed for.
-    struct Arrangement
-    {
-        QRect canvas;
-        std::vector<QRect> titles;
-        bool operator!=(const Arrangement& other) const { return canvas != other.canvas || titles != other.titles; }
-    };
-    Arrangement m_placedFor;
 
     static Qt::WindowStates s_lastWindowState;
 };
