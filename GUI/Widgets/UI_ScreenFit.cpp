@@ -272,12 +272,16 @@ bool UI_ScreenFit::eventFilter(QObject* watched, QEvent* event)
         UI_FitToScreen(widget);
         return false;
     }
-    // Once more when the window manager has framed it and its frame is
-    // known: shown, it has the room the estimate gave it.
+    // Again once the window manager has framed it and its frame is known:
+    // shown, it has the room the estimate gave it. Until the manager's word
+    // finds it fitting: a busy manager tells of the place it gave before
+    // the fit's move, and the user's own moves after that are left alone.
     if (!widget->property(kFramedFit).toBool() && widget->isVisible() && widget->windowHandle()
         && !widget->windowHandle()->frameMargins().isNull()) {
-        widget->setProperty(kFramedFit, true);
+        const QRect before = widget->frameGeometry();
         UI_FitToScreen(widget);
+        if (widget->frameGeometry() == before)
+            widget->setProperty(kFramedFit, true);
     }
     return false;
 }

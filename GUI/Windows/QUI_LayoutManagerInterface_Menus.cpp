@@ -269,6 +269,11 @@ void QUI_LayoutManagerInterface::OnSaveCurrentLayout()
         BuildLayoutListForLayoutMode();
         return;
     }
+    // Nothing on the screen changes: the status bar says it was done.
+    const auto saved = [name = m_currentLayout.GetName().ToQString()] {
+        if (GUT_AppServices* services = GUT_AppServices::Get())
+            services->ShowHint(tr("Workspace \"%1\" saved.").arg(name));
+    };
     if (IsSystemLayout(id)) {
         // The system workspace stays; a user workspace takes its place.
         QUI_Layout replacement(NewLayoutId());
@@ -277,11 +282,13 @@ void QUI_LayoutManagerInterface::OnSaveCurrentLayout()
         m_userLayouts.push_back(replacement);
         BuildLayoutListForLayoutMode();
         SetCurrentLayout(replacement, false);
+        saved();
         return;
     }
     if (QUI_Layout* user = Find(m_userLayouts, id)) {
         *user = m_currentLayout;
         BuildLayoutListForLayoutMode();
+        saved();
     }
 }
 

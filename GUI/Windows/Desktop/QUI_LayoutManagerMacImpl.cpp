@@ -593,9 +593,10 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
         for (const UI_CarbonFloatingToolBar* palette :
              {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()})
             if (palette && palette->Window() == window && window->isVisible() && !PaletteClear(window)
-                && m_placedAgain < kMostPlacedAgain) {
+                && !m_clearingPending && m_placedAgain < kMostPlacedAgain) {
                 // A few times only: where no place is clear, the reshaping
-                // would call for another.
+                // would call for another. The moves a busy manager reports
+                // before the placement asked for runs count once.
                 ++m_placedAgain;
                 KeepPalettesClearSoon();
             }

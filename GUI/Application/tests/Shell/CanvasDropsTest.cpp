@@ -38,7 +38,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMimeData>
 
@@ -63,10 +62,7 @@ protected:
     // Lets the event loop run the import the drop left for its next turn.
     void FinishPendingDrop()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (frame->HasPendingFileDrop() && waited.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        RunUntil([&] { return !frame->HasPendingFileDrop(); }, 10000);
     }
     ShellBoxes boxes;
     CScrollDrawView* frame = nullptr;

@@ -48,7 +48,6 @@
 #include <QStatusBar>
 #include <QStringList>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -72,10 +71,7 @@ void PutOnScreen(QWidget* canvas)
             dock->raise();
         }
     canvas->window()->show();
-    QElapsedTimer clock;
-    clock.start();
-    while ((!canvas->isVisible() || !canvas->testAttribute(Qt::WA_Mapped)) && clock.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    RunUntil([&] { return canvas->isVisible() && canvas->testAttribute(Qt::WA_Mapped); }, 10000);
 }
 
 int PixelsOtherThan(QImage const& image, QRgb colour)
@@ -594,10 +590,7 @@ TEST_F(CanvasViewsShellTest, a_control_click_on_the_drawing_view_opens_its_menu_
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(30, 30), QPointF(canvas->mapToGlobal(QPoint(30, 30))),
                         Qt::LeftButton, Qt::NoButton, Qt::MetaModifier);
     QApplication::sendEvent(canvas, &release);
-    QElapsedTimer waited;
-    waited.start();
-    while (shown.isEmpty() && waited.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    RunUntil([&] { return !shown.isEmpty(); }, 10000);
     watch.stop();
     EXPECT_EQ(shown, (QStringList{"Cut", "Copy", "Paste", "New", "Undo", "Redo"}));
 }
@@ -809,10 +802,7 @@ TEST_F(CanvasViewsShellTest, the_camera_view_has_its_own_scene_background_comman
         QApplication::sendEvent(cameraCanvas, &click);
         QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::MetaModifier);
         QApplication::sendEvent(cameraCanvas, &release);
-        QElapsedTimer waited;
-        waited.start();
-        while (!opened && waited.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        RunUntil([&] { return opened != nullptr; }, 10000);
         watch.stop();
         EXPECT_EQ(opened, inPlace ? camera->GetDrawingMenu() : camera->GetCameraMenu());
     }

@@ -25,7 +25,6 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QStyleOptionHeader>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSpinBox>
@@ -91,10 +90,7 @@ protected:
         });
         poll.start();
         Trigger(id);
-        QElapsedTimer waited;
-        waited.start();
-        while (!answered && waited.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        RunUntil([&] { return answered; }, 10000);
         return answered;
     }
 

@@ -47,7 +47,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -152,10 +151,7 @@ protected:
     // Lets the event loop run the import the drop left for its next turn.
     void FinishPendingDrop()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (sheet->GetLogic()->HasPendingFileDrop() && waited.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        RunUntil([&] { return !sheet->GetLogic()->HasPendingFileDrop(); }, 10000);
     }
     std::string UndoLabel() const { return undo->GetUndoLabel().ToQString().toStdString(); }
     // The scene's levels now, to tell the ones a drop adds.

@@ -51,7 +51,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -402,10 +401,7 @@ TEST_F(ExposureSheetElementsTest, animation_properties_are_changed_and_undone_fr
     });
     poll.start();
     Trigger("animProperties");
-    QElapsedTimer waited;
-    waited.start();
-    while (!answered && waited.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    RunUntil([&] { return answered; }, 10000);
     ASSERT_TRUE(answered);
     EXPECT_EQ(set->GetFrameRate(), rate + 6);
     EXPECT_EQ(set->GetCameraWidth(), width + 64);

@@ -10,6 +10,8 @@
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/QUI_Layout.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Service/Commands/DC_SoundCommands.h"
@@ -400,6 +402,9 @@ protected:
         if (name.startsWith(QLatin1String("View > Skins > "))
             && GUT_MenuItemId::ItemId(action) == UT_SkinsManager::GetInstance()->CurrentSkin().index)
             return false;
+        // So does the workspace in use, the one its menu ticks.
+        if (name.startsWith(QLatin1String("Window > Workspaces > ")) && action->isChecked())
+            return false;
         if (const auto quiet = std::find_if(std::begin(kSettings), std::end(kSettings),
                                             [&](const Setting& setting) { return name.startsWith(setting.entry); });
             quiet != std::end(kSettings)) {
@@ -421,6 +426,10 @@ protected:
         // that only this item's effect shows.
         Settle();
         *before = Take();
+        // The workspaces are choices the menu does not group: the one in
+        // use goes back too (another leaves the Timeline a few pixels high).
+        QUI_LayoutManagerInterface* workspaces = App()->GetLayoutManager();
+        const QUI_Layout workspace = workspaces ? workspaces->CurrentLayout() : QUI_Layout(0);
         {
             WindowWatch windows;
             // As a click does: the item, then its menu and the ones above.
@@ -441,6 +450,10 @@ protected:
             Settle();
         } else if (choiceBefore && choiceBefore != item) {
             choiceBefore->trigger();
+            Settle();
+        }
+        if (workspaces && workspace.IsValid() && workspaces->CurrentLayout().GetID() != workspace.GetID()) {
+            workspaces->SetCurrentLayout(workspace, true);
             Settle();
         }
         // A play switch switched back plays again.

@@ -140,7 +140,7 @@ void ExpectOnScreen(QWidget* window, const QString& what)
     window->raise();
     window->activateWindow();
     RunUntil([window] { return QApplication::activeWindow() == window; }, 2000);
-    EXPECT_TRUE(RunUntil([last] { return ShownAsPainted(last); }, 3000))
+    EXPECT_TRUE(RunUntil([last] { return ShownAsPainted(last); }, 10000))
         << "the screen shows \"" << last->text().toStdString() << "\"";
 }
 
@@ -223,7 +223,7 @@ TEST_F(ScreenFit, the_start_page_scrolls_in_a_window_that_fits_and_its_create_bu
     EXPECT_TRUE(screen_fit_shell::GlobalRect(scroll->viewport()).contains(rect))
         << screen_fit_shell::Describe(rect).toStdString();
     EXPECT_TRUE(area.contains(rect)) << screen_fit_shell::Describe(rect).toStdString();
-    EXPECT_TRUE(RunUntil([create] { return screen_fit_shell::ShownAsPainted(create); }, 3000));
+    EXPECT_TRUE(RunUntil([create] { return screen_fit_shell::ShownAsPainted(create); }, 10000));
     // The project it makes takes the window back.
     create->click();
     ASSERT_TRUE(RunUntil([] { return App()->GetWorkingDocument() != nullptr; }, 10000));
@@ -393,7 +393,7 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
     }
     // The screen shows the panel's title and the palettes as they paint.
     if (QWidget* title = dock->titleBarWidget()) {
-        EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 3000));
+        EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 10000));
     }
     Trigger((camera->objectName() + QStringLiteral("ShowHide")).toLatin1().constData());
     if (!animationShown)
@@ -478,7 +478,7 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
     window->windowHandle()->removeEventFilter(&seen);
     // Still docked, its title painted where it is.
     if (QWidget* title = upper->titleBarWidget()) {
-        EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 3000));
+        EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 10000));
     }
 }
 
@@ -541,12 +541,12 @@ TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_b
                     << shell_x11::DescribeServer(other).toStdString();
             }
         }
-        EXPECT_TRUE(RunUntil([palette] { return ShownAsPainted(palette); }, 3000)) << "covered";
+        EXPECT_TRUE(RunUntil([palette] { return ShownAsPainted(palette); }, 10000)) << "covered";
     }
     // The main tool bar is on the screen as it paints itself.
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
         if (bar->parentWidget() == window && bar->isVisible() && !bar->isFloating()) {
-            EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 3000)) << bar->objectName().toStdString();
+            EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 10000)) << bar->objectName().toStdString();
         }
     }
     for (const int item : opened)

@@ -76,7 +76,8 @@ inline std::unique_ptr<QProcess> StartWindowManager(std::initializer_list<const 
 // manager's frame around it (the window's ancestor whose parent is the
 // root; the window itself when unframed). Empty off X11 or for a window
 // the server does not have. Asked on Qt's own connection: the answer comes
-// after every event the server sent Qt before it.
+// after every event the server sent Qt before it. The server is held
+// meanwhile, so the answers are of one moment.
 struct ServerWindow
 {
     QRect window;
@@ -94,6 +95,13 @@ inline ServerWindow ServerGeometry(const QWidget* widget)
         return std::unique_ptr<std::remove_pointer_t<decltype(raw)>, decltype(&std::free)>(raw, &std::free);
     };
     const auto client = xcb_window_t(widget->internalWinId());
+    // One moment's answers: the window manager may be framing the window
+    // between two of them.
+    xcb_grab_server(connection);
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> grabbed(connection, [](xcb_connection_t* c) {
+        xcb_ungrab_server(c);
+        xcb_flush(c);
+    });
     xcb_window_t frame = client;
     xcb_window_t root = XCB_WINDOW_NONE;
     for (;;) {

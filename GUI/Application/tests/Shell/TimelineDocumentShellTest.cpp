@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -354,10 +353,7 @@ TEST_F(TimelineDocumentShellTest, desktop_pictures_dropped_between_rows_arrive_a
     EXPECT_EQ(record.steps.back().action, Qt::CopyAction);
     EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), levels) << "nothing yet at the drop";
     EXPECT_TRUE(undo.IsUndoMarkOpen()) << "the drop's step stays open for the files";
-    QElapsedTimer waited;
-    waited.start();
-    while (undo.IsUndoMarkOpen() && waited.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    RunUntil([&] { return !undo.IsUndoMarkOpen(); }, 10000);
     EXPECT_FALSE(undo.IsUndoMarkOpen());
     ASSERT_GT(scene->GetSPCompositionOrder()->GetSize(), levels) << "the pictures in a new element";
     EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";

@@ -600,21 +600,43 @@ TEST_F(WindowManager, a_tool_window_opened_from_the_window_menu_shows_where_it_s
     ASSERT_NE(effects, nullptr);
     if (effects->IsVisible())
         manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eEffectsItem);
-    ASSERT_TRUE(RunUntil([effects] { return !effects->IsVisible(); }));
+    QWidget* palette = effects->Window();
+    // Gone from the screen and from the window manager's hands, as after
+    // a close some time ago.
+    ASSERT_TRUE(RunUntil(
+        [palette] {
+            const shell_x11::ServerWindow server = shell_x11::ServerGeometry(palette);
+            return !palette->isVisible() && !server.viewable && server.frame == server.window;
+        },
+        20000));
     // Left over the main tool bar, as a workspace kept for a larger window
     // may have it.
-    QWidget* palette = effects->Window();
     palette->move(manager->BarsStrip().topLeft() + QPoint(40, 8));
+    // What the server had of it, step by step, for a failure.
+    std::string seen;
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+               + std::to_string(r.height());
+    };
+    const auto note = [&](const shell_x11::ServerWindow& server) {
+        const std::string step = text(server.window) + " in " + text(server.frame) + (server.viewable ? " shown" : "");
+        if (seen.size() < step.size() || seen.compare(seen.size() - step.size(), step.size(), step) != 0)
+            seen += (seen.empty() ? "" : "; ") + step;
+    };
+    note(shell_x11::ServerGeometry(palette));
+    seen += " (Qt " + text(palette->geometry()) + ")";
     manager->OnMenuWindowActivated(QUI_LayoutManagerMacImpl::eEffectsItem);
+    seen += " shown by Qt at " + text(palette->geometry());
     // Where the screen first shows it, framed.
     shell_x11::ServerWindow first;
     ASSERT_TRUE(RunUntil(
         [&] {
             first = shell_x11::ServerGeometry(palette);
+            note(first);
             return first.viewable && first.frame != first.window;
         },
         20000))
-        << "the palette was not mapped";
+        << "the palette was not mapped: " << seen;
     std::vector<const QWidget*> shown;
     for (UI_CarbonFloatingToolBar* each :
          {manager->DrawingPalette(), manager->AnimationPalette(), manager->BonePalette(), effects})
@@ -622,12 +644,8 @@ TEST_F(WindowManager, a_tool_window_opened_from_the_window_menu_shows_where_it_s
             shown.push_back(each->Window());
     EXPECT_TRUE(RunUntil([&] { return Placed(shown); }, 20000));
     const QRect stays = shell_x11::ServerGeometry(palette).frame;
-    const auto text = [](const QRect& r) {
-        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
-               + std::to_string(r.height());
-    };
     EXPECT_EQ(first.frame.topLeft(), stays.topLeft())
-        << "shown at " << text(first.frame) << ", then moved to " << text(stays);
+        << "shown at " << text(first.frame) << ", then moved to " << text(stays) << ": " << seen;
     EXPECT_FALSE(first.frame.intersects(manager->BarsStrip())) << "shown over the bars at " << text(first.frame);
     for (const QWidget* other : shown)
         if (other != palette) {

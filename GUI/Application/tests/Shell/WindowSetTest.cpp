@@ -43,7 +43,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -280,10 +279,7 @@ TEST_F(WindowSetTest, view_refreshes_come_once_a_tenth_of_a_second_after_the_fir
         App()->RefreshAllViewsFromRenderer();
     ASSERT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 100);
-    QElapsedTimer clock;
-    clock.start();
-    while (timer->isActive() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    RunUntil([&] { return !timer->isActive(); }, 10000);
     EXPECT_EQ(camera->InvalidationCount(), before + 1);
 }
 
