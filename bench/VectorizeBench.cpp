@@ -128,6 +128,28 @@ PotraceBitmap Blank(int width, int height)
     return bitmap;
 }
 
+// A project with a scene, so the vectoriser has a palette list to put its
+// colours in, as in the program: a drawing without them keeps no stroke.
+struct ColourProject
+{
+    ColourProject()
+        : project(SceneTests::BuildProject("scene Main\nvector V: _"))
+    {
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+    }
+    ~ColourProject() { CAnimationSetObj::s_pAS = nullptr; }
+    AS_CellIterator Cells() const
+    {
+        AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+        it.SetSelection(AS_COVisIdx::eGroup1, 0, 0, 0, 0);
+        it.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+        return it;
+    }
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+};
+
 void RunPotrace(potrace_param_t const* param, PotraceBitmap& bitmap)
 {
     potrace_bitmap_t view = bitmap.View();
@@ -139,8 +161,9 @@ void RunPotrace(potrace_param_t const* param, PotraceBitmap& bitmap)
 void BlackAndWhite(benchmark::State& state)
 {
     const Grey grey = GreyOf(LineArt(2000));
-    CAnimationSetObj project;
-    const AS_CellIterator cells;
+    const ColourProject held;
+    const AS_CellIterator cells = held.Cells();
+    CAnimationSetObj& project = *held.project;
     for (auto _ : state) {
         IM_BmpVectorize vectorizer(cells, &project);
         std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&grey));
@@ -218,9 +241,10 @@ double PictureDifference(const QImage& fill, const QImage& picture)
 // A digest of a drawing's strokes (points and knots, layer by layer, in
 // their order) and of its contours (boxes and nesting, in pre-order), so
 // that a change of speed can be shown to leave the drawing as it was.
-double DrawingDigest(const GR_VectorDrawingObj& drawing)
+double DrawingDigest(const GR_VectorDrawingObj& drawing, int* strokeCount = nullptr)
 {
     std::uint32_t h = 2166136261u;
+    int strokes = 0;
     auto mix = [&h](const void* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i)
             h = (h ^ static_cast<const unsigned char*>(data)[i]) * 16777619u;
@@ -230,6 +254,7 @@ double DrawingDigest(const GR_VectorDrawingObj& drawing)
         if (!layer)
             continue;
         for (const GR_VectorStroke* stroke : layer->GetStrokes()) {
+            ++strokes;
             const GR_BezierPath2d& path = stroke->GetPath();
             mix(path.GetPoints().data(), path.GetPoints().size() * sizeof(GR_BezierPath2d::Point));
             for (unsigned k = 0; k < path.GetKnotCount(); ++k) {
@@ -247,6 +272,8 @@ double DrawingDigest(const GR_VectorDrawingObj& drawing)
             mix(&depth, sizeof depth);
         }
     }
+    if (strokeCount)
+        *strokeCount = strokes;
     return double(h);
 }
 
@@ -277,8 +304,9 @@ void BrushInkRounds(benchmark::State& state)
     const PotraceTrace::Mask mask = BrushInkMask();
     PotraceBitmap bitmap = BitmapOf(mask);
     potrace_param_t* param = potrace_param_default();
-    CAnimationSetObj project;
-    const AS_CellIterator cells;
+    const ColourProject held;
+    const AS_CellIterator cells = held.Cells();
+    CAnimationSetObj& project = *held.project;
     const std::vector<std::function<void()>> sides = {
         [&] {
             IM_BmpVectorize vectorizer(cells, &project);
@@ -298,7 +326,12 @@ void BrushInkRounds(benchmark::State& state)
     for (const auto& stroke : vectorizer.GetResultStrokes())
         strokes.push_back(stroke.get());
     state.counters["ours_segments"] = double(Segments(vectorizer.GetResultStrokes()));
-    state.counters["ours_drawing"] = DrawingDigest(*drawing);
+    int kept = 0;
+    state.counters["ours_drawing"] = DrawingDigest(*drawing, &kept);
+    state.counters["ours_drawing_strokes"] = double(kept);
+    // A digest of no strokes would hold any change of the trace as equal.
+    if (kept == 0)
+        state.SkipWithError("the vectorised drawing holds no strokes");
     state.counters["ours_diff"] = PictureDifference(PotraceTrace::FillStrokes(strokes, mask.width, mask.height), picture);
     potrace_bitmap_t view = bitmap.View();
     potrace_state_t* traced = potrace_trace(param, &view);
@@ -313,8 +346,9 @@ void BrushInkRounds(benchmark::State& state)
 void BrushInk(benchmark::State& state)
 {
     const Grey grey = BrushInkGrey();
-    CAnimationSetObj project;
-    const AS_CellIterator cells;
+    const ColourProject held;
+    const AS_CellIterator cells = held.Cells();
+    CAnimationSetObj& project = *held.project;
     for (auto _ : state) {
         IM_BmpVectorize vectorizer(cells, &project);
         std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&grey));
@@ -332,28 +366,6 @@ void BrushInkPotrace(benchmark::State& state)
 }
 
 // ---- colour pictures
-
-// A project with a scene, so the vectoriser has a palette list to put its
-// colours in, as in the program.
-struct ColourProject
-{
-    ColourProject()
-        : project(SceneTests::BuildProject("scene Main\nvector V: _"))
-    {
-        CAnimationSetObj::s_pAS = project.get();
-        scene = SceneTests::SceneNamed(*project, "Main");
-    }
-    ~ColourProject() { CAnimationSetObj::s_pAS = nullptr; }
-    AS_CellIterator Cells() const
-    {
-        AS_CellIterator it(scene, scene->GetSPCompositionOrder());
-        it.SetSelection(AS_COVisIdx::eGroup1, 0, 0, 0, 0);
-        it.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
-        return it;
-    }
-    std::unique_ptr<CAnimationSetObj> project;
-    CDopeSheetObj* scene = nullptr;
-};
 
 BM_PixelMap<BM_PixelRgb24> Rgb24Of(const QImage& picture)
 {

@@ -236,7 +236,9 @@ MainApplication::~MainApplication()
         delete connection;
     if (!m_fileConverterMode)
         QUI_ConversionInterface::DeleteInstance();
-    StoreLastingSettings();
+    // A quit stored them as it closed the project.
+    if (!m_lastingStored)
+        StoreLastingSettings();
     CUI_ColorPickerCtrl::Destroy();
     delete m_layoutManager;
     m_layoutManager = nullptr;

@@ -947,6 +947,8 @@ protected:
     bool m_editLayoutMode = false;
     bool m_closing = false;
     bool m_quitting = false;
+    // The quit has stored the lasting settings (StoreLastingSettings).
+    bool m_lastingStored = false;
     bool m_aboutToQuitConnected = false;
     // The desktop's quit requests run OnQuit once ManageStartup has returned;
     // one that came before waits for that.

@@ -145,10 +145,18 @@ void MainApplication::OnQuit()
     CCanvasView::HoldOpenGL(true);
     bool closed = false;
     {
-        // The windows and panels closing with the project keep their
-        // settings in one write a group, the files side by side.
+        // What the quit keeps goes to the store in one write: the windows
+        // and panels closing with the project, then the preferences, the
+        // shortcuts and the window's place, each changed group once, the
+        // files side by side. The end of the program stores nothing again.
         const UserSettings::WriteBatch batch;
         closed = CloseWorkingDoc(true);
+        if (closed) {
+            if (m_layoutManager)
+                m_layoutManager->SetFullScreen(false);
+            StoreLastingSettings();
+            m_lastingStored = true;
+        }
     }
     if (!closed) {
         CCanvasView::HoldOpenGL(false);
@@ -156,8 +164,6 @@ void MainApplication::OnQuit()
         return;
     }
     m_quitting = true;
-    if (m_layoutManager)
-        m_layoutManager->SetFullScreen(false);
     if (m_aboutToQuitConnected) {
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;

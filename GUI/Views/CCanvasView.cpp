@@ -299,6 +299,11 @@ void CCanvasView::HoldPaints(bool hold)
         view->InvalidateCanvas();
 }
 
+bool CCanvasView::PaintsHeld()
+{
+    return g_paintsHeld;
+}
+
 void CCanvasView::TakeOpenGLNow()
 {
     // A view in the middle of a stroke takes it at the release.

@@ -106,6 +106,7 @@ public:
     // paint nothing, the first OpenGL paint above all; released, those
     // that let a paint go by paint again.
     static void HoldPaints(bool hold);
+    static bool PaintsHeld();
     // The OpenGL host could not make its own context: on a later turn the
     // view goes back to the software host, rather than stay blank.
     void OnHostContextFailed();

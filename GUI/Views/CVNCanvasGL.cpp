@@ -88,6 +88,14 @@ void CVNCanvasGL::showEvent(QShowEvent*)
 
 void CVNCanvasGL::glDraw()
 {
+    // While a quit holds the paints, the context is not even made current
+    // (a first one allocates the window's buffers): the view notes the
+    // paint it missed.
+    if (CCanvasView::PaintsHeld()) {
+        if (CCanvasView* view = GetDelegateView())
+            view->HandlePaintEvent();
+        return;
+    }
     if (MakeContext())
         QGLWidget::glDraw();
 }

@@ -151,6 +151,7 @@ void WM_MessageProvider::updateRegistredMessage()
         return;
     QMutexLocker pending(&m_pendingMutex);
     m_lastUpdate = QDateTime::currentDateTime();
+    m_savedDiffer = true;
     for (const WM_Context& context : config()->contexts()) {
         auto* message = new WM_WebMessage;
         const int id = m_loader.DoMessageDataRequest(context.reqArg, &message->info());
@@ -214,6 +215,7 @@ void WM_MessageProvider::onMessageImageReady(int reqID)
         return;
     }
     m_loaded[contextId].push_back(message);
+    m_savedDiffer = true;
     const std::list<WM_MsgListener*> copy = m_listeners[contextId];
     for (WM_MsgListener* listener : copy)
         listener->OnMessageReady(message);
@@ -310,6 +312,7 @@ void WM_MessageProvider::cleanupLoadedMessages()
             if ((*it)->info().isOutOfDate() || !(*it)->info().isValid()) {
                 delete *it;
                 it = list.erase(it);
+                m_savedDiffer = true;
             } else {
                 ++it;
             }
@@ -320,6 +323,8 @@ void WM_MessageProvider::loadSavedMessages()
 {
     QMutexLocker loaded(&m_loadedMutex);
     clearLoadedMessages();
+    // Nothing saved yet differs from what a store leaves: its index.
+    m_savedDiffer = true;
     if (!_appContext)
         return;
     const QDir folder(SavedFolder());
@@ -328,9 +333,21 @@ void WM_MessageProvider::loadSavedMessages()
     QFile index(folder.filePath(WM_StoreLoad::WebMessageInfoFile));
     if (!index.open(QIODevice::ReadOnly))
         return;
+    m_savedDiffer = false;
+    // The files a store would leave: anything else makes the folder differ,
+    // and the next store puts it in order.
+    QStringList laidOut{WM_StoreLoad::WebMessageInfoFile};
+    const auto differs = [&] {
+        QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList expected = laidOut;
+        files.sort();
+        expected.sort();
+        return files != expected;
+    };
     QDomDocument document;
     if (!document.setContent(&index)) {
         WM_AssertFailed("document.setContent( &file )", WM_SOURCE, __LINE__);
+        m_savedDiffer = true;
         return;
     }
     m_lastUpdate = QDateTime::fromString(document.documentElement().attribute(WM_XML_tags::lastUpdate), Qt::ISODate);
@@ -341,6 +358,7 @@ void WM_MessageProvider::loadSavedMessages()
         const int contextId = element.attribute(WM_XML_tags::context).toInt(&ok);
         if (!ok) {
             WM_ASSERT(ok);
+            m_savedDiffer = true;
             continue;
         }
         // Only files of the folder are read, whatever paths the index names.
@@ -351,19 +369,31 @@ void WM_MessageProvider::loadSavedMessages()
         QFile file(messagefile.isEmpty() ? QString() : prefDir.absoluteFilePath(messagefile));
         if (!file.open(QIODevice::ReadOnly)) {
             WM_ASSERT(file.isOpen());
+            m_savedDiffer = true;
             continue;
         }
         const WM_WebMessageData data(file.readAll());
         const QPixmap image(imagefile.isEmpty() ? QString() : prefDir.absoluteFilePath(imagefile));
         m_loaded[contextId].push_back(new WM_WebMessage(data, image));
+        // Named as a store names the n-th message it writes.
+        const int n = int(laidOut.size() - 1) / 2;
+        const QString messageName = WM_StoreLoad::WebMessageBaseName.arg(n) + QLatin1Char('.') + WM_StoreLoad::WebMessageExt;
+        const QString imageName =
+            WM_StoreLoad::WebMessageBaseImage.arg(n) + QLatin1Char('.') + WM_StoreLoad::WebMessageImageExt;
+        if (element.attribute(WM_XML_tags::file) != prefDir.absoluteFilePath(messageName)
+            || element.attribute(WM_XML_tags::imageFile) != prefDir.absoluteFilePath(imageName))
+            m_savedDiffer = true;
+        laidOut << messageName << imageName;
     }
+    m_savedDiffer = m_savedDiffer || differs();
     cleanupLoadedMessages();
 }
 
 void WM_MessageProvider::storeSavedMessages() const
 {
     QMutexLocker loaded(&m_loadedMutex);
-    if (!_appContext)
+    // Nothing new since the folder was read or written: it stays as it is.
+    if (!_appContext || !m_savedDiffer)
         return;
     QDir prefDir(_appContext->getPersistentPrefFolder());
     const QString sub = WM_StoreLoad::WebMessageSubFolder;
@@ -382,8 +412,10 @@ void WM_MessageProvider::storeSavedMessages() const
         if (!prefDir.cd(sub))
             return;
     }
-    if (m_loaded.empty())
+    if (m_loaded.empty()) {
+        m_savedDiffer = false;
         return;
+    }
     QDomDocument document(QStringLiteral("WebMessages"));
     QDomElement root = document.createElement(QStringLiteral("Messages"));
     root.setAttribute(WM_XML_tags::lastUpdate, m_lastUpdate.toString(Qt::ISODate));
@@ -411,6 +443,8 @@ void WM_MessageProvider::storeSavedMessages() const
             ++n;
         }
     const QByteArray text = document.toByteArray(2);
-    PLF_Durable::WriteFile(QFile::encodeName(prefDir.absoluteFilePath(WM_StoreLoad::WebMessageInfoFile)).toStdString(),
-                           text.constData(), std::size_t(text.size()));
+    m_savedDiffer =
+        PLF_Durable::WriteFile(QFile::encodeName(prefDir.absoluteFilePath(WM_StoreLoad::WebMessageInfoFile)).toStdString(),
+                               text.constData(), std::size_t(text.size()))
+        != 0;
 }

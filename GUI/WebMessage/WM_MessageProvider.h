@@ -79,6 +79,9 @@ private:
     WM_MessageLoader m_loader;
     bool m_closing = false;
     QDateTime m_lastUpdate;
+    // The messages or the time of the last update differ from what the
+    // saved folder holds: only then is it written again.
+    mutable bool m_savedDiffer = false;
     mutable QRecursiveMutex m_loadedMutex;
     QRecursiveMutex m_listenersMutex;
     QRecursiveMutex m_pendingMutex;

@@ -511,7 +511,11 @@ void AS_DSDrawEffectLevel::DrawDropShadowEffectLevel(LevelInfo const& entry, VS_
     BeginFlattenGroup(!r.m_flattenPicking);
     r.m_shadowPass = true;
     r.m_effectLevel = dynamic_cast<AS_EffectLevel*>(entry.m_level);
+    // The shadow is its content's shape under the shadow's axes.
+    const bool followShape = r.m_ops->LinesFollowModelShape();
+    r.m_ops->SetLinesFollowModelShape(true);
     DrawShadowForLevel(entry, outMatrix);
+    r.m_ops->SetLinesFollowModelShape(followShape);
     r.m_shadowPass = shadowPass;
     r.m_effectLevel = effectLevel;
     EndFlattenGroup(VS_RGBA(shadow->Red(), shadow->Green(), shadow->Blue(),

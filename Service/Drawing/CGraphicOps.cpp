@@ -149,6 +149,7 @@ void CGraphicOps::CopyValues(CGraphicOps const& o)
     m_modelOriginInDevice = o.m_modelOriginInDevice;
     std::copy(std::begin(o.m_rendererFlags), std::end(o.m_rendererFlags), m_rendererFlags);
     m_flatten = o.m_flatten;
+    m_linesFollowShape = o.m_linesFollowShape;
     m_deformableShading = o.m_deformableShading;
     m_deformation = o.m_deformation;
     m_discretizeAndShade = o.m_discretizeAndShade;

@@ -77,6 +77,11 @@ public:
     // (VS_Canvas::BeginFlatten); drawing decorators and effect drawers read it.
     bool IsFlatten() const { return m_flatten; }
     void SetFlatten(bool flatten) { m_flatten = flatten; }
+    // Set while a drop shadow's copy is drawn: a thick line is its shape
+    // mapped by the model matrix (slanted with the shadow), not a line of
+    // one width on the canvas.
+    bool LinesFollowModelShape() const { return m_linesFollowShape; }
+    void SetLinesFollowModelShape(bool on) { m_linesFollowShape = on; }
     // The bending of the drawing being drawn (not owned); null when none.
     GR_Deform::Deformation const* GetDeformation() const { return m_deformation; }
     void SetDeformation(GR_Deform::Deformation const* deformation) { m_deformation = deformation; }
@@ -205,6 +210,7 @@ private:
     mutable VS_Vector m_modelOriginInDevice;
     bool m_rendererFlags[5] = {false, false, false, false, true};
     bool m_flatten = false;
+    bool m_linesFollowShape = false;
     bool m_deformableShading = true;
     GR_Deform::Deformation const* m_deformation = nullptr;
     GR_DiscretizeAndShadeDrawingInterface* m_discretizeAndShade = nullptr;

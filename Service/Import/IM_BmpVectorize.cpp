@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -206,56 +207,101 @@ void IM_BmpVectorize::CreateBWpalette(UT_ComplexCommand* command)
     AnnouncePalette(command);
 }
 
-void IM_BmpVectorize::CreateColourPalette(BM_PixelMap<BM_PixelRgb24> const& picture, BM_PixelMap<BM_PixelRgb24>& traced,
-                                          UT_ComplexCommand* command)
+namespace {
+
+// The picture's colour numbers into traced, upside down (row 0 at the
+// bottom) inside the tracer's frame; false when a number does not fit the
+// traced map's pixels. Runs of one colour cost one look-up; they are found
+// eight pixels at a time, 24 bytes against the 24 one pixel on.
+template <class Pixel, class NumberOf>
+bool WriteColourNumbers(BM_PixelMap<BM_PixelRgb24> const& picture, BM_PixelMap<Pixel>& traced, NumberOf numberOf)
 {
-    ReplaceLostPalette();
     const unsigned width = picture.GetWidth(), height = picture.GetHeight();
-    // Palette colours outlive a run, colour numbers do not: the colour list
-    // starts again with each run, so a colour met before gets the number of
-    // this run's list.
-    std::map<std::uint32_t, VS_RGBA> numbers;
-    numbers.emplace(kWhite, VS_RGBA(0, 0, 0, 255));
-    auto numberOf = [&](std::uint32_t key, BM_PixelRgb24 const& pixel) {
-        auto found = m_colorIndexCache.find(key);
-        if (found == m_colorIndexCache.end()) {
-            const CM_Rgba value(pixel.r, pixel.g, pixel.b, 255);
-            found = m_colorIndexCache.emplace(key, m_importPalette->InsertIntoPalette(&value, -1, false)).first;
-        }
-        // A colour the palette could not take keeps its value.
-        const VS_RGBA number = found->second.colorObj ? m_colorList.GetColor(found->second)
-                                                      : VS_RGBA(pixel.r, pixel.g, pixel.b, 255);
-        return numbers.emplace(key, number).first->second;
-    };
-    // Runs of one colour cost one lookup; they are found eight pixels at a
-    // time, 24 bytes against the 24 one pixel on.
-    auto alike = [](unsigned char const* a) {
-        std::uint64_t p[3], q[3];
-        std::memcpy(p, a, sizeof p);
-        std::memcpy(q, a + 3, sizeof q);
-        return ((p[0] ^ q[0]) | (p[1] ^ q[1]) | (p[2] ^ q[2])) == 0;
-    };
+    auto alike = [](unsigned char const* a) { return std::memcmp(a, a + 3, 24) == 0; };
     for (unsigned y = 0; y < height; ++y) {
         BM_PixelRgb24 const* from = picture.GetPixelAt(0, y);
         auto const* bytes = reinterpret_cast<unsigned char const*>(from);
-        BM_PixelRgb24* to = traced.GetPixelAt(kTracePad, height - 1 - y + kTracePad);
+        Pixel* to = traced.GetPixelAt(kTracePad, height - 1 - y + kTracePad);
         for (unsigned x = 0; x < width;) {
             const BM_PixelRgb24 pixel = from[x];
-            const std::uint32_t key = std::uint32_t(pixel.r) | (std::uint32_t(pixel.g) << 8)
-                                      | (std::uint32_t(pixel.b) << 16);
-            auto known = numbers.find(key);
-            const VS_RGBA number = known != numbers.end() ? known->second : numberOf(key, pixel);
+            const std::uint32_t number = numberOf(pixel);
             unsigned end = x + 1;
             while (end + 9 <= width && alike(bytes + 3 * (end - 1)))
                 end += 8;
             while (end < width && from[end].r == pixel.r && from[end].g == pixel.g && from[end].b == pixel.b)
                 ++end;
-            const BM_PixelRgb24 out{number.r, number.g, number.b};
-            std::fill(to + x, to + end, out);
+            if constexpr (std::is_same_v<Pixel, BM_Pixel8>) {
+                if (number > 0xFFu)
+                    return false;
+                std::memset(to + x, int(number), end - x);
+            } else {
+                const BM_PixelRgb24 out{std::uint8_t(number), std::uint8_t(number >> 8), std::uint8_t(number >> 16)};
+                BM_PixelRgb24* at = to + x;
+                if (end - x >= 8) {
+                    BM_PixelRgb24 eight[8];
+                    std::fill_n(eight, 8, out);
+                    for (; at + 8 <= to + end; at += 8)
+                        std::memcpy(at, eight, sizeof eight);
+                }
+                std::fill(at, to + end, out);
+            }
             x = end;
         }
     }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<BM_Bitmap> IM_BmpVectorize::CreateColourPalette(BM_PixelMap<BM_PixelRgb24> const& picture,
+                                                                UT_ComplexCommand* command)
+{
+    ReplaceLostPalette();
+    // Palette colours outlive a run, colour numbers do not: the colour list
+    // starts again with each run, so a colour met before gets the number of
+    // this run's list.
+    std::map<std::uint32_t, std::uint32_t> numbers{{kWhite, 0u}};
+    // The last colours looked up, by a hash of their value.
+    struct Recent
+    {
+        std::uint32_t key = 0xFFFFFFFFu, number = 0;
+    };
+    Recent recent[64];
+    auto numberOf = [&](BM_PixelRgb24 const& pixel) {
+        const std::uint32_t key = std::uint32_t(pixel.r) | (std::uint32_t(pixel.g) << 8)
+                                  | (std::uint32_t(pixel.b) << 16);
+        Recent& slot = recent[(key * 2654435761u) >> 26];
+        if (slot.key == key)
+            return slot.number;
+        auto known = numbers.find(key);
+        if (known == numbers.end()) {
+            auto found = m_colorIndexCache.find(key);
+            if (found == m_colorIndexCache.end()) {
+                const CM_Rgba value(pixel.r, pixel.g, pixel.b, 255);
+                found = m_colorIndexCache.emplace(key, m_importPalette->InsertIntoPalette(&value, -1, false)).first;
+            }
+            // A colour the palette could not take keeps its value.
+            const std::uint32_t number = found->second.colorObj ? m_colorList.GetColor(found->second).Packed() & 0xFFFFFFu
+                                                                : key;
+            known = numbers.emplace(key, number).first;
+        }
+        slot = {key, known->second};
+        return known->second;
+    };
+    const unsigned width = picture.GetWidth() + 2 * kTracePad, height = picture.GetHeight() + 2 * kTracePad;
+    // A byte a pixel while the numbers fit: a third of the memory to walk.
+    std::unique_ptr<BM_Bitmap> traced;
+    auto small = std::make_unique<BM_PixelMap<BM_Pixel8>>(width, height);
+    if (WriteColourNumbers(picture, *small, numberOf)) {
+        traced = std::move(small);
+    } else {
+        small.reset();
+        auto wide = std::make_unique<BM_PixelMap<BM_PixelRgb24>>(width, height);
+        WriteColourNumbers(picture, *wide, numberOf);
+        traced = std::move(wide);
+    }
     AnnouncePalette(command);
+    return traced;
 }
 
 void IM_BmpVectorize::CreateTexturePalette(BM_Bitmap* bitmap, UT_ComplexCommand* command)
@@ -419,10 +465,13 @@ void IM_BmpVectorize::Vectorize()
     ProcessVectorizedStrokes(strokes, 0.5 - double(kTracePad));
 }
 
-void IM_BmpVectorize::VectorizeRgb24(BM_PixelMap<BM_PixelRgb24>& traced)
+void IM_BmpVectorize::VectorizeColours(BM_Bitmap& traced)
 {
     std::vector<GR_StrokeData*> strokes;
-    GR_Bitmap2Vector<BM_PixelRgb24>(traced).Vectorize(strokes, m_colorList, false);
+    if (auto* small = dynamic_cast<BM_PixelMap<BM_Pixel8>*>(&traced))
+        GR_Bitmap2Vector<BM_Pixel8>(*small).Vectorize(strokes, m_colorList, false);
+    else if (auto* wide = dynamic_cast<BM_PixelMap<BM_PixelRgb24>*>(&traced))
+        GR_Bitmap2Vector<BM_PixelRgb24>(*wide).Vectorize(strokes, m_colorList, false);
     ProcessVectorizedStrokes(strokes, 0.5 - double(kTracePad));
 }
 
@@ -529,7 +578,7 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeAndCreateVectorDrawing(BM_Bitmap 
     m_strokes.clear();
     // The colour kind's colour numbers, upside down (row 0 at the bottom)
     // inside a blank frame the tracer may clear.
-    std::unique_ptr<BM_PixelMap<BM_PixelRgb24>> traced;
+    std::unique_ptr<BM_Bitmap> traced;
     switch (m_type) {
     case eColor:
         m_thresholdMap.reset();
@@ -540,11 +589,8 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeAndCreateVectorDrawing(BM_Bitmap 
                 converted = CopyAs<BM_PixelRgb24>(*bitmap);
                 picture = converted.get();
             }
-            if (picture) {
-                traced = std::make_unique<BM_PixelMap<BM_PixelRgb24>>(picture->GetWidth() + 2 * kTracePad,
-                                                                        picture->GetHeight() + 2 * kTracePad);
-                CreateColourPalette(*picture, *traced, command);
-            }
+            if (picture)
+                traced = CreateColourPalette(*picture, command);
         }
         {
             const double w = double(std::max(bitmap->GetWidth(), 1u));
@@ -572,7 +618,7 @@ GR_VectorDrawingObj* IM_BmpVectorize::VectorizeAndCreateVectorDrawing(BM_Bitmap 
     }
     if (m_type == eColor) {
         if (traced)
-            VectorizeRgb24(*traced);
+            VectorizeColours(*traced);
     } else {
         Vectorize();
     }

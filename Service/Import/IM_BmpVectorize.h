@@ -86,9 +86,10 @@ private:
     void AnnouncePalette(UT_ComplexCommand* command);
     void CreateBWpalette(UT_ComplexCommand* command);
     // The picture's colours into the import palette, and the picture as
-    // colour numbers into traced at the tracer's frame.
-    void CreateColourPalette(BM_PixelMap<BM_PixelRgb24> const& picture, BM_PixelMap<BM_PixelRgb24>& traced,
-                             UT_ComplexCommand* command);
+    // colour numbers at the tracer's frame: a map of BM_Pixel8 while the
+    // numbers fit, else of BM_PixelRgb24.
+    std::unique_ptr<BM_Bitmap> CreateColourPalette(BM_PixelMap<BM_PixelRgb24> const& picture,
+                                                   UT_ComplexCommand* command);
     void CreateTexturePalette(BM_Bitmap* bitmap, UT_ComplexCommand* command);
     GR_Matrix2x3 BuildGRMatrix(unsigned width, unsigned height);
     void ProcessBwImage(BM_Bitmap const& bitmap);
@@ -96,7 +97,7 @@ private:
     void FilterAndThreshold(BM_PixelMap<BM_PixelGray8>& grey);
     void ApplyThreshold(BM_PixelMap<BM_PixelGray8>& grey);
     void Vectorize();
-    void VectorizeRgb24(BM_PixelMap<BM_PixelRgb24>& traced);
+    void VectorizeColours(BM_Bitmap& traced);
     void ProcessVectorizedStrokes(std::vector<GR_StrokeData*>& traced, double shift);
     GR_VectorDrawingObj* InsertIntoDrawing(GR_VectorDrawingObj* drawing, bool above, UT_ComplexCommand* command);
     bool BuildPreview(QPixmap& preview, QRect const& area, unsigned char threshold, unsigned int filter,

@@ -25,6 +25,9 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray Png(int width, QColor colour)
@@ -297,6 +300,49 @@ TEST(WM_MessageProvider, a_server_message_is_shown_saved_at_close_and_shown_agai
         EXPECT_EQ(app.dataRequests(), 4);
         EXPECT_EQ(ShownId(1), 7);
     }
+}
+
+// A close with nothing new (no message fetched, no refresh) leaves the saved
+// folder's files as they are: each still the file linked beside it before.
+// A refresh since then writes them again.
+TEST(WM_MessageProvider, a_close_with_nothing_new_leaves_the_saved_files_as_they_are)
+{
+    Fixture app;
+    app.serve(7);
+    WM_MessageProvider::init(&app, true);
+    ASSERT_TRUE(CvnWaitUntil([&] { return ShownId(1) == 7; }));
+    WM_MessageProvider::close();
+    const QStringList names = {"wmessagesinfo.xml", "message0.wmi", "image0.png"};
+    QDir().mkpath(app.temp.file("links"));
+    for (const QString& name : names)
+        ASSERT_EQ(::link(QFile::encodeName(app.saved(name)).constData(),
+                         QFile::encodeName(app.temp.file("links/" + name)).constData()),
+                  0)
+            << name.toStdString();
+    // A linked file keeps its inode: a file written anew cannot take it.
+    auto same = [&](const QString& name) {
+        struct stat a{}, b{};
+        return ::stat(QFile::encodeName(app.saved(name)).constData(), &a) == 0
+               && ::stat(QFile::encodeName(app.temp.file("links/" + name)).constData(), &b) == 0 && a.st_ino == b.st_ino;
+    };
+
+    // Within the refresh period, switched on or off: nothing new.
+    for (const bool refresh : {true, false}) {
+        WM_MessageProvider::init(&app, refresh);
+        EXPECT_EQ(ShownId(1), 7);
+        WM_MessageProvider::close();
+        for (const QString& name : names)
+            EXPECT_TRUE(same(name)) << name.toStdString() << (refresh ? ", refresh on" : ", refresh off");
+    }
+
+    // A refresh rate of 0 asks again: the time of the update is new.
+    app.writeConfig("127.0.0.1", 0);
+    WM_MessageProvider::init(&app, true);
+    ASSERT_TRUE(CvnWaitUntil([&] { return app.dataRequests() == 4; }));
+    WM_MessageProvider::close();
+    EXPECT_FALSE(same("wmessagesinfo.xml"));
+    WM_MessageProvider::init(&app, false);
+    EXPECT_EQ(ShownId(1), 7) << "what was written again reads back";
 }
 
 TEST(WM_MessageProvider, the_greater_id_is_shown_and_the_resources_sub_folder_wins)

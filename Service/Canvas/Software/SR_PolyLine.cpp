@@ -107,12 +107,25 @@ SR_PolyLine::SR_PolyLine(float halfWidth, SR_Shader* shader, bool round)
     , m_round(round)
 {}
 
+void SR_PolyLine::SetShapeMap(float a, float b, float c, float d, float e, float f)
+{
+    const float map[6] = {a, b, c, d, e, f};
+    std::copy(map, map + 6, m_map);
+    m_mapped = true;
+}
+
+float SR_PolyLine::RowReach() const
+{
+    return m_mapped ? m_halfWidth * std::hypot(m_map[1], m_map[3]) : m_halfWidth;
+}
+
 void SR_PolyLine::Add(SR_Point const& p)
 {
     if (!std::isfinite(p.x) || !std::isfinite(p.y))
         return;
     m_points.push_back(p);
-    SetVerticalLimits(p.y - m_halfWidth, p.y + m_halfWidth);
+    const float y = Mapped(p).y, reach = RowReach();
+    SetVerticalLimits(y - reach, y + reach);
 }
 
 bool SR_PolyLine::AddPieces(SR_PieceStore& store, int height, int width)
@@ -134,7 +147,9 @@ bool SR_PolyLine::AddPieces(SR_PieceStore& store, int height, int width)
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const SR_Point P = m_points[i], Q = m_points[i + 1];
         const bool last = i + 2 == count;
-        if (!inBox(P, bx0, by0, bx1, by1) && !inBox(Q, bx0, by0, bx1, by1)) {
+        // A mapped line's points are not the canvas's: its pieces are all
+        // kept, those off the canvas reach no row.
+        if (!m_mapped && !inBox(P, bx0, by0, bx1, by1) && !inBox(Q, bx0, by0, bx1, by1)) {
             if ((P.x < bx0 && Q.x < bx0) || (P.x > bx1 && Q.x > bx1) || (P.y < by0 && Q.y < by0)
                 || (P.y > by1 && Q.y > by1))
                 continue;
@@ -149,7 +164,10 @@ bool SR_PolyLine::AddPieces(SR_PieceStore& store, int height, int width)
         // Two arcs of at most rotate.n points, the four corners and a join.
         store.Open(std::size_t(2 * rotate.n + 6));
         const SR_Vector N = normalOf(between(P, Q));
-        auto add = [&store](SR_Point const& p) { store.Add(p.x, p.y); };
+        auto add = [&store, this](SR_Point const& p) {
+            const SR_Point q = Mapped(p);
+            store.Add(q.x, q.y);
+        };
 
         if (i == 0 && m_round) {
             SR_Vector R = rotate(N);
@@ -174,7 +192,8 @@ bool SR_PolyLine::AddPieces(SR_PieceStore& store, int height, int width)
                              SR_Vector const& along2) {
                 const SR_Intersector X(from1, along1, from2, along2);
                 add(SR_Point(X.x, X.y));
-                SetVerticalLimits(X.y - w, X.y + w);
+                const float y = Mapped(SR_Point(X.x, X.y)).y, reach = RowReach();
+                SetVerticalLimits(y - reach, y + reach);
             };
             if (minusSide) {
                 add(Q + N2);

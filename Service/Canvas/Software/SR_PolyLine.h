@@ -125,6 +125,13 @@ class SR_PolyLine : public SR_ShadedObject
 public:
     SR_PolyLine(float halfWidth, SR_Shader* shader, bool round);
 
+    // The line's points (and its width) are taken in a space of their own
+    // that this affine map takes to the canvas: x' = a x + c y + e,
+    // y' = b x + d y + f. Its pieces are outlined there and mapped, so a
+    // slanted or squashed map slants and squashes the caps and the width as
+    // it does the line. Set before the first point.
+    void SetShapeMap(float a, float b, float c, float d, float e, float f);
+
     // Non-finite points are dropped.
     void Add(SR_Point const& p);
     // The pieces in a store of the line's own.
@@ -151,9 +158,20 @@ public:
     float HalfWidth() const { return m_halfWidth; }
 
 private:
+    SR_Point Mapped(SR_Point const& p) const
+    {
+        return m_mapped ? SR_Point(m_map[0] * p.x + m_map[2] * p.y + m_map[4], m_map[1] * p.x + m_map[3] * p.y + m_map[5])
+                        : p;
+    }
+    // How far a point's canvas row may lie from the line's: the half-width
+    // along the map's rows.
+    float RowReach() const;
+
     std::vector<SR_Point> m_points;
     float m_halfWidth;
     bool m_round;
+    bool m_mapped = false;
+    float m_map[6] = {1, 0, 0, 1, 0, 0};
     SR_PieceStore const* m_store = nullptr;
     std::uint32_t m_firstPiece = 0;
     std::uint32_t m_endPiece = 0;

@@ -413,6 +413,9 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
             done = importer->ImportImageFile(images, cell, complex.get(), record, m_progress, imageScaling);
         else if (kind == eSoundLevel && !sounds.empty())
             done = importer->ImportSoundFile(sounds, cell, complex.get(), record, m_progress);
+        // The modal progress window would stand over the message and hold it.
+        if (m_progress)
+            m_progress->Hide();
         importer->ShowError(FileDropText("Following errors occurred during insertion:"));
     }
     importer->ClearError();

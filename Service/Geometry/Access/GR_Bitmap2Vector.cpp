@@ -5,6 +5,7 @@
 #include "Service/Drawing/GR_StrokeData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -58,6 +59,8 @@ long GR_Bitmap2Vector<Pixel>::GetData(int x, int y) const
     if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
         uint8_t const* row = m_source.GetRow(unsigned(y));
         return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    } else if constexpr (std::is_same_v<Pixel, BM_Pixel8>) {
+        return m_source.GetPixelAt(unsigned(x), unsigned(y))->v;
     } else {
         BM_PixelRgb24 const* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
         return long(p->r) + 256L * p->g + 65536L * p->b;
@@ -69,8 +72,11 @@ inline long GR_Bitmap2Vector<Pixel>::Value(int x, int y) const
 {
     if constexpr (!std::is_same_v<Pixel, BM_Pixel1>) {
         if (m_pixels) {
-            uint8_t const* p = m_pixels + std::size_t(y) * m_pixelRowBytes + std::size_t(x) * 3;
-            return long(p[0]) | long(p[1]) << 8 | long(p[2]) << 16;
+            uint8_t const* p = m_pixels + std::size_t(y) * m_pixelRowBytes + std::size_t(x) * kBytes;
+            if constexpr (kBytes == 1)
+                return p[0];
+            else
+                return long(p[0]) | long(p[1]) << 8 | long(p[2]) << 16;
         }
     }
     return GetData(x, y);
@@ -86,6 +92,8 @@ void GR_Bitmap2Vector<Pixel>::SetData(int x, int y, long value)
             row[x >> 3] |= bit;
         else
             row[x >> 3] &= uint8_t(~bit);
+    } else if constexpr (std::is_same_v<Pixel, BM_Pixel8>) {
+        m_source.GetPixelAt(unsigned(x), unsigned(y))->v = uint8_t(value);
     } else {
         BM_PixelRgb24* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
         p->r = uint8_t(value);
@@ -225,21 +233,32 @@ void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColo
         }
     } else {
         (void)outlineOnly;
-        // Eight pixels alike to their right and below are skipped at once:
-        // 24 bytes against the 24 one pixel on and the 24 a row down.
-        auto alike = [](uint8_t const* a, uint8_t const* b) {
-            std::uint64_t p[3], q[3];
-            std::memcpy(p, a, sizeof p);
-            std::memcpy(q, b, sizeof q);
-            return ((p[0] ^ q[0]) | (p[1] ^ q[1]) | (p[2] ^ q[2])) == 0;
-        };
+        // Pixels alike to their right and below are skipped 24 bytes at
+        // once: against the 24 one pixel on and the 24 a row down.
+        constexpr int kRun = 24 / kBytes;
+        auto alike = [](uint8_t const* a, uint8_t const* b) { return std::memcmp(a, b, 24) == 0; };
         for (int y = b.y0; y < b.y1; ++y) {
             uint8_t const* row = m_pixels ? m_pixels + std::size_t(y) * m_pixelRowBytes : nullptr;
             for (int x = b.x0; x < b.x1; ++x) {
                 if (row)
-                    while (x + 9 <= b.x1 && alike(row + 3 * x, row + 3 * x + 3)
-                           && alike(row + 3 * x, row + m_pixelRowBytes + 3 * x))
+                    while (x + kRun + 1 <= b.x1 && alike(row + kBytes * x, row + kBytes * (x + 1))
+                           && alike(row + kBytes * x, row + m_pixelRowBytes + kBytes * x))
+                        x += kRun;
+                if constexpr (kBytes == 1 && std::endian::native == std::endian::little) {
+                    // Then eight at a time, up to the first pixel unlike
+                    // its neighbour on the right or below.
+                    while (row && x + 9 <= b.x1) {
+                        std::uint64_t here, right, below;
+                        std::memcpy(&here, row + x, 8);
+                        std::memcpy(&right, row + x + 1, 8);
+                        std::memcpy(&below, row + m_pixelRowBytes + x, 8);
+                        if (const std::uint64_t unlike = (here ^ right) | (here ^ below)) {
+                            x += std::countr_zero(unlike) / 8;
+                            break;
+                        }
                         x += 8;
+                    }
+                }
                 long c = Value(x, y);
                 if (c != Value(x, y + 1) && !(GetDataFlag(x, y) & 2))
                     Walk(out, x, y, 1, colors);
@@ -358,4 +377,5 @@ bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::deque<GR_Point2d>& points, i
 }
 
 template class GR_Bitmap2Vector<BM_Pixel1>;
+template class GR_Bitmap2Vector<BM_Pixel8>;
 template class GR_Bitmap2Vector<BM_PixelRgb24>;

@@ -11,8 +11,8 @@ class CColorList;
 class GR_StrokeData;
 
 // Turns a bitmap of colour numbers (1-based positions in a CColorList, 0 for
-// no colour) into strokes along the boundaries between regions of equal
-// value. Pixel (x, y) is centred on the integer point (x, y), so boundary
+// no colour; in a BM_Pixel1, BM_Pixel8 or BM_PixelRgb24 map) into strokes
+// along the boundaries between regions of equal value. Pixel (x, y) is centred on the integer point (x, y), so boundary
 // points lie on half-integer coordinates. Each boundary becomes one polyline
 // stroke whose two colour references are the regions it separates.
 //
@@ -60,6 +60,7 @@ private:
     long Value(int x, int y) const;
 
     BM_PixelMap<Pixel>& m_source;
+    static constexpr int kBytes = int(Pixel::kBitsPerPixel / 8);
     // Both maps' bytes while Vectorize holds them, else null: the maps'
     // own accessors check for bytes out of memory on every pixel.
     unsigned char* m_pixels = nullptr;
@@ -73,4 +74,5 @@ private:
 };
 
 extern template class GR_Bitmap2Vector<BM_Pixel1>;
+extern template class GR_Bitmap2Vector<BM_Pixel8>;
 extern template class GR_Bitmap2Vector<BM_PixelRgb24>;

@@ -8,6 +8,7 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Canvas/Software/SR_BandPool.h"
@@ -240,51 +241,63 @@ TEST(IM_BmpVectorize, a_second_picture_through_one_vectoriser_gets_the_colours_o
 TEST(IM_BmpVectorize, stripes_one_to_twelve_pixels_wide_keep_their_edges_and_colours)
 {
     Project p("scene Main\nvector V: _");
-    const BM_PixelRgb24 colours[] = {{200, 0, 0}, {0, 150, 0}, {0, 0, 250}, {90, 90, 0}, {1, 2, 3}};
-    std::vector<unsigned> edges;
-    std::vector<int> stripeOf;
-    for (int width = 1; width <= 12; ++width) {
-        for (int i = 0; i < width; ++i)
-            stripeOf.push_back(width - 1);
-        edges.push_back(unsigned(stripeOf.size()));
+    struct Case
+    {
+        char const* name;
+        unsigned stripes, colours;
+    };
+    // Past 255 colours the numbers no longer fit a byte a pixel.
+    const Case cases[] = {{"five colours", 12, 5}, {"three hundred colours", 300, 300}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned> edges, stripeOf;
+        for (unsigned stripe = 0; stripe < c.stripes; ++stripe) {
+            if (stripe > 0)
+                edges.push_back(unsigned(stripeOf.size()));
+            stripeOf.insert(stripeOf.end(), 1 + stripe % 12, stripe);
+        }
+        auto colourOf = [&](unsigned stripe) {
+            const unsigned i = stripe % c.colours;
+            return BM_PixelRgb24{std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i % 3 * 70)};
+        };
+        const unsigned w = unsigned(stripeOf.size()), h = 6;
+        Rgb picture(w, h);
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x)
+                *picture.GetPixelAt(x, y) = colourOf(stripeOf[x]);
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eColor, false, false);
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
+        CM_Palette const* palette = vectorizer.GetImportPalette()->GetPalette();
+        ASSERT_NE(palette, nullptr);
+        ASSERT_EQ(palette->GetColorCount(), c.colours);
+        std::vector<CM_ColorId_t> ids;
+        for (CM_BaseColorObj const* colour : *palette)
+            ids.push_back(colour->GetColorId());
+        // Each edge between two stripes: a vertical stroke at its place
+        // with the colours of both stripes.
+        std::vector<unsigned> found;
+        for (auto const& stroke : vectorizer.GetResultStrokes()) {
+            if (!stroke->GetFirstColor() || !stroke->GetSecondColor())
+                continue;
+            GR_Box2d own;
+            for (std::size_t i = 0; i < stroke->GetPath().GetPointCount(); ++i)
+                own.Add(stroke->GetPath().GetPoint(i), GR_Constants::kClosed);
+            EXPECT_NEAR(own.m_min.x, own.m_max.x, 1e-3) << "vertical";
+            const double pixel = (own.m_min.x + 2500.0) * w / 5000.0;
+            const unsigned edge = unsigned(std::lround(pixel));
+            EXPECT_NEAR(pixel, edge, 1e-3);
+            found.push_back(edge);
+            ASSERT_GT(edge, 0u);
+            ASSERT_LT(edge, w);
+            const std::set<CM_ColorId_t> sides{stroke->GetFirstColor()->GetColorID(),
+                                               stroke->GetSecondColor()->GetColorID()};
+            EXPECT_EQ(sides, (std::set<CM_ColorId_t>{ids[stripeOf[edge - 1] % c.colours],
+                                                     ids[stripeOf[edge] % c.colours]}))
+                << "edge " << edge;
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, edges);
     }
-    edges.pop_back();
-    const unsigned w = unsigned(stripeOf.size()), h = 10;
-    Rgb picture(w, h);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            *picture.GetPixelAt(x, y) = colours[stripeOf[x] % 5];
-    IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eColor, false, false);
-    std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
-    CM_Palette const* palette = vectorizer.GetImportPalette()->GetPalette();
-    ASSERT_NE(palette, nullptr);
-    ASSERT_EQ(palette->GetColorCount(), 5u);
-    std::vector<CM_ColorId_t> ids;
-    for (CM_BaseColorObj const* colour : *palette)
-        ids.push_back(colour->GetColorId());
-    // Each edge between two stripes: a vertical stroke at its place with
-    // the colours of both stripes.
-    std::vector<unsigned> found;
-    for (auto const& stroke : vectorizer.GetResultStrokes()) {
-        if (!stroke->GetFirstColor() || !stroke->GetSecondColor())
-            continue;
-        GR_Box2d own;
-        for (std::size_t i = 0; i < stroke->GetPath().GetPointCount(); ++i)
-            own.Add(stroke->GetPath().GetPoint(i), GR_Constants::kClosed);
-        EXPECT_NEAR(own.m_min.x, own.m_max.x, 1e-3) << "vertical";
-        const double pixel = (own.m_min.x + 2500.0) * w / 5000.0;
-        const unsigned edge = unsigned(std::lround(pixel));
-        EXPECT_NEAR(pixel, edge, 1e-3);
-        found.push_back(edge);
-        ASSERT_GT(edge, 0u);
-        ASSERT_LT(edge, w);
-        const std::set<CM_ColorId_t> sides{stroke->GetFirstColor()->GetColorID(),
-                                           stroke->GetSecondColor()->GetColorID()};
-        EXPECT_EQ(sides, (std::set<CM_ColorId_t>{ids[stripeOf[edge - 1] % 5], ids[stripeOf[edge] % 5]}))
-            << "edge " << edge;
-    }
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, edges);
 }
 
 TEST(IM_BmpVectorize, placement_spans_5000_units_centred_and_textures_fill_a_page_box)
@@ -753,4 +766,50 @@ TEST(IM_BmpVectorize, into_a_page_the_strokes_join_the_cells_drawing_under_its_l
     EXPECT_EQ(p.State(), before) << "no palette is left behind either";
     EXPECT_FALSE(undo.IsUndoMarkOpen());
     global.Initialize(nullptr, nullptr);
+}
+
+TEST(IM_BmpVectorize, a_picture_vectorised_without_a_target_drawing_keeps_its_traced_strokes_in_a_layer)
+{
+    Grey ink = GreyFilled(30, 10, 255);
+    GreyBlock(ink, 3, 2, 9, 8, 0);
+    Rgba shape = RgbaFilled(40, 40, {0, 0, 0, 0});
+    for (unsigned y = 15; y < 25; ++y)
+        for (unsigned x = 15; x < 32; ++x)
+            *shape.GetPixelAt(x, y) = {20, 10, 10, 255};
+    Rgba opaque = RgbaFilled(40, 20, {255, 255, 255, 255});
+    struct Case
+    {
+        const char* name;
+        BM_Bitmap const* picture;
+        BM_BmpVectorizeBase::eVectorizationType type;
+    } const cases[] = {
+        {"ink in black and white", &ink, BM_BmpVectorizeBase::eDefault},
+        {"a dark shape with transparency in black and white", &shape, BM_BmpVectorizeBase::eDefault},
+        {"a shape with transparency as a texture", &shape, BM_BmpVectorizeBase::eTextured},
+        {"an opaque picture as a texture", &opaque, BM_BmpVectorizeBase::eTextured},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p("scene Main\nvector V: _");
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), c.type, true, false);
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(c.picture));
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_FALSE(vectorizer.GetResultStrokes().empty());
+        int layers = 0;
+        GR_Box2d kept;
+        for (const GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+            ++layers;
+            ASSERT_NE(node->GetLayer(), nullptr);
+            EXPECT_EQ(node->GetLayer()->GetLayerType(), GR_Layer::eVectorisation);
+            for (const GR_VectorStroke* stroke : node->GetLayer()->GetStrokes())
+                for (std::size_t i = 0; i < stroke->GetPath().GetPointCount(); ++i)
+                    kept.Add(stroke->GetPath().GetPoint(i), GR_Constants::kClosed);
+        }
+        EXPECT_EQ(layers, 1);
+        const GR_Box2d traced = StrokesBox(vectorizer);
+        EXPECT_NEAR(kept.m_min.x, traced.m_min.x, 1e-3) << "the drawing spans what was traced";
+        EXPECT_NEAR(kept.m_max.x, traced.m_max.x, 1e-3);
+        EXPECT_NEAR(kept.m_min.y, traced.m_min.y, 1e-3);
+        EXPECT_NEAR(kept.m_max.y, traced.m_max.y, 1e-3);
+    }
 }

@@ -57,6 +57,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QImage>
+#include <QRect>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,17 @@ QPointF Middle(QImage const& image, Marker marker)
                 ++count;
             }
     return count ? QPointF(x / count, y / count) : QPointF(-1, -1);
+}
+
+// The pixels the marker takes, as a mask.
+std::vector<QPoint> Pixels(QImage const& image, std::function<bool(QRgb)> const& marker)
+{
+    std::vector<QPoint> found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (marker(image.pixel(x, y)))
+                found.emplace_back(x, y);
+    return found;
 }
 
 double Distance(QPointF a, QPointF b)
@@ -925,6 +937,181 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_in_the_swf_is_one_flat_shade_where_t
 
 namespace effect_motion_shell {
 
+// A shadow's axes as typed into the Drop Shadow panel; none typed for the
+// shadow as it is made (its y axis leaning to (1, 1)).
+struct ShadowSlant
+{
+    const char* name;
+    std::array<const char*, 4> axes;
+};
+
+void PrintTo(ShadowSlant const& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::vector<ShadowSlant> ShadowSlants()
+{
+    return {{"as_made_leaning", {}},
+            {"squashed_and_turned", {"1.2", "0.3", "-0.4", "0.6"}}};
+}
+
+// The drawing's shapes in its own units: the pill and the tab, each the
+// set of points within its half-width of its segment.
+bool OnBall(GR_Point2d p)
+{
+    const auto near = [p](GR_Point2d a, GR_Point2d b, double reach) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)) <= reach;
+    };
+    return near(GR_Point2d(-150, 0), GR_Point2d(150, 0), 300.0) || near(GR_Point2d(250, 170), GR_Point2d(330, 250), 140.0);
+}
+
+// The shadow's pixels beside those its axes give the drawing: how many of
+// each, how many both, and their boxes.
+struct ShapeMatch
+{
+    int shown = 0;
+    int expected = 0;
+    int both = 0;
+    QRect shownBox;
+    QRect expectedBox;
+};
+
+// At least half way from the paper to the shade, and near the line between
+// (the view's red and blue pivot marks are not shade).
+bool HalfShaded(QRgb p, QRgb paper, QRgb shade)
+{
+    const double d[3] = {double(qRed(shade) - qRed(paper)), double(qGreen(shade) - qGreen(paper)),
+                         double(qBlue(shade) - qBlue(paper))};
+    const double v[3] = {double(qRed(p) - qRed(paper)), double(qGreen(p) - qGreen(paper)),
+                         double(qBlue(p) - qBlue(paper))};
+    const double t = (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    double off = 0;
+    for (int c = 0; c < 3; ++c)
+        off = std::max(off, std::abs(v[c] - t * d[c]));
+    return t >= 0.5 && off < 40;
+}
+
+// The pixels half shaded, against the drawing mapped by
+// the affine map that takes the drawing's origin, its x and its y unit (in
+// its own units, times 1000) to the picture's pixels.
+ShapeMatch MatchShape(QImage const& picture, QRgb shade, QPointF o, QPointF x1000, QPointF y1000)
+{
+    const QRgb paper = qRgb(255, 255, 255);
+    const double ax = (x1000.x() - o.x()) / 1000, ay = (x1000.y() - o.y()) / 1000;
+    const double bx = (y1000.x() - o.x()) / 1000, by = (y1000.y() - o.y()) / 1000;
+    const double det = ax * by - bx * ay;
+    // Around the drawing's box mapped: a camera's frame beyond is not shade.
+    QRectF around;
+    for (QPointF corner : {QPointF(-460, -310), QPointF(480, -310), QPointF(-460, 400), QPointF(480, 400)})
+        around |= QRectF(o + QPointF(ax * corner.x() + bx * corner.y(), ay * corner.x() + by * corner.y()),
+                         QSizeF(1, 1));
+    const QRect region = around.adjusted(-12, -12, 12, 12).toAlignedRect().intersected(picture.rect());
+    ShapeMatch m;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const bool shown = HalfShaded(picture.pixel(x, y), paper, shade);
+            // The pixel's middle back in the drawing's units.
+            const double qx = x + 0.5 - o.x(), qy = y + 0.5 - o.y();
+            const bool expected = OnBall(GR_Point2d((qx * by - qy * bx) / det, (ax * qy - ay * qx) / det));
+            m.shown += shown;
+            m.expected += expected;
+            m.both += shown && expected;
+            if (shown)
+                m.shownBox |= QRect(x, y, 1, 1);
+            if (expected)
+                m.expectedBox |= QRect(x, y, 1, 1);
+        }
+    return m;
+}
+
+class ShadowShapeStory : public EffectMotionShellTest, public ::testing::WithParamInterface<ShadowSlant>
+{};
+
+} // namespace effect_motion_shell
+
+// The shadow is the drawing as the shadow's axes map it: the pill and its
+// tab keep their widths along the axes, and touch where the drawing's do,
+// in the view, the frame, every movie and the SWF.
+TEST_P(ShadowShapeStory, the_shadow_is_the_drawing_mapped_by_its_axes_in_the_view_the_frame_the_movies_and_the_swf)
+{
+    ShadowSlant const& row = GetParam();
+    BouncingBall();
+    ASSERT_FALSE(HasFailure());
+    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
+    ASSERT_NE(level, nullptr);
+    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    ASSERT_NE(shadow, nullptr);
+    Choose(level, 0);
+    FXUI_DropShadow* panel = ShadowPanel();
+    ASSERT_NE(panel, nullptr);
+    const char* const fields[] = {"_xAxisXLE", "_xAxisYLE", "_yAxisXLE", "_yAxisYLE"};
+    for (std::size_t k = 0; k < 4; ++k)
+        if (row.axes[k])
+            Commit(panel, fields[k], row.axes[k]);
+    const QRgb shade = TypeShadow(false);
+    ASSERT_FALSE(HasFailure());
+    if (!row.axes[0]) {
+        ASSERT_EQ(shadow->m_yAxis.x, 1.0) << "the shadow leans as made";
+        ASSERT_EQ(shadow->m_yAxis.y, 1.0);
+    }
+    // The shadow alone.
+    QCheckBox* hide = panel->findChild<QCheckBox*>(QStringLiteral("_hideElements"));
+    ASSERT_NE(hide, nullptr);
+    hide->click();
+    ASSERT_TRUE(shadow->m_hideElements);
+
+    const VS_Matrix D = shadow->GetMatrix();
+    const auto cast = [&](float x, float y) {
+        VS_Matrix own, parents;
+        dynamic_cast<AS_BaseLevelElement*>(ball)->GetMatrix(own, 0);
+        SP_Utils::GetParentMatrix(order, 0, level->GetLevelId(), SP_Utils::kParentsFull, parents, AS_NoLevelId);
+        return (own * D * parents).TransformVector(VS_Vector(x, y, 0.0f));
+    };
+    const auto check = [&](QImage const& picture, std::function<QPointF(VS_Vector)> const& at,
+                           std::string const& name) {
+        SCOPED_TRACE(name);
+        DumpPicture(picture, std::string("shape-") + row.name + "-" + name);
+        const ShapeMatch m = MatchShape(picture, shade, at(cast(0, 0)), at(cast(1000, 0)), at(cast(0, 1000)));
+        ASSERT_GT(m.expected, 300) << "a shadow large enough to measure";
+        EXPECT_NEAR(double(m.shown), double(m.expected), m.expected * 0.07)
+            << "the shadow's area: " << m.shown << " pixels, the drawing mapped by the axes " << m.expected;
+        EXPECT_GT(m.both, int(m.expected * 0.9)) << "the shadow covers the mapped drawing";
+        const auto side = [](int a, int b) { return std::abs(a - b) <= 2; };
+        EXPECT_TRUE(side(m.shownBox.left(), m.expectedBox.left()) && side(m.shownBox.right(), m.expectedBox.right())
+                    && side(m.shownBox.top(), m.expectedBox.top()) && side(m.shownBox.bottom(), m.expectedBox.bottom()))
+            << "the shadow's box " << m.shownBox.x() << "," << m.shownBox.y() << " " << m.shownBox.width() << "x"
+            << m.shownBox.height() << ", the mapped drawing's " << m.expectedBox.x() << "," << m.expectedBox.y()
+            << " " << m.expectedBox.width() << "x" << m.expectedBox.height();
+    };
+    check(ShownAt(0), [this](VS_Vector w) { return Device(w.x, w.y, w.z); }, "view");
+    const FrameShot rendered = Render(0);
+    const auto inFrame = [&](VS_Vector w) { return rendered.at(w.x, w.y, w.z); };
+    check(rendered.image, inFrame, "frame");
+
+    ASSERT_TRUE(MovieTests::ToolsPresent());
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
+    for (MovieFormat const& format : MovieFormats()) {
+        CvnTestTemp folder;
+        const std::vector<QImage> decoded = ExportDecoded(format, folder);
+        ASSERT_FALSE(decoded.empty()) << format.file;
+        check(decoded.front(), inFrame, format.file);
+    }
+
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("shape.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    check(played, inFrame, "swf");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSlant, ShadowShapeStory, ::testing::ValuesIn(ShadowSlants()),
+                         [](::testing::TestParamInfo<ShadowSlant> const& info) { return std::string(info.param.name); });
+
+namespace effect_motion_shell {
+
 // A green arm along x over 30 frames, skinned by two bones drawn with the
 // Bone tool, the second turned up with the Bone Manipulator: the arm's
 // right half bends up.
@@ -952,17 +1139,6 @@ AS_DopeSheetLevelObj* BentArm(EffectMotionShellTest& story)
         ASSERT_EQ(story.set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Rotate Bone"));
     }();
     return arm;
-}
-
-// The pixels the marker takes, as a mask.
-std::vector<QPoint> Pixels(QImage const& image, std::function<bool(QRgb)> const& marker)
-{
-    std::vector<QPoint> found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (marker(image.pixel(x, y)))
-                found.emplace_back(x, y);
-    return found;
 }
 
 } // namespace effect_motion_shell

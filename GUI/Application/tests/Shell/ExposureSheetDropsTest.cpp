@@ -4,6 +4,7 @@
 // Edit > Undo takes back.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellCameraFrames.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -12,6 +13,8 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_ProgressPace.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Color/CM_PaletteList.h"
@@ -19,6 +22,9 @@
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragPayload.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -32,6 +38,7 @@
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -47,6 +54,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -58,6 +66,14 @@
 #include <set>
 
 namespace {
+
+DD_DropMode SheetDropCopyOnly()
+{
+    DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
+    mode.SetDrop(DD_DropMode::eMove, false);
+    mode.SetDrop(DD_DropMode::eLink, false);
+    return mode;
+}
 
 class ExposureSheetDropsTest : public ShellProjectTest
 {
@@ -152,6 +168,16 @@ protected:
         return levels;
     }
 
+    // The drag payload of the column's cells from frame `first` to `last`,
+    // offered for copying only, as another running copy sends it.
+    std::string CellsPayload(int first, int last, int column, std::int64_t source) const
+    {
+        AS_CellIterator cells(scene, scene->GetSPCompositionOrder());
+        cells.SetSelection(AS_COVisIdx::eGroup3, first, column, last, column);
+        const DD_CellItrDragAdapter dragged(cells, DD_DragMode());
+        return DD_DragPayload::Write(dragged, SheetDropCopyOnly(), {}, UT_Id::FromInt64(source));
+    }
+
     CDopeSheetView* sheet = nullptr;
     DS_DopeSheetGrid* grid = nullptr;
     CDopeSheetObj* scene = nullptr;
@@ -159,14 +185,6 @@ protected:
     CvnTestTemp files;
     ShellBoxes boxes;
 };
-
-DD_DropMode SheetDropCopyOnly()
-{
-    DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
-    mode.SetDrop(DD_DropMode::eMove, false);
-    mode.SetDrop(DD_DropMode::eLink, false);
-    return mode;
-}
 
 } // namespace
 
@@ -300,11 +318,7 @@ TEST_F(ExposureSheetDropsTest, cells_dragged_from_another_copy_of_the_program_la
 
     // The bytes another running copy offers for two of its cells: only the
     // payload, no object of this process.
-    AS_CellIterator cells(scene, order);
-    cells.SetSelection(AS_COVisIdx::eGroup3, 0, column, 1, column);
-    const DD_CellItrDragAdapter dragged(cells, DD_DragMode());
-    DD_DropMode offered = SheetDropCopyOnly();
-    const std::string bytes = DD_DragPayload::Write(dragged, offered, {}, UT_Id::FromInt64(12));
+    const std::string bytes = CellsPayload(0, 1, column, 12);
     QMimeData data;
     data.setData(QStringLiteral("application/cvn.dd"), QByteArray(bytes.data(), int(bytes.size())));
     ASSERT_EQ(level->GetCellDrawingId(5), AS_NoDrawingId);
@@ -332,6 +346,107 @@ TEST_F(ExposureSheetDropsTest, cells_dragged_from_another_copy_of_the_program_la
               0);
     EXPECT_EQ(level->GetCellDrawingId(5), AS_NoDrawingId);
     EXPECT_EQ(undo->GetUndoCount(), 0u);
+}
+
+// Layers and strokes of a vector drawing.
+std::pair<int, int> LayersAndStrokes(const GR_VectorDrawingObj* drawing)
+{
+    int layers = 0, strokes = 0;
+    for (const GR_LayerNode* node = drawing ? drawing->GetBottomLayerNode() : nullptr; node;
+         node = node->GetNextLayerNode()) {
+        ++layers;
+        if (const GR_Layer* layer = node->GetLayer())
+            strokes += int(std::distance(layer->GetStrokes().begin(), layer->GetStrokes().end()));
+    }
+    return {layers, strokes};
+}
+
+// Pixels darker than half grey in the picture.
+int DarkPixels(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+TEST_F(ExposureSheetDropsTest, a_picture_cell_dropped_on_a_drawing_element_becomes_strokes_that_draw_the_same_picture)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the picture";
+    // A black block at the top left and a dark blue one at the bottom
+    // right: a flipped or turned drawing cannot pass.
+    const QString picture = files.file(QStringLiteral("blocks.png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {"-size", "64x48", "xc:white", "-fill", "black", "-draw", "rectangle 4,4 27,19", "-fill",
+                                 "rgb(0,0,150)", "-draw", "rectangle 40,30 59,43", picture}),
+              0);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    Trigger("addImageElement");
+    auto* pictures = dynamic_cast<AS_DrawingLevelObj*>(
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_TRUE(pictures && pictures->GetLevelType() == eBitmapLevel);
+    GUT_FileDialog::SetDialogScript(
+        [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(picture)}; });
+    Trigger("dopesheetImportImages");
+    GUT_FileDialog::SetDialogScript(nullptr);
+    ASSERT_NE(pictures->GetDrawing(0u), nullptr);
+    ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr);
+    Trigger("addVectorElement");
+    auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_TRUE(drawings && drawings->GetLevelType() == eVectorDrawingLevel);
+    sheet->GetLogic()->InternalUpdate();
+    const int from = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, pictures->GetLevelId()).index;
+    const int to = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, drawings->GetLevelId()).index;
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    undo->ClearAll();
+
+    // The picture's cell, dragged onto the drawing element's first cell.
+    const std::string bytes = CellsPayload(0, 0, from, 13);
+    QMimeData data;
+    data.setData(QStringLiteral("application/cvn.dd"), QByteArray(bytes.data(), int(bytes.size())));
+    grid->ensureCellVisible(0, to);
+    CvnScriptedDragSource::Record record;
+    CvnRunScriptedDrag(grid->viewport(), {CellPoint(0, to), CellPoint(0, to, 3)}, {}, true, data, Qt::CopyAction,
+                       record);
+    ASSERT_TRUE(record.dropped);
+    AS_DopeSheetDrawingObj* cell = drawings->GetDrawing(0u);
+    ASSERT_NE(cell, nullptr);
+    const auto* made = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(made, nullptr) << "the picture became a vector drawing";
+    const auto [layers, strokes] = LayersAndStrokes(made);
+    EXPECT_GE(layers, 1);
+    EXPECT_GE(strokes, 1) << "with strokes, not empty";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+
+    // The drawing alone draws what the picture alone draws.
+    const int pictureNode = order->GetIdxFromLevelId(pictures->GetLevelId());
+    const int drawingNode = order->GetIdxFromLevelId(drawings->GetLevelId());
+    order->SetSceneVisible(drawingNode, false);
+    const QImage alone = ShellRenderFrame(*set, scene, 0).image;
+    order->SetSceneVisible(drawingNode, true);
+    order->SetSceneVisible(pictureNode, false);
+    const QImage drawn = ShellRenderFrame(*set, scene, 0).image;
+    order->SetSceneVisible(pictureNode, true);
+    ASSERT_FALSE(alone.isNull());
+    ASSERT_EQ(drawn.size(), alone.size());
+    EXPECT_GT(DarkPixels(alone), 100) << "the picture shows in the frame";
+    int differing = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            differing += std::abs(qGray(alone.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 64;
+    EXPECT_LT(differing, DarkPixels(alone) / 20) << "pixels where the drawing and the picture differ much";
+    EXPECT_LT(CvnOutside::MeanDifference(drawn, alone), 2.0);
+    // The picture fills the frame's width: black up on the left, blue down
+    // on the right, as ImageMagick drew them.
+    const QColor black = drawn.pixelColor(drawn.width() / 4, drawn.height() / 6);
+    const QColor blue = drawn.pixelColor(drawn.width() * 3 / 4 + drawn.width() / 20, drawn.height() * 5 / 6);
+    EXPECT_LT(black.value(), 40);
+    EXPECT_GT(blue.blue(), blue.red() + 80);
+    EXPECT_GT(qGray(drawn.pixel(drawn.width() * 3 / 4 + drawn.width() / 20, drawn.height() / 6)), 200);
 }
 
 TEST_F(ExposureSheetDropsTest, cells_dragged_with_the_mouse_move_to_where_they_are_dropped_in_one_step)
@@ -616,6 +731,43 @@ TEST_F(ExposureSheetDropsTest, a_template_dragged_out_of_the_library_list_lands_
 
 // A text file among the pictures dropped from the desktop: the picture comes
 // in, and the one warning after the drop names the file that could not.
+TEST_F(ExposureSheetDropsTest, a_damaged_picture_dropped_onto_image_cells_is_named_in_a_message_no_progress_window_hides)
+{
+    Trigger("addImageElement");
+    auto* pictures = dynamic_cast<AS_DrawingLevelObj*>(
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_TRUE(pictures && pictures->GetLevelType() == eBitmapLevel);
+    sheet->GetLogic()->InternalUpdate();
+    const int column =
+        scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, pictures->GetLevelId()).index;
+    ASSERT_GE(column, 0);
+    const QString good = Picture("good.png", qRgb(30, 30, 220));
+    const QString damaged = files.file(QStringLiteral("damaged.png"));
+    {
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\x89PNG\r\n\x1a\n but nothing after the signature");
+    }
+    undo->ClearAll();
+
+    BoxesOverProgress seen;
+    // The progress window up from the first step, as after a long import.
+    const GUT_ProgressPace::Timing paced = GUT_ProgressPace::GetTiming();
+    GUT_ProgressPace::SetTiming({0, 0, 0});
+    const auto record =
+        CvnDragFiles(grid->viewport(), {good, damaged}, {CellPoint(1, column), CellPoint(1, column) + QPoint(3, 0)});
+    FinishPendingDrop();
+    GUT_ProgressPace::SetTiming(paced);
+    ASSERT_TRUE(record.dropped);
+
+    ASSERT_EQ(seen.shown.size(), 1u);
+    EXPECT_TRUE(seen.shown.front().text.ToQString().contains(QStringLiteral("damaged.png")))
+        << seen.shown.front().text.utf8();
+    EXPECT_EQ(seen.underProgress, 0) << "no progress window stands over the message";
+    EXPECT_NE(pictures->GetCellDrawingId(1), AS_NoDrawingId) << "the good picture came in";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+}
+
 TEST_F(ExposureSheetDropsTest, an_unsupported_file_among_dropped_pictures_is_named_in_the_warning)
 {
     const QString red = Picture("red.png", qRgb(220, 30, 30));

@@ -5,6 +5,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_Accelerators.h"
 #include "Platform/Files/PLF_Durable.h"
+#include "Platform/Preferences/PLPR_Store.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -255,6 +256,8 @@ TEST(LastingSettings, are_written_once_a_group_however_many_shortcuts_there_are)
     UI_Accelerators::KeySequenceMap shortcuts;
     app->GetAccelerators().GetKeySequenceMap(shortcuts);
     ASSERT_GT(shortcuts.size(), std::size_t(100));
+    // Not stored yet (a quit of an earlier story stored them as they stand).
+    ASSERT_TRUE(PLPR_Store::CurrentUser().Remove(u"Shortcut"));
     int syncs = 0;
     std::map<std::string, int> renamed;
     PLF_Durable::SetFaultForTesting([&](PLF_Durable::Step step, const std::string& path) {

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -65,6 +66,20 @@ struct ShellBoxes : UT_MessageHandler
         return 1;
     }
     int AskSaveChange(bool, const UT_String&, const UT_String&) override { return 2; }
+};
+
+// Records, with each box, whether a progress window stood over it then
+// (modal, it would hold the box unanswerable).
+struct BoxesOverProgress : ShellBoxes
+{
+    int underProgress = 0;
+    int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String& a,
+                      const UT_String& b, const UT_String& c) override
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            underProgress += top->isVisible() && top->inherits("GUT_ProgressWnd");
+        return ShellBoxes::HandleMessage(type, title, text, a, b, c);
+    }
 };
 
 // Exposes a new drawing at frames 0 to frames - 1 of the project's first
@@ -207,6 +222,7 @@ public:
     {
         m_quitting = false;
         m_closing = false;
+        m_lastingStored = false;
         quits = 0;
         // The program would have ended: the next story's views paint and
         // take OpenGL.

@@ -339,6 +339,23 @@ double strokeScale(SR_Matrix const& T)
     return length(T.TransformFloatingVector(SR_Vector3D(0, 1, 0)));
 }
 
+// For a model-to-canvas map that is no turn and even scale: the canvas
+// pixels a model unit on average (the root of its area scale); 0 for one
+// that is, or that flattens.
+double nonConformalScale(SR_Matrix const& T)
+{
+    const GR_Point2d o = T.Transform2D(0, 0), x = T.Transform2D(1, 0), y = T.Transform2D(0, 1);
+    const double ax = x.x - o.x, ay = x.y - o.y, bx = y.x - o.x, by = y.y - o.y;
+    const double xx = ax * ax + ay * ay, yy = bx * bx + by * by, xy = ax * bx + ay * by;
+    const double area = std::abs(ax * by - ay * bx);
+    if (!(area > 0.0) || !std::isfinite(area))
+        return 0.0;
+    const double tolerance = 1e-4 * (xx + yy);
+    if (std::abs(xx - yy) <= tolerance && std::abs(xy) <= tolerance)
+        return 0.0;
+    return std::sqrt(area);
+}
+
 float halfWidthAt(GR_LineStyle const& style, double scale)
 {
     double thickness;
@@ -602,8 +619,13 @@ struct SR_BitMapRenderer::LayerShapes
         SR_Colour colour;
         // Its points found by Make, when given.
         GR_VectorStroke const* stroke = nullptr;
+        // Outlined in the model's units (times shapeScale) and mapped by T,
+        // not drawn round on the canvas.
+        bool mapped = false;
     };
     std::vector<Line> lines;
+    // The canvas pixels a model unit for the mapped lines, on average.
+    double shapeScale = 0;
 
     // The strokes' points, and where each stroke's lie.
     static void Discretize(GR_Layer const& layer, double precision, GR_DiscretizeAndShadeDrawingInterface* interface,
@@ -666,6 +688,12 @@ struct SR_BitMapRenderer::LayerShapes
             if (l.count <= 0)
                 continue;
             auto* line = new SR_PolyLine(l.halfWidth, nullptr, l.round);
+            if (l.mapped) {
+                const GR_Point2d o = T.Transform2D(0, 0), x = T.Transform2D(1, 0), y = T.Transform2D(0, 1);
+                const double k = 1.0 / shapeScale;
+                line->SetShapeMap(float((x.x - o.x) * k), float((x.y - o.y) * k), float((y.x - o.x) * k),
+                                  float((y.y - o.y) * k), float(o.x), float(o.y));
+            }
             std::vector<GR_Point2d> own(points.begin() + l.first, points.begin() + l.first + l.count);
             if (interface) {
                 std::vector<GR_Point2d> dense;
@@ -680,7 +708,7 @@ struct SR_BitMapRenderer::LayerShapes
                 own.swap(dense);
             }
             for (GR_Point2d const& p : own) {
-                const GR_Point2d q = T.Transform2D(p.x, p.y);
+                const GR_Point2d q = l.mapped ? GR_Point2d(p.x * shapeScale, p.y * shapeScale) : T.Transform2D(p.x, p.y);
                 line->Add(SR_Point(float(q.x), float(q.y)));
             }
             drawing->PolyLines(l.key, l.colour).Add(line);
@@ -816,10 +844,16 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
         return *paints.insert(at, {k, c.Packed(), premultiplied(c)});
     };
     const double scale = strokeScale(T);
+    // A drop shadow's copy under axes that slant or squash: a thick line is
+    // the line's shape mapped, outlined in the model and mapped.
+    const double shapeScale = ops.LinesFollowModelShape() ? nonConformalScale(T) : 0.0;
+    shapes->shapeScale = shapeScale;
     if (!mask)
         for (GR_VectorStroke const* stroke : layer->GetStrokes()) {
             GR_LineStyle const& style = stroke->GetLineStyle();
-            const float halfWidth = halfWidthAt(style, scale);
+            const bool mapped = shapeScale > 0.0 && style.GetLineType() == GR_LineStyle::eThick
+                                && style.GetThickness() >= 0.0f;
+            const float halfWidth = halfWidthAt(style, mapped ? shapeScale : scale);
             if (halfWidth < 0.0f)
                 continue;
             GR_Renderer::DiscretizedVectorStrokeInfo info;
@@ -830,7 +864,7 @@ void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
             }
             StrokePaint const& paint = paintOf(style.GetColorID());
             shapes->lines.push_back({info.first, info.count, halfWidth, style.GetFlag(), paint.key, paint.colour,
-                                     m_interface ? nullptr : stroke});
+                                     m_interface ? nullptr : stroke, mapped});
         }
     // A layer with nothing to shade would cost a compose pass for nothing
     // (a mask keeps it: an empty mask still masks).

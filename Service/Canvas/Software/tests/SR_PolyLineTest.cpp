@@ -272,3 +272,42 @@ TEST(SR_PolyLine, AStoreGivenBackCoversAsAFreshOne)
         EXPECT_EQ(shared, cover(*line));
     }
 }
+
+// A line outlined in its own space and mapped: each outline point is the
+// unmapped line's point under the map, and its rows are the mapped ones.
+TEST(SR_PolyLine, AMappedLineIsItsOutlineMapped)
+{
+    const struct
+    {
+        const char* name;
+        float map[6];
+    } maps[] = {
+        {"slanted", {1, 0, 1, 1, 20, 30}},
+        {"squashed and turned", {1.2f, 0.3f, -0.4f, 0.6f, 40, 20}},
+        {"mirrored", {-1, 0, 0, 2, 60, 10}},
+    };
+    const std::vector<SR_Point> points = {SR_Point(0, 0), SR_Point(20, 0), SR_Point(30, 10)};
+    auto plain = MakeLine(6.0f, true, points);
+    ASSERT_TRUE(plain->Prepare(400, 400, SR_Options()));
+    for (auto const& m : maps) {
+        SCOPED_TRACE(m.name);
+        auto line = std::make_unique<SR_PolyLine>(6.0f, nullptr, true);
+        line->SetShapeMap(m.map[0], m.map[1], m.map[2], m.map[3], m.map[4], m.map[5]);
+        for (const SR_Point& p : points)
+            line->Add(p);
+        ASSERT_TRUE(line->Prepare(400, 400, SR_Options()));
+        ASSERT_EQ(line->PieceCount(), plain->PieceCount());
+        float top = 1e9f, bottom = -1e9f;
+        for (std::size_t k = 0; k < plain->PieceCount(); ++k) {
+            std::vector<SR_Point> want = PieceOutline(*plain, k);
+            for (SR_Point& p : want) {
+                p = SR_Point(m.map[0] * p.x + m.map[2] * p.y + m.map[4], m.map[1] * p.x + m.map[3] * p.y + m.map[5]);
+                top = std::min(top, p.y);
+                bottom = std::max(bottom, p.y);
+            }
+            ExpectOutline(PieceOutline(*line, k), want, m.name);
+        }
+        EXPECT_LE(line->top, std::floor(top)) << "its rows reach the mapped outline's";
+        EXPECT_GE(line->bottom, std::floor(bottom));
+    }
+}

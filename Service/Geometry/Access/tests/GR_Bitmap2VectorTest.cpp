@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -274,23 +275,27 @@ namespace {
 
 // A colour map of that size with a blank two-pixel frame, its inside
 // painted pixel by pixel.
-template <class Paint>
-BM_PixelMap<BM_PixelRgb24> FramedColours(unsigned width, unsigned height, Paint paint)
+template <class Pixel, class Paint>
+BM_PixelMap<Pixel> FramedColours(unsigned width, unsigned height, Paint paint)
 {
-    BM_PixelMap<BM_PixelRgb24> map(width, height);
+    BM_PixelMap<Pixel> map(width, height);
     for (unsigned y = 2; y + 2 < height; ++y)
         for (unsigned x = 2; x + 2 < width; ++x) {
             const unsigned v = paint(x, y);
-            *map.GetPixelAt(x, y) = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};
+            if constexpr (std::is_same_v<Pixel, BM_Pixel8>)
+                map.GetPixelAt(x, y)->v = uint8_t(v);
+            else
+                *map.GetPixelAt(x, y) = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};
         }
     return map;
 }
 
 // The boundaries as a scan that visits every pixel finds them: the same
 // links in the same order, walked by the tracer's own walk.
-void TraceEveryPixel(BM_PixelMap<BM_PixelRgb24>& map, Colors const& colors, Traced& out)
+template <class Pixel>
+void TraceEveryPixel(BM_PixelMap<Pixel>& map, Colors const& colors, Traced& out)
 {
-    GR_Bitmap2Vector<BM_PixelRgb24> tracer(map);
+    GR_Bitmap2Vector<Pixel> tracer(map);
     const int w = int(map.GetWidth()), h = int(map.GetHeight());
     for (int y = 0; y < h - 1; ++y)
         for (int x = 0; x < w - 1; ++x) {
@@ -302,6 +307,31 @@ void TraceEveryPixel(BM_PixelMap<BM_PixelRgb24>& map, Colors const& colors, Trac
         }
 }
 
+struct ScanCase
+{
+    char const* name;
+    unsigned width, height;
+    std::function<unsigned(unsigned, unsigned)> paint;
+    unsigned largest; // the largest colour number painted
+};
+
+template <class Pixel>
+void ExpectTracedAsEveryPixelScanned(ScanCase const& c, Colors const& colors)
+{
+    BM_PixelMap<Pixel> traced = FramedColours<Pixel>(c.width, c.height, c.paint);
+    BM_PixelMap<Pixel> scanned = FramedColours<Pixel>(c.width, c.height, c.paint);
+    Traced fast, plain;
+    GR_Bitmap2Vector<Pixel>(traced).Vectorize(fast.strokes, colors.list, false);
+    TraceEveryPixel(scanned, colors, plain);
+    ASSERT_FALSE(plain.strokes.empty());
+    ASSERT_EQ(fast.strokes.size(), plain.strokes.size());
+    for (std::size_t i = 0; i < fast.strokes.size(); ++i) {
+        ASSERT_EQ(PathPoints(*fast.strokes[i]), PathPoints(*plain.strokes[i])) << "stroke " << i;
+        EXPECT_EQ(fast.strokes[i]->GetFirstColor(), plain.strokes[i]->GetFirstColor()) << "stroke " << i;
+        EXPECT_EQ(fast.strokes[i]->GetSecondColor(), plain.strokes[i]->GetSecondColor()) << "stroke " << i;
+    }
+}
+
 } // namespace
 
 TEST(GR_Bitmap2Vector, colour_boundaries_are_those_a_scan_of_every_pixel_finds)
@@ -311,42 +341,38 @@ TEST(GR_Bitmap2Vector, colour_boundaries_are_those_a_scan_of_every_pixel_finds)
     std::vector<unsigned> runs(64 * 40);
     for (unsigned& v : runs)
         v = next() % 5 == 0 ? 1 + next() % 300 : 0;
-    struct Case
-    {
-        char const* name;
-        unsigned width, height;
-        std::function<unsigned(unsigned, unsigned)> paint;
+    auto randomRuns = [&runs](unsigned cap) {
+        return [&runs, cap](unsigned x, unsigned y) {
+            unsigned v = 5;
+            for (unsigned i = 0; i <= x; ++i)
+                if (runs[(y / 3) * 64 + i])
+                    v = runs[(y / 3) * 64 + i] % cap;
+            return v;
+        };
     };
-    const Case cases[] = {
-        {"a lone pixel at each column, one a row", 45, 45, [](unsigned x, unsigned y) { return x == y ? 7u : 1u; }},
-        {"rows alike but for the last column", 37, 12, [](unsigned x, unsigned y) { return x == 34 ? y % 3 + 1 : 2u; }},
-        {"a change in the last row only", 53, 9, [](unsigned x, unsigned y) { return y == 6 && x > 20 ? 3u : 4u; }},
-        {"stripes nine pixels wide", 70, 20, [](unsigned x, unsigned) { return x / 9 % 2 + 1; }},
-        {"bands one row high", 30, 30, [](unsigned, unsigned y) { return y % 2 ? 256u : 1u; }},
-        {"runs of random length, rows repeated", 64, 40,
-         [&runs](unsigned x, unsigned y) {
-             unsigned v = 5;
-             for (unsigned i = 0; i <= x; ++i)
-                 if (runs[(y / 3) * 64 + i])
-                     v = runs[(y / 3) * 64 + i];
-             return v;
-         }},
-        {"colour numbers past two bytes", 40, 10, [](unsigned x, unsigned) { return x < 20 ? 70000u : 65536u; }},
+    const ScanCase cases[] = {
+        {"a lone pixel at each column, one a row", 45, 45, [](unsigned x, unsigned y) { return x == y ? 7u : 1u; }, 7},
+        {"rows alike but for the last column", 37, 12, [](unsigned x, unsigned y) { return x == 34 ? y % 3 + 1 : 2u; },
+         3},
+        {"a change in the last row only", 53, 9, [](unsigned x, unsigned y) { return y == 6 && x > 20 ? 3u : 4u; }, 4},
+        {"stripes nine pixels wide", 70, 20, [](unsigned x, unsigned) { return x / 9 % 2 + 1; }, 2},
+        {"stripes twenty-five pixels wide", 120, 8, [](unsigned x, unsigned) { return x / 25 % 2 + 1; }, 2},
+        {"bands one row high", 30, 30, [](unsigned, unsigned y) { return y % 2 ? 200u : 1u; }, 200},
+        {"runs of random length, rows repeated", 64, 40, randomRuns(256), 255},
+        {"colour numbers past one byte", 64, 40, randomRuns(300), 299},
+        {"colour numbers past two bytes", 40, 10, [](unsigned x, unsigned) { return x < 20 ? 70000u : 65536u; },
+         70000},
     };
     Colors colors(300);
-    for (Case const& c : cases) {
+    for (ScanCase const& c : cases) {
         SCOPED_TRACE(c.name);
-        BM_PixelMap<BM_PixelRgb24> traced = FramedColours(c.width, c.height, c.paint);
-        BM_PixelMap<BM_PixelRgb24> scanned = FramedColours(c.width, c.height, c.paint);
-        Traced fast, plain;
-        GR_Bitmap2Vector<BM_PixelRgb24>(traced).Vectorize(fast.strokes, colors.list, false);
-        TraceEveryPixel(scanned, colors, plain);
-        ASSERT_FALSE(plain.strokes.empty());
-        ASSERT_EQ(fast.strokes.size(), plain.strokes.size());
-        for (std::size_t i = 0; i < fast.strokes.size(); ++i) {
-            EXPECT_EQ(PathPoints(*fast.strokes[i]), PathPoints(*plain.strokes[i])) << "stroke " << i;
-            EXPECT_EQ(fast.strokes[i]->GetFirstColor(), plain.strokes[i]->GetFirstColor()) << "stroke " << i;
-            EXPECT_EQ(fast.strokes[i]->GetSecondColor(), plain.strokes[i]->GetSecondColor()) << "stroke " << i;
+        {
+            SCOPED_TRACE("three bytes a pixel");
+            ExpectTracedAsEveryPixelScanned<BM_PixelRgb24>(c, colors);
+        }
+        if (c.largest <= 0xFF) {
+            SCOPED_TRACE("a byte a pixel");
+            ExpectTracedAsEveryPixelScanned<BM_Pixel8>(c, colors);
         }
     }
 }

@@ -1,0 +1,153 @@
+// File > Quit with a project open keeps what the user set (the main
+// window's place, a preference) and reads back at the next start; the
+// settings files that hold nothing new are left as they were, not written
+// again.
+
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Platform/Preferences/PLPR_Store.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace {
+
+QString QuitSettingsFolder()
+{
+    return QString::fromStdString(PLPR_Store::CurrentUser().Folder());
+}
+
+// A project open in the shown main window.
+void QuitOpenProject()
+{
+    ShellTestApplication::Get()->OnFileNewIndirect();
+    ASSERT_NE(ShellTestApplication::Get()->GetWorkingDocument(), nullptr);
+    ShellTestApplication::Get()->GetMainWindow()->show();
+    Settle();
+}
+
+// File > Quit as its shortcut triggers it, to the end of the event loop.
+void QuitFromTheMenu()
+{
+    QAction* quit = ShellTestApplication::Get()->findChild<QAction*>(QStringLiteral("appQuit"));
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    ASSERT_TRUE(RunUntil([] { return ShellTestApplication::Get()->quits == 1; })) << "the quit ended the event loop";
+    EXPECT_EQ(ShellTestApplication::Get()->GetWorkingDocument(), nullptr);
+    // The program would end here; the next story goes on in it.
+    ShellTestApplication::Get()->ResetQuit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The folders a quit stores into: the preferences and the saved web
+// messages.
+QStringList QuitStoreFolders()
+{
+    return {QuitSettingsFolder(), ShellTestApplication::Get()->getPersistentPrefFolder() + "/wmessage"};
+}
+
+// Every file of those folders, linked into `links`: a linked file keeps its
+// inode, so a file written anew (a new file renamed over it) has another.
+std::map<QString, ino_t> QuitLinkAll(const QTemporaryDir& links)
+{
+    std::map<QString, ino_t> inodes;
+    int k = 0;
+    for (const QString& folder : QuitStoreFolders())
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            const QString path = folder + "/" + name;
+            const QByteArray from = QFile::encodeName(path);
+            const QByteArray to = QFile::encodeName(links.filePath(QString::number(k++)));
+            struct stat info{};
+            EXPECT_EQ(::link(from.constData(), to.constData()), 0) << path.toStdString();
+            EXPECT_EQ(::stat(from.constData(), &info), 0) << path.toStdString();
+            inodes[path] = info.st_ino;
+        }
+    return inodes;
+}
+
+// The files (by name) whose inode is no longer the linked one, or that are new.
+QStringList QuitRewritten(const std::map<QString, ino_t>& before)
+{
+    QStringList rewritten;
+    for (const QString& folder : QuitStoreFolders())
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            const QString path = folder + "/" + name;
+            struct stat info{};
+            const auto it = before.find(path);
+            if (::stat(QFile::encodeName(path).constData(), &info) != 0 || it == before.end()
+                || it->second != info.st_ino)
+                rewritten << name;
+        }
+    for (const auto& [path, inode] : before)
+        if (!QFile::exists(path))
+            rewritten << QFileInfo(path).fileName() + " (removed)";
+    return rewritten;
+}
+
+} // namespace
+
+TEST(QuitSettings, a_quit_keeps_what_changed_and_leaves_every_other_settings_file_as_it_was)
+{
+    // A first quit stores every setting as this run has it.
+    QuitOpenProject();
+    QuitFromTheMenu();
+
+    // Nothing changed since: no settings file is written again.
+    QuitOpenProject();
+    {
+        QTemporaryDir links;
+        const std::map<QString, ino_t> before = QuitLinkAll(links);
+        ASSERT_FALSE(before.empty());
+        QuitFromTheMenu();
+        EXPECT_EQ(QuitRewritten(before).join(", ").toStdString(), "") << "a quit over unchanged settings";
+    }
+
+    // The user moves the main window and changes a preference (the Scene
+    // tab's tension, as the Preferences dialog sets it).
+    QuitOpenProject();
+    QMainWindow* window = ShellTestApplication::Get()->GetMainWindow();
+    const QRect original = window->geometry();
+    const QRect moved = original.translated(37, 23);
+    window->setGeometry(moved);
+    ASSERT_EQ(window->geometry(), moved);
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const float tension = preferences->tension;
+    preferences->tension = tension + 12.5f;
+    {
+        QTemporaryDir links;
+        const std::map<QString, ino_t> before = QuitLinkAll(links);
+        QuitFromTheMenu();
+        QStringList rewritten = QuitRewritten(before);
+        rewritten.sort();
+        EXPECT_EQ(rewritten.join(", ").toStdString(), "Scene.cvnprefs, UserPosition%2F.cvnprefs")
+            << "only the window's place and the preference's group";
+    }
+
+    // The next start reads them back as the start-up does.
+    window->setGeometry(moved.translated(-60, -40));
+    preferences->tension = tension;
+    preferences->LoadSceneSettings();
+    EXPECT_FLOAT_EQ(preferences->tension, tension + 12.5f);
+    ShellTestApplication::Get()->GetLayoutManager()->RestoreMainWindowState();
+    EXPECT_EQ(window->geometry(), moved);
+
+    // Put back for the stories after.
+    preferences->tension = tension;
+    window->setGeometry(original);
+    QuitOpenProject();
+    QuitFromTheMenu();
+    QuitOpenProject();
+    ShellTestApplication::Get()->CloseWorkingDoc(false);
+    ShellTestApplication::Get()->ResetQuit();
+}
