@@ -6,6 +6,7 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Service/UtilitiesSrv/UT_Workers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -652,22 +653,21 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
         return a.rank < b.rank;
     });
 
-    std::set<TopologyEvent, TopologyEventLess> active;
-    // A region asked about more than once gets its sides in bands: a large
-    // region holds many islands, and walking it for each was the cost.
-    struct Asked
+    // The sweep finds which regions each outline may lie in; whether it does
+    // is a question of geometry alone, answered for all of them at once and
+    // shared out among threads; the outlines are then placed in the sweep's
+    // order.
+    struct Query
     {
-        int times = 0;
-        std::unique_ptr<GR_ContourRayIndex> index;
+        GR_Contour const* region;
+        GR_Point2d point;
+        bool inside = false;
+        double x = 0.0;
     };
-    std::unordered_map<GR_Contour const*, Asked> asked;
-    auto contains = [&asked](GR_Contour const* region, GR_Point2d const& p, double* x) {
-        Asked& a = asked[region];
-        if (!a.index && ++a.times > 1)
-            a.index = std::make_unique<GR_ContourRayIndex>(*region);
-        return a.index ? a.index->IsContaining(p, GR_Constants::kNonZero, x)
-                       : region->IsContaining(p, GR_Constants::kNonZero, x);
-    };
+    std::vector<Query> queries;
+    // Each outline with the end of its queries.
+    std::vector<std::pair<GR_Contour*, std::size_t>> placed;
+    std::set<TopologyEvent, TopologyEventLess> active;
     for (Event const& e : events) {
         if (e.pair.region) {
             auto it = active.find(e.pair);
@@ -680,21 +680,55 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
         GR_Contour* o = e.pair.outline;
         const GR_Box2d inner = o->GetInnerBox();
         const GR_Point2d p = LayerFirstNode(o->GetFirstAccess().GetStroke()->GetPath());
-        GR_Contour* winner = nullptr;
-        double winnerX = 0.0;
         for (TopologyEvent const& pair : active) {
             GR_Contour* region = pair.region;
             if (pair.outline == o || region->GetBox().IsEmpty() || inner.IsEmpty()
                 || !region->GetBox().IsContaining(inner))
                 continue;
-            double x = 0.0;
-            if (!contains(region, p, &x))
-                continue;
-            if (!winner || x < winnerX) {
-                winner = region;
-                winnerX = x;
-            }
+            queries.push_back({region, p});
         }
+        placed.emplace_back(o, queries.size());
+    }
+
+    // A region asked about more than once gets its sides in bands: a large
+    // region holds many islands, and walking it for each was the cost.
+    std::unordered_map<GR_Contour const*, int> asked;
+    for (Query const& q : queries)
+        ++asked[q.region];
+    std::vector<GR_Contour const*> indexed;
+    for (auto const& [region, times] : asked)
+        if (times > 1)
+            indexed.push_back(region);
+    std::vector<std::unique_ptr<GR_ContourRayIndex>> indexes(indexed.size());
+    std::unordered_map<GR_Contour const*, GR_ContourRayIndex const*> indexOf;
+    UT_Workers::Run(int(indexed.size()), [&](int k) {
+        indexes[std::size_t(k)] = std::make_unique<GR_ContourRayIndex>(*indexed[std::size_t(k)]);
+    });
+    for (std::size_t k = 0; k < indexed.size(); ++k)
+        indexOf.emplace(indexed[k], indexes[k].get());
+    constexpr std::size_t kQueriesAPiece = 64;
+    const int pieces = int((queries.size() + kQueriesAPiece - 1) / kQueriesAPiece);
+    UT_Workers::Run(pieces, [&](int k) {
+        const std::size_t first = std::size_t(k) * kQueriesAPiece;
+        for (std::size_t i = first; i < std::min(first + kQueriesAPiece, queries.size()); ++i) {
+            Query& q = queries[i];
+            auto found = indexOf.find(q.region);
+            q.inside = found != indexOf.end()
+                           ? found->second->IsContaining(q.point, GR_Constants::kNonZero, &q.x)
+                           : q.region->IsContaining(q.point, GR_Constants::kNonZero, &q.x);
+        }
+    });
+
+    std::size_t first = 0;
+    for (auto const& [o, end] : placed) {
+        GR_Contour* winner = nullptr;
+        double winnerX = 0.0;
+        for (std::size_t i = first; i < end; ++i)
+            if (queries[i].inside && (!winner || queries[i].x < winnerX)) {
+                winner = const_cast<GR_Contour*>(queries[i].region);
+                winnerX = queries[i].x;
+            }
+        first = end;
         const ContourPtr op(o);
         if (winner) {
             o->SetParent(ContourPtr(winner));

@@ -1,5 +1,7 @@
 #include "Service/Canvas/Software/SR_BandPool.h"
 
+#include "Service/UtilitiesSrv/UT_Workers.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -156,7 +158,14 @@ SR_BandPool& SR_BandPool::Instance()
 {
     // Never destroyed: renderers that outlive it at the program's end (kept
     // in other statics) still hand it the layers they let go of.
-    static SR_BandPool* pool = new SR_BandPool;
+    static SR_BandPool* pool = [] {
+        auto* made = new SR_BandPool;
+        // Libraries below this one share their work out through it.
+        UT_Workers::Install([](int count, std::function<void(int)> const& work) {
+            SR_BandPool::Instance().Run(count, 0, work);
+        });
+        return made;
+    }();
     return *pool;
 }
 

@@ -1,6 +1,7 @@
 #include "DrawingTestSupport.h"
 
 #include "Service/Drawing/GR_Contour.h"
+#include "Service/UtilitiesSrv/UT_Workers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace drawing_test;
@@ -107,7 +109,54 @@ std::string Bits(double v)
     return std::to_string(b);
 }
 
+// The contour tree in pre-order: each contour's box, depth and kind.
+std::string Nesting(GR_Layer const& layer)
+{
+    std::string text;
+    for (GR_Contour const* c = layer.GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c)) {
+        int depth = 0;
+        for (GR_Contour const* p = c->GetParent().get(); p; p = p->GetParent().get())
+            ++depth;
+        const GR_Box2d& box = c->GetBox();
+        text += std::to_string(depth) + (c->IsOutlineContour() ? "o " : "r ") + Bits(box.m_min.x) + " " +
+                Bits(box.m_min.y) + " " + Bits(box.m_max.x) + " " + Bits(box.m_max.y) + "\n";
+    }
+    return text;
+}
+
+int g_sharedOut = 0;
+
+// Every piece on a thread of its own, the last started first.
+void OnThreadsLastFirst(int count, std::function<void(int)> const& work)
+{
+    ++g_sharedOut;
+    std::vector<std::thread> threads;
+    for (int k = count - 1; k >= 0; --k)
+        threads.emplace_back([&work, k] { work(k); });
+    for (std::thread& t : threads)
+        t.join();
+}
+
 } // namespace
+
+// The nesting asks its containment questions on other threads, in any
+// order: the tree it builds is the one a single thread builds.
+TEST(GR_ContourRayIndex, nesting_shared_out_among_threads_is_the_nesting_of_one_thread)
+{
+    for (const Layout& layout : Layouts()) {
+        SCOPED_TRACE(layout.name);
+        OneLayer alone;
+        layout.build(alone);
+        alone.layer->UpdateTopology();
+        UT_Workers::Install(&OnThreadsLastFirst);
+        OneLayer shared;
+        layout.build(shared);
+        shared.layer->UpdateTopology();
+        UT_Workers::Install(nullptr);
+        EXPECT_EQ(Nesting(*shared.layer), Nesting(*alone.layer));
+    }
+    EXPECT_GT(g_sharedOut, 0) << "some nesting was shared out";
+}
 
 // The banded index answers every point as the walk of the whole contour,
 // crossing included, bit for bit: the nesting of traced drawings rests on it.

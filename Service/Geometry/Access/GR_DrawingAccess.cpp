@@ -9,6 +9,7 @@
 #include "Service/Geometry/GR_Color.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
+#include "Service/UtilitiesSrv/UT_Workers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -437,7 +438,6 @@ bool GR_DrawingAccess::FindIntersections()
     // only which strokes may cross counts here, and each is then tested
     // whole, so the runs they were met in are not kept.
     std::vector<std::pair<std::uint32_t, GR_VectorStroke*>> candidates;
-    std::vector<GR_Segment2d::Intersection> hits;
     // Which strokes are still pending, asked for every candidate: a flag on
     // each, kept in step with the map below and cleared on every way out.
     for (auto const& [stroke, op] : m_pending)
@@ -457,6 +457,23 @@ bool GR_DrawingAccess::FindIntersections()
     std::vector<GR_VectorStroke*> sharing;
     std::vector<GR_Layer*> layers;
     std::vector<GR_Layer*> left;
+    // The searches each stroke asks for are pure questions of geometry: they
+    // are gathered in the walk, answered together on the workers' threads,
+    // and their crossings noted in the walk's order.
+    struct Pair
+    {
+        GR_VectorStroke* other;
+        bool withEnds, otherLine;
+        std::vector<GR_Segment2d::Intersection> hits;
+    };
+    struct Searches
+    {
+        GR_VectorStroke* stroke;
+        bool self, line;
+        std::vector<GR_Segment2d::Intersection> selfHits;
+        std::vector<Pair> pairs;
+    };
+    std::vector<Searches> searches;
     std::size_t n = 0;
     while (!m_pending.empty()) {
         if (++n % kPollEvery == 0 && Cancelled())
@@ -492,17 +509,7 @@ bool GR_DrawingAccess::FindIntersections()
             cellsGeneration = m_hash->GetGeneration();
         }
 
-        // The path meets each candidate in turn: its shapes are found once.
-        const GR_BezierPath2d::PairProbe probe(path);
-        if (op == eInsert && !entry->m_noSelfCrossings) {
-            hits.clear();
-            path.GetIntersections(false, hits);
-            entry->m_noSelfCrossings = hits.empty();
-            for (GR_Segment2d::Intersection const& h : hits) {
-                AddIntersection(s, h.m_first.m_param, h.m_first.m_point, sLine);
-                AddIntersection(s, h.m_second.m_param, h.m_first.m_point, sLine);
-            }
-        }
+        Searches asked{s, op == eInsert && !entry->m_noSelfCrossings, sLine, {}, {}};
 
         candidates.clear();
         cellSpans.assign(cells.size(), GR_GeometricHashTable::CellSpan::Unmeasured());
@@ -565,21 +572,12 @@ bool GR_DrawingAccess::FindIntersections()
             }
             if (pending || other->GetSharedPath() == entry)
                 continue;
-            // Neighbours were gathered by whole boxes; one clear of every
-            // segment of the path skips the path test's setup.
-            if (!probe.MayMeetBox(other->GetControlBox()))
-                continue;
             const bool withEnds = sZeroTangent || HasZeroTangentComponent(other);
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
-            hits.clear();
-            // Most neighbours that touch the path are joined to it end to
-            // end: that meeting cuts neither, and its search is skipped.
-            path.GetCuttingIntersections(other->GetPath(), other->GetSharedPath()->m_finite, withEnds, hits, probe);
-            for (GR_Segment2d::Intersection const& h : hits) {
-                AddIntersection(s, h.m_first.m_param, h.m_first.m_point, otherLine);
-                AddIntersection(other, h.m_second.m_param, h.m_first.m_point, sLine);
-            }
+            asked.pairs.push_back({other, withEnds, otherLine, {}});
         }
+        if (asked.self || !asked.pairs.empty())
+            searches.push_back(std::move(asked));
 
         for (GR_VectorStroke* w : sharing) {
             // s is still the first pending stroke: the others sharing its
@@ -595,6 +593,39 @@ bool GR_DrawingAccess::FindIntersections()
             m_pending.erase(it);
             w->SetFlag(GR_VectorStroke::kCrossingPending, false);
         }
+    }
+    UT_Workers::Run(int(searches.size()), [&searches](int k) {
+        Searches& asked = searches[std::size_t(k)];
+        GR_BezierPath2d const& path = asked.stroke->GetPath();
+        if (asked.self)
+            path.GetIntersections(false, asked.selfHits);
+        // The path meets each candidate in turn: its shapes are found once.
+        const GR_BezierPath2d::PairProbe probe(path);
+        for (Pair& pair : asked.pairs) {
+            // Neighbours were gathered by whole boxes; one clear of every
+            // segment of the path skips the path test's setup.
+            if (!probe.MayMeetBox(pair.other->GetControlBox()))
+                continue;
+            // Most neighbours that touch the path are joined to it end to
+            // end: that meeting cuts neither, and its search is skipped.
+            path.GetCuttingIntersections(pair.other->GetPath(), pair.other->GetSharedPath()->m_finite, pair.withEnds,
+                                         pair.hits, probe);
+        }
+    });
+    for (Searches const& asked : searches) {
+        GR_VectorStroke* s = asked.stroke;
+        if (asked.self) {
+            s->GetSharedPath()->m_noSelfCrossings = asked.selfHits.empty();
+            for (GR_Segment2d::Intersection const& h : asked.selfHits) {
+                AddIntersection(s, h.m_first.m_param, h.m_first.m_point, asked.line);
+                AddIntersection(s, h.m_second.m_param, h.m_first.m_point, asked.line);
+            }
+        }
+        for (Pair const& pair : asked.pairs)
+            for (GR_Segment2d::Intersection const& h : pair.hits) {
+                AddIntersection(s, h.m_first.m_param, h.m_first.m_point, pair.otherLine);
+                AddIntersection(pair.other, h.m_second.m_param, h.m_first.m_point, asked.line);
+            }
     }
     return true;
 }

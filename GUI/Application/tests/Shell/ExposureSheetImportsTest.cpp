@@ -732,6 +732,91 @@ TEST_F(ExposureSheetImportsTest, pictures_become_vector_drawings_with_their_own_
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Remove Palette")) << "which the drop's undo takes back";
 }
 
+// The share of the box's pixels where the dark pixels of the shown picture
+// and the ink of the scan, stretched over the box of the shown ones, differ.
+double InkMismatch(const QImage& shown, const QImage& scan)
+{
+    QRect box;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 80)
+                box |= QRect(x, y, 1, 1);
+    QRect ink;
+    for (int y = 0; y < scan.height(); ++y)
+        for (int x = 0; x < scan.width(); ++x)
+            if (qGray(scan.pixel(x, y)) <= 70)
+                ink |= QRect(x, y, 1, 1);
+    if (box.width() < 20 || box.height() < 20 || ink.isEmpty())
+        return 1.0;
+    int differ = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int sx = ink.left() + (x - box.left()) * ink.width() / box.width();
+            const int sy = ink.top() + (y - box.top()) * ink.height() / box.height();
+            differ += (qGray(shown.pixel(x, y)) < 80) != (qGray(scan.pixel(sx, sy)) <= 70);
+        }
+    return double(differ) / (double(box.width()) * box.height());
+}
+
+// A scanned-looking page (a thick line, a ring, a bold F; blurred, grainy)
+// made by ImageMagick, imported and vectorised through the dialog: the cell
+// gets one stroke per boundary of the ink, and the drawing view shows the
+// ink where the scan has it, not mirrored.
+TEST_F(ExposureSheetImportsTest, a_scanned_page_vectorised_in_the_program_shows_its_ink_where_the_scan_has_it)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the scan";
+    const QString scan = files.file(QStringLiteral("scan.png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {"-seed", "7", "-size", "400x300", "xc:white", "-fill", "none", "-stroke", "black",
+                                 "-strokewidth", "9", "-draw", "line 160,270 385,170", "-stroke",
+                                 "none", "-fill", "black", "-draw", "circle 320,70 320,120", "-fill", "white", "-draw",
+                                 "circle 320,70 320,95", "-fill", "black", "-draw", "rectangle 40,40 62,200", "-draw",
+                                 "rectangle 40,40 140,62", "-draw", "rectangle 40,105 115,125", "-blur", "0x1",
+                                 "-attenuate", "0.2", "+noise", "Gaussian", "-colorspace", "Gray", scan}),
+              0);
+    const QImage picture(scan);
+    ASSERT_FALSE(picture.isNull());
+    Trigger("addVectorElement");
+    const int vector = CurrentColumn();
+    auto* vectors = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
+    ASSERT_NE(vectors, nullptr);
+    undo->ClearAll();
+    ClickCell(0, vector);
+    Choose({scan});
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("dopesheetImportAndVectorize"); },
+                               [&](QDialog* dialog) {
+                                   QCoreApplication::processEvents(); // the picture is chosen
+                                   dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")
+                                       ->getOKButton()
+                                       ->click();
+                               }));
+    AS_DopeSheetDrawingObj* cell = vectors->GetDrawing(0u);
+    ASSERT_NE(cell, nullptr);
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(drawing, nullptr);
+    std::size_t strokes = 0;
+    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        strokes += node->GetLayer() ? node->GetLayer()->GetStrokeCount() : 0;
+    // The line, the F and the ring's two sides, each one stroke or cut where
+    // its fitted curve crosses itself.
+    EXPECT_GE(strokes, 4u);
+    EXPECT_LE(strokes, 8u);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    iterator.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                    vectors->GetLevelId()));
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    QCoreApplication::processEvents();
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    const QImage shown = view->GetCanvasWidget()->grab().toImage();
+    const double mismatch = InkMismatch(shown, picture);
+    EXPECT_LT(mismatch, 0.05);
+    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored scan differs";
+}
+
 TEST_F(ExposureSheetImportsTest, a_column_dragged_in_the_header_is_one_reorder_step)
 {
     Trigger("addImageElement");

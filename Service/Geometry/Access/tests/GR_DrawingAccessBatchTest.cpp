@@ -2,6 +2,7 @@
 
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Geometry/Access/GR_GeometricHashTable.h"
+#include "Service/UtilitiesSrv/UT_Workers.h"
 #include "TestSupport/Utilities/CancellingLogger.h"
 
 #include <QLoggingCategory>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 #include <tuple>
 
 using namespace access_test;
@@ -272,6 +274,64 @@ TEST(GR_DrawingAccess, random_straight_strokes_close_into_a_planar_map)
             fourWay += joint.GetFirstAccess().GetJointDegree() == 4;
         EXPECT_EQ(fourWay, k) << "every crossing is a joint of four ends";
     }
+}
+
+namespace {
+
+int g_searchesSharedOut = 0;
+
+// Every piece on a thread of its own, the last started first.
+void SearchesOnThreadsLastFirst(int count, std::function<void(int)> const& work)
+{
+    ++g_searchesSharedOut;
+    std::vector<std::thread> threads;
+    for (int k = count - 1; k >= 0; --k)
+        threads.emplace_back([&work, k] { work(k); });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+} // namespace
+
+// A batch's crossing searches run on other threads, in any order: the
+// strokes are cut where, and into the pieces, one thread cuts them.
+TEST(GR_DrawingAccess, crossing_searches_shared_out_among_threads_cut_as_one_thread_does)
+{
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<double> at(0.0, 200.0), step(-12.0, 12.0);
+    std::vector<GR_StrokeData> strokes;
+    for (int i = 0; i < 40; ++i) {
+        std::vector<GR_Point2d> points{GR_Point2d(at(rng), at(rng))};
+        for (int k = 0; k < 25; ++k)
+            points.push_back(points.back() + GR_Vector2d(step(rng), step(rng)));
+        GR_StrokeData data;
+        for (std::size_t k = 0; k + 1 < points.size(); ++k)
+            data.Append(GR_Segment2d(points[k], points[k + 1]));
+        data.SetLineStyle(Drawn());
+        GR_BezierPath2d& path = data.GetPath();
+        for (unsigned k = 0; k < path.GetSegmentCount(); k += 4) {
+            const GR_Point2d a = path.GetPoint(path.GetKnot(k)), b = path.GetPoint(path.GetKnot(k + 1));
+            path.SetBezier(k, GR_Bezier2d(a, a + GR_Vector2d(3, 7), b + GR_Vector2d(-5, 2), b));
+        }
+        strokes.push_back(data);
+    }
+    auto cut = [&](bool shared) {
+        if (shared)
+            UT_Workers::Install(&SearchesOnThreadsLastFirst);
+        AccessFixture f;
+        GR_Layer* layer = f.LayerWith(strokes);
+        UT_Workers::Install(nullptr);
+        std::vector<std::vector<GR_BezierPath2d::Point>> pieces;
+        if (layer)
+            for (GR_VectorStroke const* s : StrokesOf(layer))
+                pieces.push_back(s->GetPath().GetPoints());
+        return pieces;
+    };
+    const auto alone = cut(false);
+    const auto sharedOut = cut(true);
+    EXPECT_GT(alone.size(), 3 * strokes.size()) << "the strokes cross one another and themselves";
+    EXPECT_TRUE(sharedOut == alone);
+    EXPECT_GT(g_searchesSharedOut, 0);
 }
 
 TEST(GR_DrawingAccess, equal_tangents_at_a_joint_leave_one_copy_of_the_later_stroke)
