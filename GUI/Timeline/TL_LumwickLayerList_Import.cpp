@@ -1,8 +1,7 @@
 // The timeline's File Import: files of every importable kind chosen at
 // once, sorted by kind, their options asked once, and all brought in at the
 // global cell as one "Insert Files" step; layered documents keep their
-// layers as elements unless the user says otherwise, and numbered pictures
-// come in as one element, a picture a frame.
+// layers as elements unless the user says otherwise.
 
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 
@@ -27,35 +26,6 @@ namespace {
 UT_String FileImportTr(const char* text)
 {
     return UT_String(QCoreApplication::translate("QObject", text));
-}
-
-// The runs of numbered pictures among the files, in their order: two or more
-// pictures one after another whose names differ only in their number
-// (frame0001.png, frame0002.png) are one run, a picture sequence, as the
-// file dialog orders them; every other file is a run of its own.
-std::vector<std::size_t> PictureRuns(DC_AbstractFileImporter& importer, const std::vector<PL_FileSpec>& files)
-{
-    auto sequenceKey = [&importer](const PL_FileSpec& file) {
-        if (!importer.IsFormatSupported(file.GetExtension(), DC_AbstractFileImporter::eImage))
-            return QString();
-        UT_String prefix, number;
-        ExtractParts(file, prefix, number);
-        if (number.empty())
-            return QString();
-        const QString path = file.GetFilePath().ToQString();
-        return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + prefix.ToQString().toCaseFolded();
-    };
-    std::vector<std::size_t> runs;
-    QString last;
-    for (const PL_FileSpec& file : files) {
-        const QString key = sequenceKey(file);
-        if (!runs.empty() && !key.isEmpty() && key == last)
-            ++runs.back();
-        else
-            runs.push_back(1);
-        last = key;
-    }
-    return runs;
 }
 
 } // namespace
@@ -139,7 +109,6 @@ bool TL_LumwickLayerList::FileImport()
         progress.Show();
         DC_InsertFileCommand insert(set, true, global, global.GetDopeSheet()->GetId(), general, alphaScale,
                                     scaleImages, &progress);
-        insert.SetRuns(PictureRuns(*importer, general));
         if (UT_Command* reverse = insert.Execute()) {
             undo->AddUndo(reverse, FileImportTr("Insert Files"));
             inserted = true;

@@ -85,11 +85,6 @@ DC_InsertFileCommand::DC_InsertFileCommand(CAnimationSetObj* set, bool notify, c
     : DC_InsertFileCommand(set, notify, position, scene, files, true, false, frameRate, scaleToScene, progress)
 {}
 
-void DC_InsertFileCommand::SetRuns(std::vector<std::size_t> runs)
-{
-    m_runs = std::move(runs);
-}
-
 void DC_InsertFileCommand::RestoreContext()
 {
     DC_Command::RestoreContext();
@@ -145,29 +140,8 @@ UT_Command* DC_InsertFileCommand::Execute()
     std::vector<std::int32_t> added;
     std::vector<std::int32_t> commons;
 
-    // Runs that do not cover the files exactly count for nothing, and a run
-    // of other files than pictures is each of its files alone.
-    std::vector<std::size_t> runs;
-    std::size_t covered = 0;
-    for (const std::size_t run : m_runs) {
-        const bool pictures = std::all_of(m_files.begin() + std::ptrdiff_t(std::min(covered, m_files.size())),
-                                          m_files.begin() + std::ptrdiff_t(std::min(covered + run, m_files.size())),
-                                          [&](const PL_FileSpec& f) { return KindOf(*importer, f) == InsertKind::eImage; });
-        if (run > 1 && pictures)
-            runs.push_back(run);
-        else
-            runs.insert(runs.end(), run, 1);
-        covered += run;
-    }
-    if (covered != m_files.size())
-        runs.assign(m_files.size(), 1);
-
-    std::size_t n = 0;
-    for (const std::size_t run : runs) {
+    for (std::size_t n = 0; n < m_files.size(); ++n) {
         const PL_FileSpec& file = m_files[n];
-        const std::vector<PL_FileSpec> together(m_files.begin() + std::ptrdiff_t(n),
-                                                m_files.begin() + std::ptrdiff_t(n + run));
-        n += run - 1;
         unsigned lower = 0, upper = 0, step = 1;
         if (m_progress) {
             m_progress->SetMsg(file.GetName(true));
@@ -179,7 +153,6 @@ UT_Command* DC_InsertFileCommand::Execute()
         auto import = std::make_unique<UT_ComplexCommand>();
         const UT_String name = scene->UniqLevelName(ElementNameOf(file));
         const std::vector<PL_FileSpec> one{file};
-        const bool sequence = together.size() > 1;
         switch (KindOf(*importer, file)) {
         case InsertKind::eImage:
         case InsertKind::eSound: {
@@ -195,8 +168,8 @@ UT_Command* DC_InsertFileCommand::Execute()
                 break;
             const DopeSheetLevelId id = global.GetCurrentLevelId();
             StandOn(m_position, *order, id);
-            const bool filled = image ? importer->ImportImageFile(sequence ? together : one, m_position, import.get(),
-                                                                  false, m_progress, m_scaleToScene)
+            const bool filled = image ? importer->ImportImageFile(one, m_position, import.get(), false, m_progress,
+                                                                  m_scaleToScene)
                                       : importer->ImportSoundFile(one, m_position, import.get(), false, m_progress);
             if (!filled) {
                 // The element goes again.
@@ -230,7 +203,6 @@ UT_Command* DC_InsertFileCommand::Execute()
             if (m_progress->Cancelled())
                 break;
         }
-        ++n;
     }
 
     if (result->IsEmpty())

@@ -25,11 +25,6 @@ public:
                          const AS_DopeSheetId& scene, const std::vector<PL_FileSpec>& files, float frameRate,
                          bool scaleToScene, UT_Progress* progress);
 
-    // Runs of consecutive files, in order: each run of images goes into one
-    // new element, a picture a frame, as a picture sequence. Without runs
-    // every file is one.
-    void SetRuns(std::vector<std::size_t> runs);
-
     // The reverse of everything inserted, or null when nothing was (or no
     // importer is installed).
     UT_Command* Execute() override;
@@ -43,7 +38,6 @@ public:
 
 private:
     std::vector<PL_FileSpec> m_files;
-    std::vector<std::size_t> m_runs;
     AS_CellIterator m_position;
     UT_Progress* m_progress; // not owned
     float m_frameRate;

@@ -113,8 +113,7 @@ private:
     bool Import(const char* kind, const std::vector<PL_FileSpec>& files, AS_CellIterator&)
     {
         const std::string file = files.front().GetName(true).ToQString().toStdString();
-        calls.push_back(std::string(kind) + " " + file
-                        + (files.size() > 1 ? " +" + std::to_string(files.size() - 1) : std::string()));
+        calls.push_back(std::string(kind) + " " + file);
         if (file.find("bad") == std::string::npos)
             return true;
         errors.push_back(file);
@@ -176,15 +175,12 @@ protected:
         CAnimationSetObj::s_pAS = nullptr;
     }
 
-    UT_Command* Insert(const std::vector<PL_FileSpec>& files, UT_Progress* progress = nullptr,
-                       const std::vector<std::size_t>& runs = {})
+    UT_Command* Insert(const std::vector<PL_FileSpec>& files, UT_Progress* progress = nullptr)
     {
         AS_CellIterator at(scene, scene->GetSPCompositionOrder());
         at.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
         at.SetSelectionToCurrentPos();
         DC_InsertFileCommand command(project.get(), true, at, scene->GetId(), files, 24.f, false, progress);
-        if (!runs.empty())
-            command.SetRuns(runs);
         return command.Execute();
     }
     int Levels() const { return scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup1); }
@@ -227,36 +223,6 @@ TEST_F(InsertFileTest, images_and_sounds_become_elements_of_their_own_announced_
     EXPECT_EQ(Digest(*project), before);
     ASSERT_TRUE(project->GetUndoRedoManager()->Redo());
     EXPECT_EQ(Digest(*project), inserted);
-}
-
-TEST_F(InsertFileTest, a_run_of_pictures_goes_into_one_element_and_runs_that_do_not_fit_the_files_count_for_nothing)
-{
-    const std::vector<PL_FileSpec> files{PL_FileSpec("/nowhere/f1.png"), PL_FileSpec("/nowhere/f2.png"),
-                                         PL_FileSpec("/nowhere/f3.png"), PL_FileSpec("/nowhere/s.wav")};
-    struct Case
-    {
-        const char* name;
-        std::vector<std::size_t> runs;
-        std::vector<std::string> imports;
-    } const cases[] = {
-        {"three pictures, then a sound", {3, 1}, {"image f1.png +2", "sound s.wav"}},
-        {"a run holding a sound is its files alone", {2, 2}, {"image f1.png +1", "image f3.png", "sound s.wav"}},
-        {"runs short of the files", {3}, {"image f1.png", "image f2.png", "image f3.png", "sound s.wav"}},
-        {"runs past the files", {3, 2}, {"image f1.png", "image f2.png", "image f3.png", "sound s.wav"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        importer->calls.clear();
-        const int levels = Levels();
-        std::unique_ptr<UT_Command> undo(Insert(files, nullptr, c.runs));
-        ASSERT_NE(undo, nullptr);
-        std::vector<std::string> imports;
-        for (const std::string& call : importer->calls)
-            if (call.rfind("add ", 0) != 0)
-                imports.push_back(call);
-        EXPECT_EQ(imports, c.imports);
-        EXPECT_EQ(Levels(), levels + int(c.imports.size())) << "an element for each import";
-    }
 }
 
 TEST_F(InsertFileTest, a_failed_import_takes_its_element_away_and_the_errors_come_together_at_the_end)

@@ -127,10 +127,11 @@ TEST_F(ImportFilesFidelity, a_movie_a_picture_and_a_document_start_at_the_frame_
     EXPECT_TRUE(HasCell(pages, kFrame + 1)) << "page 2";
 }
 
-TEST_F(ImportFilesFidelity, numbered_pictures_come_in_as_one_element_a_picture_a_frame_beside_a_picture_of_its_own)
+TEST_F(ImportFilesFidelity, numbered_pictures_come_in_each_as_an_element_of_its_own_at_the_frame_stood_on)
 {
     // Three numbered pictures by ImageMagick, a black block further right
-    // in each and a red corner at the top left, and one picture of its own.
+    // in each and a red corner at the top left: File > Import Files makes
+    // one element a file (a picture sequence is Element > Import's).
     std::vector<QString> frames;
     for (int i = 1; i <= 3; ++i) {
         const QString path = world.file(QStringLiteral("frame%1.png").arg(i, 4, 10, QLatin1Char('0')));
@@ -139,40 +140,23 @@ TEST_F(ImportFilesFidelity, numbered_pictures_come_in_as_one_element_a_picture_a
                                                         block, "-fill", "red", "-draw", "rectangle 0,0 9,7", path}));
         frames.push_back(path);
     }
-    const QString still = world.file(QStringLiteral("still.png"));
-    ASSERT_TRUE(MakeAsymmetricPicture(still));
     const std::vector<std::string> before = ElementNames();
     constexpr int kFrame = 4;
     StandOnFrame(kFrame);
     set->GetUndoRedoManager()->ClearAll();
 
-    // Chosen out of order: the file dialog gives them back in their order.
-    ImportFiles({frames[2], still, frames[0], frames[1]});
+    ImportFiles({frames[2], frames[0], frames[1]});
     EXPECT_TRUE(boxes.shown.empty()) << Shown();
-    const std::vector<std::string> after = ElementNames();
-    ASSERT_EQ(after.size(), before.size() + 2) << "one element for the sequence, one for the still";
-    AS_DrawingLevelObj* sequence = Level("frame0001.png");
-    ASSERT_NE(sequence, nullptr) << SceneTests::Digest(*set);
-    EXPECT_EQ(Level("frame0002.png"), nullptr);
-    EXPECT_EQ(Level("frame0003.png"), nullptr);
-    EXPECT_FALSE(HasCell(sequence, kFrame - 1)) << "nothing before the frame stood on";
-    for (int i = 0; i < 3; ++i)
-        EXPECT_LE(MeanDifference(CellPicture(sequence, unsigned(kFrame + i)), MagickDecode(frames[std::size_t(i)])),
-                  1.0)
-            << "picture " << i + 1 << " at frame " << kFrame + i + 1;
-    EXPECT_FALSE(HasCell(sequence, kFrame + 3));
-    AS_DrawingLevelObj* alone = Level("still.png");
-    ASSERT_NE(alone, nullptr);
-    EXPECT_LE(MeanDifference(CellPicture(alone, kFrame), MagickDecode(still)), 2.0);
-
-    // The frames drawn are the pictures, in their order.
+    ASSERT_EQ(ElementNames().size(), before.size() + 3) << "an element for each picture";
     for (int i = 0; i < 3; ++i) {
-        const QImage frame = SoftwareFrame(kFrame + i);
-        ASSERT_FALSE(frame.isNull());
-        EXPECT_NE(frame, SoftwareFrame(kFrame + (i + 1) % 3)) << "each frame its own picture";
+        const std::string name = QStringLiteral("frame%1.png").arg(i + 1, 4, 10, QLatin1Char('0')).toStdString();
+        AS_DrawingLevelObj* level = Level(name);
+        ASSERT_NE(level, nullptr) << name << SceneTests::Digest(*set);
+        EXPECT_FALSE(HasCell(level, kFrame - 1)) << name << ": nothing before the frame stood on";
+        EXPECT_LE(MeanDifference(CellPicture(level, kFrame), MagickDecode(frames[std::size_t(i)])), 1.0) << name;
     }
 
-    // One step takes both elements away.
+    // One step takes them all away.
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 1u);
     UndoOrRedo("editUndo");
     EXPECT_EQ(ElementNames(), before);
