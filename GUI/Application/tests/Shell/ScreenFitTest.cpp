@@ -350,7 +350,6 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
     auto* dock = qobject_cast<QDockWidget*>(camera->window());
     ASSERT_NE(dock, nullptr);
     ASSERT_TRUE(RunUntil([&] { return dock->isVisible() && !dock->isFloating(); }, 5000));
-    // Room for its buttons to read whole, as far as the window has it.
     // Room for its buttons to read whole, as far as the window has it: or
     // all the room the drawing view could give.
     const int wanted = std::min(camera->internalWidget()->sizeHint().width(), int(window->width() * 0.45));
@@ -367,9 +366,25 @@ TEST_F(ScreenFit, a_panel_shown_from_the_window_menu_docks_with_room_and_the_too
             widths += palette->frameGeometry().width() + 4;
         return widths;
     };
-    // Placed, and clear where the canvas has the room.
+    const auto offTitlesAndBars = [&] {
+        for (QWidget* palette : PalettesShown()) {
+            for (const QRect& title : manager->PanelTitles())
+                if (palette->frameGeometry().intersects(title))
+                    return false;
+            for (const QString& covered : CoveredBy(window, palette))
+                if (covered.startsWith("tool bar"))
+                    return false;
+        }
+        return true;
+    };
+    // Placed where they stay: a busy machine lays the docked Camera View
+    // out after the palettes' first placement, and they follow it.
     RunUntil(
-        [&] { return PalettesPlaced(window) && (widthsOf() > manager->ToolWindowArea().width() || clear()); }, 20000);
+        [&] {
+            return PalettesPlaced(window)
+                   && (widthsOf() > manager->ToolWindowArea().width() ? offTitlesAndBars() : clear());
+        },
+        20000);
     const QRect canvas = manager->ToolWindowArea();
     const int widths = widthsOf();
     for (QWidget* palette : PalettesShown()) {
