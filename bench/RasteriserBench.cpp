@@ -114,7 +114,7 @@ struct Ours
         SR_Sampling s(kW, 0, exact, true, pool);
         for (int y = 0; y < kH; ++y) {
             root.ShadeRow(s, y, y + 1 < kH);
-            canvas.Compose(options, y, s);
+            y = canvas.ComposeRepeats(options, y, std::min(kH - 1, s.MovedThrough()), s, false);
         }
         SR_Sampling::DeletePool(pool);
         canvas.EndDraw(true);

@@ -40,6 +40,15 @@ bool SR_BitMapCanvas::Create(unsigned width, unsigned height, unsigned depth)
 
 void SR_BitMapCanvas::ComposePanningImage(QMap<int, SR_BitMapCanvas*> const&, int, int, int, VS_RGBA const&) {}
 
+int SR_BitMapCanvas::ComposeRepeats(SR_Options const& options, int line, int, SR_Sampling& sampling, bool inBand)
+{
+    if (inBand)
+        ComposeInBand(options, line, sampling);
+    else
+        Compose(options, line, sampling);
+    return line;
+}
+
 namespace {
 struct Layout
 {
@@ -254,13 +263,7 @@ void SR_BitMapCanvasBitmap::ComposeAt(SR_Options const& options, int line, SR_Sa
     // A row waiting for the clear takes it just before it is composed, while
     // its pixels are at hand, unless it is copied whole from the row above.
     if (line >= m_clearFrom && m_clearFrom < m_clearEnd && line < m_clearEnd) {
-        const unsigned char channels = m_alpha == kNoAlpha ? 3 : 4;
-        const bool whole =
-            m_bits == 16
-                ? sampling.CopiesWholeRow<short>(options, 4, (unsigned char)m_red, (unsigned char)m_green,
-                                                 (unsigned char)m_blue, a, reinterpret_cast<short*>(above))
-                : sampling.CopiesWholeRow<unsigned char>(options, channels, (unsigned char)m_red,
-                                                         (unsigned char)m_green, (unsigned char)m_blue, a, above);
+        const bool whole = CopiesWholeRow(options, line, sampling, base);
         if (inBand) {
             // The rows of other bands are theirs: this one takes its own.
             if (!whole)
@@ -277,6 +280,59 @@ void SR_BitMapCanvasBitmap::ComposeAt(SR_Options const& options, int line, SR_Sa
     else
         sampling.Compose<unsigned char>(options, row, m_alpha == kNoAlpha ? 3 : 4, (unsigned char)m_red,
                                         (unsigned char)m_green, (unsigned char)m_blue, a, above);
+}
+
+bool SR_BitMapCanvasBitmap::CopiesWholeRow(SR_Options const& options, int line, SR_Sampling const& sampling,
+                                           unsigned char* base) const
+{
+    if (line <= 0)
+        return false;
+    unsigned char* above = base + std::size_t(m_target->GetRowBytes()) * unsigned(line - 1);
+    const unsigned char a = (unsigned char)(m_alpha == kNoAlpha ? 0 : m_alpha);
+    return m_bits == 16 ? sampling.CopiesWholeRow<short>(options, 4, (unsigned char)m_red, (unsigned char)m_green,
+                                                         (unsigned char)m_blue, a, reinterpret_cast<short*>(above))
+                        : sampling.CopiesWholeRow<unsigned char>(options, m_alpha == kNoAlpha ? 3 : 4,
+                                                                 (unsigned char)m_red, (unsigned char)m_green,
+                                                                 (unsigned char)m_blue, a, above);
+}
+
+int SR_BitMapCanvasBitmap::ComposeRepeats(SR_Options const& options, int line, int last, SR_Sampling& sampling,
+                                          bool inBand)
+{
+    if (!m_target || line < 0 || last <= line || unsigned(last) >= m_target->GetHeight()
+        || (inBand && (!m_bandBase || std::size_t(last) >= m_bandComposed.size())))
+        return SR_BitMapCanvas::ComposeRepeats(options, line, line, sampling, inBand);
+    BM_Bitmap::BufferRef reference;
+    unsigned char* base = m_bandBase;
+    if (!inBand) {
+        m_target->GetPixelBuffer().GetRef(reference, true);
+        base = m_target->GetBaseAddr();
+    }
+    if (!base)
+        return line;
+    if (!CopiesWholeRow(options, line, sampling, base)) {
+        ComposeAt(options, line, sampling, base, inBand);
+        if (inBand)
+            m_bandComposed[std::size_t(line)] = 1;
+        return line;
+    }
+    // Each row of the run is the row above's pixels: one copy a row, with
+    // nothing read from the sampling.
+    const std::size_t rowBytes = m_target->GetRowBytes();
+    const std::size_t bytes = std::size_t(m_width) * (m_bits == 16 ? 8 : m_alpha == kNoAlpha ? 3 : 4);
+    unsigned char* row = base + rowBytes * std::size_t(line);
+    for (int y = line; y <= last; ++y, row += rowBytes)
+        std::memcpy(row, row - rowBytes, bytes);
+    if (inBand) {
+        std::fill(m_bandComposed.begin() + line, m_bandComposed.begin() + last + 1, std::uint8_t(1));
+    } else if (line >= m_clearFrom && m_clearFrom < m_clearEnd && line < m_clearEnd) {
+        // The rows copied take no clear.
+        ClearRows(line - 1);
+        if (m_clearFrom == line)
+            m_clearFrom = std::min(last + 1, m_clearEnd);
+    }
+    sampling.CopiedThrough(last, row - rowBytes);
+    return last;
 }
 
 SR_BitMapCanvasQImage::SR_BitMapCanvasQImage()

@@ -48,6 +48,11 @@ public:
     // the rows go through Compose in turn, on that thread.
     virtual bool BeginBands() { return false; }
     virtual void ComposeInBand(SR_Options const&, int, SR_Sampling const&) {}
+    // Compose (or ComposeInBand) of row line, and of the rows after it up to
+    // last that repeat it (last: the sampling's MovedThrough or less) where
+    // each is a whole copy of the row above; the last row composed is
+    // returned.
+    virtual int ComposeRepeats(SR_Options const& options, int line, int last, SR_Sampling& sampling, bool inBand);
     virtual void EndBands() {}
     // EndDraw or reading the picture writes rows (a clear left waiting for
     // them): the rows may not be composed while the owner goes on.
@@ -99,6 +104,7 @@ public:
     void Compose(SR_Options const& options, int line, SR_Sampling const& sampling) override;
     bool BeginBands() override;
     void ComposeInBand(SR_Options const& options, int line, SR_Sampling const& sampling) override;
+    int ComposeRepeats(SR_Options const& options, int line, int last, SR_Sampling& sampling, bool inBand) override;
     // Rows no band composed take the clear they wait for.
     void EndBands() override;
     bool WritesRowsAtEnd() const override { return true; }
@@ -133,6 +139,10 @@ private:
     // waiting for the clear takes it alone.
     void ComposeAt(SR_Options const& options, int line, SR_Sampling const& sampling, unsigned char* base,
                    bool inBand);
+    // Whether Compose of row line, the sampling's, would copy the row above
+    // whole.
+    bool CopiesWholeRow(SR_Options const& options, int line, SR_Sampling const& sampling,
+                        unsigned char* base) const;
 
     BM_UncompressedBitmap* m_target = nullptr;
     // While bands are composed: the target's pixels held, and the rows done.

@@ -859,8 +859,10 @@ bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options 
                 if (stop.load(std::memory_order_relaxed))
                     break;
                 root.ShadeRow(s, y, y + 1 < end);
-                canvas.ComposeInBand(options, y, s);
-                composed.fetch_add(1, std::memory_order_relaxed);
+                // Rows that repeat this one may go with it.
+                const int last = canvas.ComposeRepeats(options, y, std::min(end - 1, s.MovedThrough()), s, true);
+                composed.fetch_add(last - y + 1, std::memory_order_relaxed);
+                y = last;
             }
             s.SetBand(0);
             if (times)
@@ -889,7 +891,9 @@ bool SR_ShadeImage(SR_LayerContainer& root, SR_BitMapCanvas& canvas, SR_Options 
                 break;
             }
             root.ShadeRow(s, y, y + 1 < height);
-            canvas.Compose(options, y, s);
+            // keepGoing is asked before each row: rows go one at a time.
+            y = canvas.ComposeRepeats(options, y, rows.keepGoing ? y : std::min(height - 1, s.MovedThrough()), s,
+                                      false);
         }
     }
     SR_Sampling::DeletePool(regions);

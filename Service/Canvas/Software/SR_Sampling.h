@@ -164,6 +164,18 @@ public:
         m_clipping.clear();
         m_moved = true;
     }
+    // The last row through which the held row, moved on from the one above,
+    // repeats unchanged: its own row when it was shaded.
+    int MovedThrough() const { return m_moved && m_repeatsThrough > y ? m_repeatsThrough : y; }
+    // Rows y + 1 .. last, which repeat the held row, were written as copies
+    // of the held row's pixels (a whole row copy, CopiesWholeRow): the row
+    // moves on to last, composed at lastRow.
+    void CopiedThrough(int last, const void* lastRow)
+    {
+        MoveRowTo(last);
+        m_composedRow = lastRow;
+        m_composedLine = last;
+    }
     void SetFlattenActive(bool on);
     bool FlattenActive() const { return m_flattenActive; }
     void PushMask(const SR_MaskLine& mask) { m_clipping.push_back(&mask); }

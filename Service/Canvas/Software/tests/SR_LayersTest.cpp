@@ -270,15 +270,31 @@ std::unique_ptr<SR_LayerContainer> RepeatStack(bool radial, bool backed = true)
     return root;
 }
 
-// How RenderRows shades its rows: each afresh, repeating rows moved on, or
-// moved on with rows shaded afresh cleared as they are composed.
-enum class Rows { eAfresh, eRepeats, eRepeatsCleared };
+// How RenderRows shades its rows: each afresh, repeating rows moved on,
+// moved on with rows shaded afresh cleared as they are composed, or (as an
+// image's rows go) with a run of repeating rows composed at once, in turn
+// or in a band.
+enum class Rows { eAfresh, eRepeats, eRepeatsCleared, eRuns, eRunsInBand };
 
+// A canvas whose clear may wait for the rows, as a picture canvas's does.
+class ClearingCanvas : public SR_BitMapCanvasBitmap
+{
+public:
+    explicit ClearingCanvas(bool deferred)
+    {
+        if (deferred)
+            DeferClears();
+    }
+};
+
+// copied, when given, counts the rows a run composed beyond its first.
 template <class Pixel>
-std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool writeAlpha, Rows rows)
+std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool writeAlpha, Rows rows,
+                                      int* copied = nullptr)
 {
     BM_PixelMap<Pixel> target(kRepeatW, kRepeatH);
-    SR_BitMapCanvasBitmap canvas;
+    const bool runs = rows == Rows::eRuns || rows == Rows::eRunsInBand;
+    ClearingCanvas canvas(runs);
     canvas.SetRenderTarget(target);
     canvas.SetBackground(VS_RGBA(200, 220, 240, 255));
     testing::internal::CaptureStdout();
@@ -288,15 +304,28 @@ std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool 
     root.Prepare(&canvas, options);
     SR_TSP_MemoryPool* pool = exact ? SR_Sampling::CreatePool(kRepeatW) : nullptr;
     SR_Sampling s(kRepeatW, 0, exact, true, pool);
+    const bool inBand = rows == Rows::eRunsInBand && canvas.BeginBands();
+    EXPECT_EQ(inBand, rows == Rows::eRunsInBand);
     for (int y = 0; y < kRepeatH; ++y) {
         if (rows != Rows::eAfresh) {
-            root.ShadeRow(s, y, rows == Rows::eRepeatsCleared && y + 1 < kRepeatH);
+            root.ShadeRow(s, y, rows != Rows::eRepeats && y + 1 < kRepeatH);
         } else {
             s.Reset(y);
             root.Shade(s);
         }
-        canvas.Compose(options, y, s);
+        if (!runs) {
+            canvas.Compose(options, y, s);
+            continue;
+        }
+        const int last = canvas.ComposeRepeats(options, y, std::min(kRepeatH - 1, s.MovedThrough()), s, inBand);
+        EXPECT_GE(last, y);
+        if (copied)
+            *copied += last - y;
+        y = last;
     }
+    if (inBand)
+        canvas.EndBands();
+    canvas.EndDraw(true);
     SR_Sampling::DeletePool(pool);
     BM_Bitmap::BufferRef ref;
     target.GetPixelBuffer().GetRef(ref, true);
@@ -319,6 +348,9 @@ void ExpectRepeatsKeepThePicture(const char* target)
                     EXPECT_EQ(RenderRows<Pixel>(*RepeatStack(radial, backed), exact, writeAlpha, Rows::eRepeats), all);
                     EXPECT_EQ(RenderRows<Pixel>(*RepeatStack(radial, backed), exact, writeAlpha, Rows::eRepeatsCleared),
                               all);
+                    EXPECT_EQ(RenderRows<Pixel>(*RepeatStack(radial, backed), exact, writeAlpha, Rows::eRuns), all);
+                    EXPECT_EQ(RenderRows<Pixel>(*RepeatStack(radial, backed), exact, writeAlpha, Rows::eRunsInBand),
+                              all);
                 }
 }
 } // namespace
@@ -328,6 +360,49 @@ TEST(SR_Layers, RowsThatRepeatTheRowAboveKeepThePicture)
     ExpectRepeatsKeepThePicture<BM_PixelRgba32>("RGBA 8");
     ExpectRepeatsKeepThePicture<BM_PixelBgr24>("BGR 8");
     ExpectRepeatsKeepThePicture<BM_PixelRgba64>("RGBA 16");
+}
+
+namespace {
+// A gradient over the whole canvas, its rows copies of the row above, broken
+// by one row that differs: row 11 (a level rectangle one row tall), and in
+// the other case the last row (a rectangle from the canvas's foot).
+std::unique_ptr<SR_LayerContainer> RunStack(float rowTop)
+{
+    auto root = std::make_unique<SR_LayerContainer>();
+    auto* back = new SR_DrawingLayer;
+    // Front to back.
+    back->AddObject(Rect(6, rowTop, 25, rowTop + 1, kStackRed));
+    back->AddObject(RepeatQuad({0, 0}, {kRepeatW, 0}, {kRepeatW, kRepeatH}, {0, kRepeatH}, RepeatGradient(false)));
+    root->Add(back);
+    return root;
+}
+
+template <class Pixel>
+void ExpectRunsKeepTheRowThatDiffers(const char* target)
+{
+    struct Case
+    {
+        const char* name;
+        float rowTop;
+    };
+    for (const Case c : {Case{"a row inside the runs", 11}, Case{"the last row", float(kRepeatH - 1)}})
+        for (const Rows rows : {Rows::eRuns, Rows::eRunsInBand})
+            for (const bool writeAlpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << target << ", " << c.name << (rows == Rows::eRuns ? "" : ", in a band")
+                                                << (writeAlpha ? ", alpha written" : ""));
+                const auto all = RenderRows<Pixel>(*RunStack(c.rowTop), false, writeAlpha, Rows::eAfresh);
+                int copied = 0;
+                EXPECT_EQ(RenderRows<Pixel>(*RunStack(c.rowTop), false, writeAlpha, rows, &copied), all);
+                EXPECT_GT(copied, 0) << "no run was composed at once";
+            }
+}
+} // namespace
+
+TEST(SR_Layers, RunsOfRepeatingRowsComposedAtOnceKeepTheRowThatDiffers)
+{
+    ExpectRunsKeepTheRowThatDiffers<BM_PixelRgba32>("RGBA 8");
+    ExpectRunsKeepTheRowThatDiffers<BM_PixelBgr24>("BGR 8");
+    ExpectRunsKeepTheRowThatDiffers<BM_PixelRgba64>("RGBA 16");
 }
 
 TEST(SR_Layers, RowsRepeatOnlyWhereEveryObjectShadesTheSame)
