@@ -359,6 +359,27 @@ struct SegmentBox
     unsigned segment;
 };
 
+// The box of the control points from..to, as the box of segment k.
+SegmentBox BoxOfPoints(const std::vector<GR_BezierPath2d::Point>& points, unsigned from, unsigned to, unsigned k)
+{
+    SegmentBox b{points[from].x, points[from].y, points[from].x, points[from].y, k};
+    for (unsigned i = from + 1; i <= to; ++i) {
+        b.loX = std::min(b.loX, points[i].x);
+        b.loY = std::min(b.loY, points[i].y);
+        b.hiX = std::max(b.hiX, points[i].x);
+        b.hiY = std::max(b.hiY, points[i].y);
+    }
+    return b;
+}
+
+void Enclose(SegmentBox& box, const SegmentBox& b)
+{
+    box.loX = std::min(box.loX, b.loX);
+    box.loY = std::min(box.loY, b.loY);
+    box.hiX = std::max(box.hiX, b.hiX);
+    box.hiY = std::max(box.hiY, b.hiY);
+}
+
 // The closed boxes of the control points of each segment whose box meets
 // the closed box clip, in the order of the segments; all records the box of
 // the whole path.
@@ -371,17 +392,8 @@ void SegmentBoxesOf(const GR_BezierPath2d& path, const SegmentBox& clip, std::ve
     all = {points.front().x, points.front().y, points.front().x, points.front().y, 0};
     for (unsigned k = 0; k < segments; ++k) {
         const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
-        SegmentBox b{points[from].x, points[from].y, points[from].x, points[from].y, k};
-        for (unsigned i = from + 1; i <= to; ++i) {
-            b.loX = std::min(b.loX, points[i].x);
-            b.loY = std::min(b.loY, points[i].y);
-            b.hiX = std::max(b.hiX, points[i].x);
-            b.hiY = std::max(b.hiY, points[i].y);
-        }
-        all.loX = std::min(all.loX, b.loX);
-        all.loY = std::min(all.loY, b.loY);
-        all.hiX = std::max(all.hiX, b.hiX);
-        all.hiY = std::max(all.hiY, b.hiY);
+        const SegmentBox b = BoxOfPoints(points, from, to, k);
+        Enclose(all, b);
         if (!(b.hiX < clip.loX || clip.hiX < b.loX || b.hiY < clip.loY || clip.hiY < b.loY))
             out.push_back(b);
     }
@@ -426,22 +438,13 @@ void SegmentBoxesMeeting(const GR_BezierPath2d& path, const SegmentBox& clip, st
         const unsigned from = path.GetKnot(k), to = path.GetKnot(k + 1);
         if (from / kChunk == to / kChunk && !meets[from / kChunk])
             continue;
-        SegmentBox b{points[from].x, points[from].y, points[from].x, points[from].y, k};
-        for (unsigned i = from + 1; i <= to; ++i) {
-            b.loX = std::min(b.loX, points[i].x);
-            b.loY = std::min(b.loY, points[i].y);
-            b.hiX = std::max(b.hiX, points[i].x);
-            b.hiY = std::max(b.hiY, points[i].y);
-        }
+        const SegmentBox b = BoxOfPoints(points, from, to, k);
         if (!BoxesMeet(b, clip))
             continue;
         if (out.empty()) {
             kept = b;
         } else {
-            kept.loX = std::min(kept.loX, b.loX);
-            kept.loY = std::min(kept.loY, b.loY);
-            kept.hiX = std::max(kept.hiX, b.hiX);
-            kept.hiY = std::max(kept.hiY, b.hiY);
+            Enclose(kept, b);
         }
         out.push_back(b);
     }
