@@ -332,6 +332,17 @@ public:
         return effect;
     }
     AS_EffectLevel* AddOverBall(const char* action) { return AddOver(ball, action); }
+    // The bouncing ball with a Drop Shadow added over it from the Element
+    // menu; null (the failure said) where either could not be made.
+    FX_DropShadow* ShadowOverBall(AS_EffectLevel*& level)
+    {
+        BouncingBall();
+        if (HasFailure())
+            return nullptr;
+        level = AddOverBall("addDropShadowFxElement");
+        EXPECT_NE(level, nullptr);
+        return level ? dynamic_cast<FX_DropShadow*>(level->GetEffect()) : nullptr;
+    }
     // Where the shadow D of the effect casts a point of the ball's drawing
     // at frame 1: D in the effect's parent's space.
     VS_Vector CastAtFirstFrame(AS_EffectLevel const& level, VS_Matrix const& D, GR_Point2d local) const
@@ -745,11 +756,8 @@ QRgb TypeShadow(bool upright)
 
 TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_hard_edged_in_the_view_the_frame_the_movie_and_the_swf)
 {
-    BouncingBall();
-    ASSERT_FALSE(HasFailure());
-    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
-    ASSERT_NE(level, nullptr);
-    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    AS_EffectLevel* level = nullptr;
+    FX_DropShadow* shadow = ShadowOverBall(level);
     ASSERT_NE(shadow, nullptr);
 
     // The panel: two fields right and three down, three quarters opaque, in
@@ -866,11 +874,8 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_falls_with_its_offset_and_colour_har
 
 TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_blurred_ball_is_one_flat_shade_where_the_ball_and_its_tab_overlap)
 {
-    BouncingBall();
-    ASSERT_FALSE(HasFailure());
-    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
-    ASSERT_NE(level, nullptr);
-    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    AS_EffectLevel* level = nullptr;
+    FX_DropShadow* shadow = ShadowOverBall(level);
     ASSERT_NE(shadow, nullptr);
     Choose(level, 0);
     const QRgb shade = TypeShadow(false);
@@ -902,11 +907,8 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_blurred_ball_is_one_flat_shad
 
 TEST_F(EffectMotionShellTest, a_drop_shadow_in_the_swf_is_one_flat_shade_where_the_ball_and_its_tab_overlap)
 {
-    BouncingBall();
-    ASSERT_FALSE(HasFailure());
-    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
-    ASSERT_NE(level, nullptr);
-    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    AS_EffectLevel* level = nullptr;
+    FX_DropShadow* shadow = ShadowOverBall(level);
     ASSERT_NE(shadow, nullptr);
     Choose(level, 0);
     // Upright, so that the shadow is the ball moved: its shapes overlap as
@@ -1101,11 +1103,8 @@ class ShadowShapeStory : public EffectMotionShellTest, public ::testing::WithPar
 TEST_P(ShadowShapeStory, the_shadow_is_the_drawing_mapped_by_its_axes_in_the_view_the_frame_the_movies_and_the_swf)
 {
     ShadowSlant const& row = GetParam();
-    BouncingBall();
-    ASSERT_FALSE(HasFailure());
-    AS_EffectLevel* level = AddOverBall("addDropShadowFxElement");
-    ASSERT_NE(level, nullptr);
-    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+    AS_EffectLevel* level = nullptr;
+    FX_DropShadow* shadow = ShadowOverBall(level);
     ASSERT_NE(shadow, nullptr);
     Choose(level, 0);
     FXUI_DropShadow* panel = ShadowPanel();
