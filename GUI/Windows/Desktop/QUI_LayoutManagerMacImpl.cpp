@@ -501,16 +501,17 @@ bool QUI_LayoutManagerMacImpl::SmallScreen() const
 void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
 {
     QMainWindow* mainWindow = MainWindow();
-    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget()) {
-        m_sidesGiveWay = false;
+    const bool applied = std::exchange(m_sidesGiveWay, false);
+    const bool small = SmallScreen();
+    // On a larger screen only a workspace of the program's just applied:
+    // the user's own arrangement is theirs to size.
+    if (!mainWindow || !mainWindow->centralWidget() || (!small && !applied))
         return;
-    }
     // Where the workspace put the docks.
     if (QLayout* layout = mainWindow->layout())
         layout->activate();
     std::vector<QDockWidget*> below = DockedInSight(mainWindow, Qt::BottomDockWidgetArea);
-    if (m_sidesGiveWay) {
-        m_sidesGiveWay = false;
+    if (applied && small) {
         // Each side dock shown, in front of its group or behind it.
         std::vector<QDockWidget*> side;
         for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

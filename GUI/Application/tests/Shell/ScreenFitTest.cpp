@@ -144,6 +144,55 @@ void ExpectOnScreen(QWidget* window, const QString& what)
         << "the screen shows \"" << last->text().toStdString() << "\"";
 }
 
+// The new project's three layers (drawing, peg, camera), each row whole in
+// the Timeline's layer pane, in the main window's sight and on the screen;
+// `rowsRect` is where they lie.
+void ExpectLayerRowsShown(QMainWindow* window, QRect& rowsRect)
+{
+    constexpr int kRows = 3;
+    constexpr int kRow = 19;
+    TL_LumwickTimeline* timeline = App()->Timeline();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_GE(timeline->GetLayerList()->GetNumberOfLayers(), kRows);
+    QWidget* layers = shell_timeline::Pane(timeline->GetLayersView());
+    ASSERT_NE(layers, nullptr);
+    ASSERT_TRUE(RunUntil([layers] { return layers->isVisible(); }, 3000)) << "the Timeline is not in sight";
+    const QRect pane = GlobalRect(layers);
+    rowsRect = QRect(pane.left(), pane.top() + TL_LayersView::kHeaderHeight, pane.width(), kRows * kRow);
+    EXPECT_TRUE(pane.contains(rowsRect)) << "layer pane " << Describe(pane).toStdString() << " holds "
+                                         << (pane.height() - TL_LayersView::kHeaderHeight) / kRow << " rows";
+    EXPECT_TRUE(GlobalRect(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
+    EXPECT_TRUE(FreeArea(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
+    // The screen shows the rows: the current one (the drawing) in the
+    // selection's colour, each with its own name, none blank like the pane
+    // below the last row. (At double scale the pane paints its rows a few
+    // pixels to the side of where a grab of it puts them.)
+    const auto shownRow = [&](int row) {
+        const QPoint at = layers->mapToGlobal(QPoint(0, TL_LayersView::kHeaderHeight + row * kRow));
+        return layers->screen()->grabWindow(0, at.x(), at.y(), std::min(layers->width(), 200), kRow).toImage();
+    };
+    const QImage blank = shownRow(timeline->GetLayerList()->GetNumberOfLayers());
+    std::vector<QImage> shown;
+    for (int row = 0; row < kRows; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        shown.push_back(shownRow(row));
+        EXPECT_GT(ShellDiffering(shown.back(), blank), 0.02) << "blank or covered";
+        for (int other = 0; other < row; ++other)
+            EXPECT_GT(ShellDiffering(shown.back(), shown[std::size_t(other)]), 0.0) << "as row " << other;
+    }
+    const QColor highlight = layers->palette().color(QPalette::Highlight);
+    int selected = 0;
+    const QImage current = shown.front().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < current.height(); ++y)
+        for (int x = 0; x < current.width(); ++x) {
+            const QColor c = current.pixelColor(x, y);
+            selected += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                            + std::abs(c.blue() - highlight.blue())
+                        < 48;
+        }
+    EXPECT_GT(selected, current.width() * current.height() / 3) << "the current layer's row in " << highlight.name().toStdString();
+}
+
 class ScreenFit : public ShellProjectTest
 {
 protected:
@@ -598,50 +647,10 @@ TEST_F(ScreenFit, the_timeline_opens_with_its_layer_rows_in_sight_and_the_tool_w
     };
     RunUntil(offTitles, 10000);
 
-    // The new project's three layers (drawing, peg, camera), each row whole
-    // in the Timeline's layer pane, in the main window's sight.
-    constexpr int kRows = 3;
-    constexpr int kRow = 19;
-    TL_LumwickTimeline* timeline = App()->Timeline();
-    ASSERT_NE(timeline, nullptr);
-    ASSERT_GE(timeline->GetLayerList()->GetNumberOfLayers(), kRows);
-    QWidget* layers = shell_timeline::Pane(timeline->GetLayersView());
-    ASSERT_NE(layers, nullptr);
-    ASSERT_TRUE(RunUntil([layers] { return layers->isVisible(); }, 3000)) << "the Timeline is not in sight";
-    const QRect pane = GlobalRect(layers);
-    const QRect rowsRect(pane.left(), pane.top() + TL_LayersView::kHeaderHeight, pane.width(), kRows * kRow);
-    EXPECT_TRUE(pane.contains(rowsRect)) << "layer pane " << Describe(pane).toStdString() << " holds "
-                                         << (pane.height() - TL_LayersView::kHeaderHeight) / kRow << " rows";
-    EXPECT_TRUE(GlobalRect(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
-    EXPECT_TRUE(FreeArea(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
-    // The screen shows the rows: the current one (the drawing) in the
-    // selection's colour, each with its own name, none blank like the pane
-    // below the last row. (At double scale the pane paints its rows a few
-    // pixels to the side of where a grab of it puts them.)
-    const auto shownRow = [&](int row) {
-        const QPoint at = layers->mapToGlobal(QPoint(0, TL_LayersView::kHeaderHeight + row * kRow));
-        return layers->screen()->grabWindow(0, at.x(), at.y(), std::min(layers->width(), 200), kRow).toImage();
-    };
-    const QImage blank = shownRow(timeline->GetLayerList()->GetNumberOfLayers());
-    std::vector<QImage> shown;
-    for (int row = 0; row < kRows; ++row) {
-        SCOPED_TRACE("row " + std::to_string(row));
-        shown.push_back(shownRow(row));
-        EXPECT_GT(ShellDiffering(shown.back(), blank), 0.02) << "blank or covered";
-        for (int other = 0; other < row; ++other)
-            EXPECT_GT(ShellDiffering(shown.back(), shown[std::size_t(other)]), 0.0) << "as row " << other;
-    }
-    const QColor highlight = layers->palette().color(QPalette::Highlight);
-    int selected = 0;
-    const QImage current = shown.front().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < current.height(); ++y)
-        for (int x = 0; x < current.width(); ++x) {
-            const QColor c = current.pixelColor(x, y);
-            selected += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-                            + std::abs(c.blue() - highlight.blue())
-                        < 48;
-        }
-    EXPECT_GT(selected, current.width() * current.height() / 3) << "the current layer's row in " << highlight.name().toStdString();
+    QRect rowsRect;
+    ExpectLayerRowsShown(window, rowsRect);
+    if (HasFatalFailure())
+        return;
     // No tool window over a panel's title; none over the Timeline's rows.
     for (QWidget* palette : PalettesShown()) {
         SCOPED_TRACE(palette->windowTitle().toStdString());
@@ -652,4 +661,29 @@ TEST_F(ScreenFit, the_timeline_opens_with_its_layer_rows_in_sight_and_the_tool_w
     }
     for (const int item : opened)
         manager->OnMenuWindowActivated(item);
+}
+
+TEST_F(ScreenFit, each_workspace_the_program_ships_shows_the_timeline_with_its_layer_rows)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    QUI_LayoutManagerInterface* manager = App()->GetLayoutManager();
+    const QUI_Layout before = manager->CurrentLayout();
+    const std::list<QUI_Layout> shipped = manager->SystemLayouts();
+    int tried = 0;
+    for (const QUI_Layout& workspace : shipped) {
+        if (workspace.IsFullScreenMode())
+            continue;
+        SCOPED_TRACE(workspace.GetName().ToQString().toStdString());
+        manager->SetCurrentLayout(workspace, true);
+        Settle();
+        ASSERT_EQ(manager->CurrentLayout().GetID(), workspace.GetID());
+        QRect rows;
+        ExpectLayerRowsShown(window, rows);
+        ++tried;
+    }
+    EXPECT_GE(tried, 3) << "Drawing, Animation and Scene Planning";
+    manager->SetCurrentLayout(before, true);
+    Settle();
 }
