@@ -18,8 +18,10 @@
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "TestSupport/CvnModal.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QAbstractButton>
@@ -38,6 +40,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <list>
 #include <memory>
 
 namespace screen_fit_shell {
@@ -685,5 +688,91 @@ TEST_F(ScreenFit, each_workspace_the_program_ships_shows_the_timeline_with_its_l
     }
     EXPECT_GE(tried, 3) << "Drawing, Animation and Scene Planning";
     manager->SetCurrentLayout(before, true);
+    Settle();
+}
+
+TEST_F(ScreenFit, the_small_screens_layout_kept_automatically_gives_way_on_a_larger_screen_and_a_saved_one_stays)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(manager, nullptr);
+    if (manager->SmallScreen())
+        GTEST_SKIP() << "a screen the program's larger layout fits (the laptop's) plays the small one too";
+    // The Colour Palette's dock (a project's panels are made anew with it).
+    const auto colours = [manager]() -> QDockWidget* {
+        QUI_Window* panel = manager->GetWindow(15);
+        return panel ? qobject_cast<QDockWidget*>(panel->window()) : nullptr;
+    };
+    ASSERT_NE(colours(), nullptr);
+    // This screen played as a small one, then as a larger one; the
+    // arrangement kept from one start to the next, as the program does.
+    const int freeHeight = window->screen()->availableGeometry().height();
+    const auto playSmall = [freeHeight](bool small) {
+        QUI_LayoutManagerMacImpl::s_roomyHeight = small ? freeHeight + 1 : freeHeight;
+    };
+    struct Back
+    {
+        ~Back()
+        {
+            QUI_LayoutManagerMacImpl::s_roomyHeight = QUI_LayoutManagerMacImpl::kRoomyHeight;
+            UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eSaveWorkspaceAutomatically] = false;
+        }
+    } back;
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eSaveWorkspaceAutomatically] = true;
+    ShellBoxes boxes;
+    const auto compact = [&] { return colours() && window->dockWidgetArea(colours()) == Qt::BottomDockWidgetArea; };
+
+    playSmall(true);
+    manager->OnLoadDefaultLayout();
+    Settle();
+    ASSERT_TRUE(compact()) << "the small screen's layout: the side panels below";
+    // The project closes, the arrangement kept; the next start is on the
+    // larger screen.
+    App()->CloseWorkingDoc(false);
+    playSmall(false);
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    Settle();
+    QDockWidget* palette = colours();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(palette), Qt::RightDockWidgetArea) << "the larger screen's layout";
+    EXPECT_TRUE(RunUntil([&] { return palette->isVisible() && ShownAsPainted(palette); }, 10000))
+        << "the Colour Palette beside the canvas at " << Describe(GlobalRect(palette)).toStdString();
+    EXPECT_GT(palette->x(), window->width() / 2);
+    QRect rows;
+    ExpectLayerRowsShown(window, rows);
+    // Kept again on the larger screen, it opens there as it was.
+    App()->CloseWorkingDoc(false);
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    Settle();
+    ASSERT_NE(colours(), nullptr);
+    EXPECT_EQ(window->dockWidgetArea(colours()), Qt::RightDockWidgetArea);
+
+    // A workspace the user saved on the small screen stays as made.
+    playSmall(true);
+    manager->OnLoadDefaultLayout();
+    Settle();
+    ASSERT_TRUE(compact());
+    manager->OnSaveCurrentLayout();
+    const QUI_Layout saved = manager->CurrentLayout();
+    ASSERT_GT(saved.GetOverWritedLayout(), 0) << "saved over the program's own";
+    playSmall(false);
+    manager->OnLoadDefaultLayout();
+    Settle();
+    EXPECT_FALSE(compact());
+    manager->SetCurrentLayout(saved, true);
+    Settle();
+    EXPECT_TRUE(compact()) << "the user's own workspace as they saved it";
+
+    // The next stories start on the shipped workspaces.
+    manager->OnRestoreCurrentLayout();
+    for (const QUI_Layout& layout : std::list<QUI_Layout>(manager->MenuLayouts()))
+        if (layout.GetName() == UT_String("Workspace saved automatically")) {
+            manager->SetCurrentLayout(layout, false);
+            manager->OnDeleteCurrentLayout();
+        }
     Settle();
 }
