@@ -35,6 +35,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -74,13 +75,26 @@ QRect FreeArea(const QWidget* widget)
     return widget->devicePixelRatioF() > 1.0 ? area.adjusted(-1, -1, 1, 1) : area;
 }
 
+// What the screen shows where the part of the widget lies, read from the
+// pixel the server has its window at: at double scale the window manager
+// may put a window at an odd pixel of the screen, half a pixel of the
+// program's off where Qt, rounding, says it is.
+QImage ShownOnScreen(const QWidget* widget, const QRect& part)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    QPoint origin = shell_x11::ServerGeometry(widget->window()).deviceOrigin;
+    if (!widget->window()->internalWinId())
+        origin = widget->window()->mapToGlobal(QPoint(0, 0)) * ratio;
+    const QPoint at = origin + widget->mapTo(widget->window(), part.topLeft()) * ratio;
+    const QImage screen = widget->screen()->grabWindow(0).toImage();
+    return screen.copy(QRect(at, part.size() * ratio));
+}
+
 // Whether the screen shows the widget as it paints itself (not covered,
 // not cut by the screen's edge).
 bool ShownAsPainted(QWidget* widget)
 {
-    const QRect rect = GlobalRect(widget);
-    const QImage shown = widget->screen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
-    return ShellDiffering(shown, widget->grab().toImage()) < 0.1;
+    return ShellDiffering(ShownOnScreen(widget, widget->rect()), widget->grab().toImage()) < 0.1;
 }
 
 // The window maximised once the window manager has given it the whole free
@@ -168,11 +182,9 @@ void ExpectLayerRowsShown(QMainWindow* window, QRect& rowsRect)
     EXPECT_TRUE(FreeArea(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
     // The screen shows the rows: the current one (the drawing) in the
     // selection's colour, each with its own name, none blank like the pane
-    // below the last row. (At double scale the pane paints its rows a few
-    // pixels to the side of where a grab of it puts them.)
+    // below the last row.
     const auto shownRow = [&](int row) {
-        const QPoint at = layers->mapToGlobal(QPoint(0, TL_LayersView::kHeaderHeight + row * kRow));
-        return layers->screen()->grabWindow(0, at.x(), at.y(), std::min(layers->width(), 200), kRow).toImage();
+        return ShownOnScreen(layers, QRect(0, TL_LayersView::kHeaderHeight + row * kRow, std::min(layers->width(), 200), kRow));
     };
     const QImage blank = shownRow(timeline->GetLayerList()->GetNumberOfLayers());
     std::vector<QImage> shown;
@@ -774,5 +786,46 @@ TEST_F(ScreenFit, the_small_screens_layout_kept_automatically_gives_way_on_a_lar
             manager->SetCurrentLayout(layout, false);
             manager->OnDeleteCurrentLayout();
         }
+    Settle();
+}
+
+TEST_F(ScreenFit, the_tabs_of_the_panels_below_show_their_whole_titles)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(manager, nullptr);
+    // The small screen's layout, where the side panels join the Timeline's
+    // row as tabs (on the laptop the screen plays a small one).
+    struct Back
+    {
+        ~Back() { QUI_LayoutManagerMacImpl::s_roomyHeight = QUI_LayoutManagerMacImpl::kRoomyHeight; }
+    } back;
+    QUI_LayoutManagerMacImpl::s_roomyHeight = window->screen()->availableGeometry().height() + 1;
+    manager->OnLoadDefaultLayout();
+    Settle();
+    QTabBar* bar = nullptr;
+    for (QTabBar* each : window->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        for (int i = 0; i < each->count(); ++i)
+            if (each->isVisible() && each->tabText(i) == QLatin1String("Colour Palette"))
+                bar = each;
+    ASSERT_NE(bar, nullptr) << "no tab of the Colour Palette";
+    ASSERT_GE(bar->count(), 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QString title = bar->tabText(i);
+        SCOPED_TRACE(title.toStdString());
+        bar->setCurrentIndex(i);
+        Settle();
+        const QRect tab = bar->tabRect(i);
+        // Its title whole, and the tab in the bar's sight once chosen.
+        EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(title)) << Describe(tab).toStdString();
+        EXPECT_TRUE(bar->rect().contains(tab)) << Describe(tab).toStdString() << " in " << Describe(bar->rect()).toStdString();
+        EXPECT_EQ(bar->tabToolTip(i), title);
+    }
+    bar->setCurrentIndex(0);
+    EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 10000));
+    QUI_LayoutManagerMacImpl::s_roomyHeight = QUI_LayoutManagerMacImpl::kRoomyHeight;
+    manager->OnLoadDefaultLayout();
     Settle();
 }
