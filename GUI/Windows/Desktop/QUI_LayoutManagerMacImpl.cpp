@@ -502,16 +502,13 @@ void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
 {
     QMainWindow* mainWindow = MainWindow();
     const bool applied = std::exchange(m_sidesGiveWay, false);
-    const bool small = SmallScreen();
-    // On a larger screen only a workspace of the program's just applied:
-    // the user's own arrangement is theirs to size.
-    if (!mainWindow || !mainWindow->centralWidget() || (!small && !applied))
+    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget())
         return;
     // Where the workspace put the docks.
     if (QLayout* layout = mainWindow->layout())
         layout->activate();
     std::vector<QDockWidget*> below = DockedInSight(mainWindow, Qt::BottomDockWidgetArea);
-    if (applied && small) {
+    if (applied) {
         // Each side dock shown, in front of its group or behind it.
         std::vector<QDockWidget*> side;
         for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

@@ -102,9 +102,7 @@ public:
     // the panels below as one tab group, beside them, so that the canvas
     // has the window's width for the tool windows; and the panels below,
     // squeezed to their titles by a window grown or shrunk, get back their
-    // share of its height, room for the Timeline's rows. On any screen the
-    // program's own workspaces give the panels below that share when their
-    // stored arrangement leaves them squeezed.
+    // share of its height, room for the Timeline's rows.
     void FitPanelsToScreen();
     // Shows the palette that holds the action, when it is hidden: a tool
     // chosen from a menu shows where it sits. False when no palette holds

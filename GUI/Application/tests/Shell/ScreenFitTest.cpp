@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -206,6 +207,93 @@ void ExpectLayerRowsShown(QMainWindow* window, QRect& rowsRect)
                         < 48;
         }
     EXPECT_GT(selected, current.width() * current.height() / 3) << "the current layer's row in " << highlight.name().toStdString();
+}
+
+// A drag by the real pointer from a point of the main window, each step
+// once the program has seen the one before, as a hand gives them; the
+// screen goes by its own pixels.
+class PointerDrag : public QObject
+{
+public:
+    explicit PointerDrag(QMainWindow* window)
+        : m_window(window)
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+    ~PointerDrag() override
+    {
+        if (m_window && m_window->windowHandle())
+            m_window->windowHandle()->removeEventFilter(this);
+    }
+    void Drag(const QPoint& from, const QPoint& by)
+    {
+        const QPoint at = m_window->mapToGlobal(from);
+        const qreal ratio = m_window->devicePixelRatioF();
+        const auto pointer = [](const QStringList& step, const std::function<bool()>& done) {
+            shell_x11::Output(QStringLiteral("xdotool"), step);
+            RunUntil(done, 2000);
+            // What the step set going (the separator follows on the next turn).
+            QCoreApplication::processEvents();
+        };
+        const auto to = [&](const QPoint& d) {
+            const QPoint p = at + d;
+            pointer({"mousemove", QString::number(qRound(p.x() * ratio)), QString::number(qRound(p.y() * ratio))},
+                    [&] { return m_at == p; });
+        };
+        to(QPoint());
+        pointer({"mousedown", "1"}, [] { return QApplication::mouseButtons() & Qt::LeftButton; });
+        for (int step = 1; step <= 4; ++step)
+            to(by * step / 4);
+        pointer({"mouseup", "1"}, [] { return !(QApplication::mouseButtons() & Qt::LeftButton); });
+    }
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            m_at = static_cast<QMouseEvent*>(event)->globalPos();
+        return false;
+    }
+    QPointer<QMainWindow> m_window;
+    QPoint m_at{-1, -1};
+};
+
+std::vector<QDockWidget*> DocksInSight(QMainWindow* window);
+
+// Pixels of two pictures of one size that differ at all (beyond the last
+// bits a conversion may change), and the first of them.
+int Unlike(const QImage& a, const QImage& b, QPoint& first)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 6
+                && count++ == 0)
+                first = QPoint(column, row);
+        }
+    return count;
+}
+
+// Each panel in sight on the screen exactly as it paints itself, once the
+// repaints under way have landed: nothing left over from a drag.
+void ExpectPanelsShownExactly(QMainWindow* window)
+{
+    for (QDockWidget* dock : DocksInSight(window)) {
+        int unlike = 0;
+        QPoint first;
+        const bool exact = RunUntil(
+            [&] {
+                unlike = Unlike(ShownOnScreen(dock, dock->rect()), dock->grab().toImage(), first);
+                return unlike == 0;
+            },
+            5000);
+        EXPECT_TRUE(exact) << dock->windowTitle().toStdString() << ": " << unlike << " pixels unlike its painting, the first at "
+                           << first.x() << "," << first.y();
+    }
 }
 
 class ScreenFit : public ShellProjectTest
@@ -508,39 +596,10 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
     const auto start = [&](const QWidget* w) { return sideBySide ? w->geometry().left() : w->geometry().top(); };
     const auto along = [&](int d) { return sideBySide ? QPoint(d, 0) : QPoint(0, d); };
     ASSERT_GE(start(lower) - 1, end(upper) + 1);
-    const qreal ratio = window->devicePixelRatioF();
-    // A drag by the real pointer, each step once the program has seen the
-    // one before, as a hand gives them; the screen goes by its own pixels.
-    struct LastMove : QObject
-    {
-        QPoint at{-1, -1};
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::MouseMove)
-                at = static_cast<QMouseEvent*>(event)->globalPos();
-            return false;
-        }
-    } seen;
-    window->windowHandle()->installEventFilter(&seen);
+    PointerDrag pointer(window);
     const auto drag = [&](int from, int by) {
         const QPoint middle = upper->geometry().center();
-        const QPoint at = window->mapToGlobal(sideBySide ? QPoint(from, middle.y()) : QPoint(middle.x(), from));
-        const auto pointer = [](const QStringList& step, const std::function<bool()>& done) {
-            shell_x11::Output(QStringLiteral("xdotool"), step);
-            RunUntil(done, 2000);
-            // What the step set going (the separator follows on the next turn).
-            QCoreApplication::processEvents();
-        };
-        const auto to = [&](int d) {
-            const QPoint p = at + along(d);
-            pointer({"mousemove", QString::number(qRound(p.x() * ratio)), QString::number(qRound(p.y() * ratio))},
-                    [&] { return seen.at == p; });
-        };
-        to(0);
-        pointer({"mousedown", "1"}, [] { return QApplication::mouseButtons() & Qt::LeftButton; });
-        for (int step = 1; step <= 4; ++step)
-            to(by * step / 4);
-        pointer({"mouseup", "1"}, [] { return !(QApplication::mouseButtons() & Qt::LeftButton); });
+        pointer.Drag(sideBySide ? QPoint(from, middle.y()) : QPoint(middle.x(), from), along(by));
     };
     // Pressed at the first row of the separator (a hurried hand) and dragged
     // down (or right), then at its middle and dragged back.
@@ -554,11 +613,11 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
         for (QDockWidget* dock : window->findChildren<QDockWidget*>())
             EXPECT_FALSE(dock->isFloating()) << dock->windowTitle().toStdString() << " torn out";
     }
-    window->windowHandle()->removeEventFilter(&seen);
     // Still docked, its title painted where it is.
     if (QWidget* title = upper->titleBarWidget()) {
         EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 10000));
     }
+    ExpectPanelsShownExactly(window);
 }
 
 TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_bar_the_panels_and_one_another)
@@ -828,4 +887,30 @@ TEST_F(ScreenFit, the_tabs_of_the_panels_below_show_their_whole_titles)
     QUI_LayoutManagerMacImpl::s_roomyHeight = QUI_LayoutManagerMacImpl::kRoomyHeight;
     manager->OnLoadDefaultLayout();
     Settle();
+}
+
+TEST_F(ScreenFit, the_separator_above_the_timeline_dragged_leaves_every_panel_shown_as_it_paints_itself)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    QUI_Window* panel = App()->GetLayoutManager()->GetWindow(10);
+    ASSERT_NE(panel, nullptr);
+    auto* timeline = qobject_cast<QDockWidget*>(panel->window());
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(timeline->isVisible());
+    QWidget* central = window->centralWidget();
+    ASSERT_NE(central, nullptr);
+    const int gapTop = central->geometry().bottom() + 1, gapBottom = timeline->geometry().top() - 1;
+    ASSERT_LE(gapTop, gapBottom);
+    PointerDrag pointer(window);
+    const int x = timeline->geometry().center().x();
+    const int before = timeline->height();
+    pointer.Drag(QPoint(x, (gapTop + gapBottom) / 2), QPoint(0, -40));
+    EXPECT_TRUE(RunUntil([&] { return timeline->height() > before; }, 3000)) << before << " -> " << timeline->height();
+    ExpectPanelsShownExactly(window);
+    const int grown = timeline->height();
+    pointer.Drag(QPoint(x, (central->geometry().bottom() + timeline->geometry().top()) / 2), QPoint(0, 40));
+    EXPECT_TRUE(RunUntil([&] { return timeline->height() < grown; }, 3000)) << grown << " -> " << timeline->height();
+    ExpectPanelsShownExactly(window);
 }
