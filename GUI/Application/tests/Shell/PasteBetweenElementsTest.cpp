@@ -29,6 +29,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -70,13 +71,14 @@ struct PasteOutcome
 };
 
 // The project the table cases start from: two drawing elements, two
-// picture elements, a sound element whose clip starts at frame 0, and a
-// second scene with a drawing element.
+// picture elements, two sound elements (the first with a clip from frame
+// 0); the tables add a second scene with a drawing element.
 constexpr const char* kKindsProject = "vector Walk: A A B C _ _\n"
                                       "vector Spare: _ _ _ _ _ _\n"
                                       "image Back: P P Q\n"
                                       "image Sky: _ _ _\n"
-                                      "sound Voice:\n";
+                                      "sound Voice:\n"
+                                      "sound Echo:\n";
 
 class PasteBetweenElementsTest : public ShellProjectTest
 {
@@ -117,8 +119,16 @@ protected:
         return found ? scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, found->GetLevelId()).index
                      : -1;
     }
+    // A drawing element's cells ("A A _"), or a sound element's clips ("0-5").
     std::string Cells(const char* level) const
     {
+        if (const auto* sound = dynamic_cast<const AS_SoundLevel*>(SceneTests::LevelNamed(*scene, level))) {
+            std::string clips;
+            for (const AS_DopeSheetSoundCell& clip : sound->GetCells())
+                clips += (clips.empty() ? "" : " ") + std::to_string(clip.GetStartFrame()) + "-" +
+                         std::to_string(clip.GetStopFrame());
+            return clips;
+        }
         const AS_DrawingLevelObj* found = SceneTests::DrawingLevelNamed(*scene, level);
         return found ? SceneTests::CellsOf(*found) : std::string("(none)");
     }
@@ -272,6 +282,7 @@ TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_t
         int at;
         const char* level; // the element whose cells are checked
         const char* cells; // its cells after the paste, null when refused
+        bool cut = false;  // Edit > Cut rather than Copy
     };
     const Case cases[] = {
         {"drawing onto drawing", "Walk", 1, 3, "Spare", nullptr, 2, "Spare", "_ _ A B C _"},
@@ -281,14 +292,20 @@ TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_t
         {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, "Spare", nullptr},
         {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "Far", "_ A A B"},
         {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "Spare", "_ _ _ _ _ _ _ _ _ B C"},
+        {"sound cut onto sound", "Voice", 0, 6, "Echo", nullptr, 2, "Echo", "2-8", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set->SetCurrentDopeSheet(scene);
         Refresh(*scene);
+        const std::string start = SceneTests::Digest(*set);
         ASSERT_TRUE(SelectSheetCells(c.first, c.last, ColumnOf(c.from)));
-        ASSERT_TRUE(Enabled("editCopy"));
-        Trigger("editCopy");
+        const char* command = c.cut ? "editCut" : "editCopy";
+        ASSERT_TRUE(Enabled(command));
+        Trigger(command);
+        if (c.cut) {
+            EXPECT_EQ(Cells(c.from), "") << "the cut cells leave their element";
+        }
         CDopeSheetObj* target = c.scene ? SceneTests::SceneNamed(*set, c.scene) : scene;
         ASSERT_NE(target, nullptr);
         set->SetCurrentDopeSheet(target);
@@ -310,6 +327,10 @@ TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_t
             EXPECT_EQ(outcome.steps, 0u);
             EXPECT_EQ(SceneTests::Digest(*set), digest) << "the refused paste changed nothing";
         }
+        if (c.cut)
+            UndoOrRedo("editUndo");
+        set->SetCurrentDopeSheet(home);
+        EXPECT_EQ(SceneTests::Digest(*set), start) << "the project as the case found it";
         scene = home;
     }
 }
@@ -425,6 +446,7 @@ TEST_F(TimelinePasteKindsTest, pastes_between_element_kinds_in_the_timeline_are_
         {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, nullptr},
         {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "_ A A B"},
         {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "_ _ _ _ _ _ _ _ _ B C"},
+        {"sound onto sound", "Voice", 0, 6, "Echo", nullptr, 2, "2-8"},
         {"drawing into a locked element", "Walk", 0, 1, "Locked", nullptr, 0, nullptr, false},
     };
     for (const Case& c : cases) {
