@@ -371,34 +371,50 @@ GR_Matrix2x3 IM_BmpVectorize::BuildGRMatrix(unsigned width, unsigned height)
 
 void IM_BmpVectorize::FilterAndThreshold(BM_PixelMap<BM_PixelGray8>& grey)
 {
-    // Two pictures that trade places after each filter.
-    BM_PixelMap<BM_PixelGray8> first(grey), second(grey);
-    BM_PixelMap<BM_PixelGray8>* source = &first;
-    BM_PixelMap<BM_PixelGray8>* destination = &second;
+    // The caller's picture and one copy trade places after each filter; the
+    // copy starts as the picture, since a filter may leave its border.
+    std::unique_ptr<BM_PixelMap<BM_PixelGray8>> other;
+    BM_PixelMap<BM_PixelGray8>* source = &grey;
     for (IM_FilterContainer::eFilter filter : m_filterList) {
         IM_FilterContainer const* kernel = m_filters.GetFilter(filter);
         if (!kernel)
             continue;
+        if (!other)
+            other = std::make_unique<BM_PixelMap<BM_PixelGray8>>(grey);
+        BM_PixelMap<BM_PixelGray8>* destination = source == &grey ? other.get() : &grey;
         IM_Filter::Convolution(kernel, *source, *destination);
-        std::swap(source, destination);
+        source = destination;
     }
     ApplyThreshold(*source);
 }
 
 void IM_BmpVectorize::ApplyThreshold(BM_PixelMap<BM_PixelGray8>& grey)
 {
+    if (m_type == eDefault) {
+        ThresholdAsIs(grey);
+        return;
+    }
     m_thresholdMap = std::make_unique<BM_PixelMap<BM_Pixel1>>(grey.GetWidth(), grey.GetHeight());
-    if (m_type == eDefault)
-        BM_Util::ThresholdImage(&grey, m_thresholdMap.get(), m_threshold, 0, 0);
-    else if (m_type == eTextured)
+    if (m_type == eTextured)
         BM_Util::ThresholdImage(&grey, m_thresholdMap.get(), m_threshold, 3, 3);
+}
+
+void IM_BmpVectorize::ThresholdAsIs(BM_PixelMap<BM_PixelGray8> const& grey)
+{
+    m_thresholdMap = std::make_unique<BM_PixelMap<BM_Pixel1>>(grey.GetWidth(), grey.GetHeight());
+    BM_Util::ThresholdBits(grey, *m_thresholdMap, m_threshold);
 }
 
 void IM_BmpVectorize::ProcessBwImage(BM_Bitmap const& bitmap)
 {
     m_thresholdMap.reset();
-    std::unique_ptr<BM_PixelMap<BM_PixelGray8>> grey = GreyOf(bitmap);
-    if (grey)
+    const bool filtered = std::any_of(m_filterList.begin(), m_filterList.end(),
+                                      [this](IM_FilterContainer::eFilter f) { return m_filters.GetFilter(f); });
+    auto const* asGrey = dynamic_cast<BM_PixelMap<BM_PixelGray8> const*>(&bitmap);
+    // The plain threshold only reads the picture: a grey one needs no copy.
+    if (asGrey && !filtered && m_type == eDefault)
+        ThresholdAsIs(*asGrey);
+    else if (std::unique_ptr<BM_PixelMap<BM_PixelGray8>> grey = GreyOf(bitmap))
         FilterAndThreshold(*grey);
     const double w = double(std::max(bitmap.GetWidth(), 1u));
     m_scaleX = m_scaleY = kModelWidth / w;
