@@ -35,6 +35,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -96,7 +97,7 @@ void MainApplication::WaitUntilExposed(QWidget* widget, int limitMs, bool withUs
         watched->removeEventFilter(&watcher);
 }
 
-bool MainApplication::CloseWorkingDoc(bool quitting)
+bool MainApplication::CloseWorkingDoc(bool quitting, const std::function<void()>& beforeTeardown)
 {
     m_closing = true;
     if (!m_workingDoc)
@@ -111,6 +112,8 @@ bool MainApplication::CloseWorkingDoc(bool quitting)
         m_closing = false;
         return false;
     }
+    if (beforeTeardown)
+        beforeTeardown();
     CVNDocument* document = m_workingDoc;
     delete document;
     m_workingDoc = nullptr;
@@ -147,18 +150,27 @@ void MainApplication::OnQuit()
     CCanvasView::HoldOpenGL(true);
     bool closed = false;
     {
-        // What the quit keeps goes to the store in one write: the windows
-        // and panels closing with the project, then the preferences, the
-        // shortcuts and the window's place, each changed group once, the
-        // files side by side. The end of the program stores nothing again.
-        const UserSettings::WriteBatch batch;
-        closed = CloseWorkingDoc(true);
-        if (closed) {
+        // What the quit keeps goes to the store in one write, once the
+        // project may close and before its long teardown: what its windows
+        // and panels keep, then the preferences, the shortcuts and the
+        // window's place, each changed group once, the files side by side.
+        // The teardown and the end of the program store nothing new.
+        std::optional<UserSettings::WriteBatch> batch(std::in_place);
+        const auto storeLasting = [this] {
             if (m_layoutManager)
                 m_layoutManager->SetFullScreen(false);
             StoreLastingSettings();
             m_lastingStored = true;
-        }
+        };
+        closed = CloseWorkingDoc(true, [&] {
+            StoreWindowSettings();
+            storeLasting();
+            batch.reset();
+            batch.emplace();
+        });
+        // No project was open.
+        if (closed && !m_lastingStored)
+            storeLasting();
     }
     if (!closed) {
         CCanvasView::HoldOpenGL(false);
