@@ -804,6 +804,9 @@ protected:
     // the generated menus' handlers and the recent-files list.
     void PlaceMenuBar(const UT_String& file, const QStringList& expected);
     void AttachGeneratedMenus();
+    // The quit's farewell message, shown in place of the main window
+    // unless the desktop asked for the quit; whether it was shown.
+    bool ShowFarewell();
     // The end of OnQuit.
     virtual void QuitEventLoop() { QCoreApplication::quit(); }
     // From the end of start-up on, the desktop's quit request runs OnQuit.

@@ -149,6 +149,7 @@ void MainApplication::OnQuit()
     }
     CCanvasView::HoldOpenGL(true);
     bool closed = false;
+    bool farewell = false;
     {
         // What the quit keeps goes to the store in one write, once the
         // project may close and before its long teardown: what its windows
@@ -167,10 +168,14 @@ void MainApplication::OnQuit()
             storeLasting();
             batch.reset();
             batch.emplace();
+            // The window system maps it while the project is torn down.
+            farewell = ShowFarewell();
         });
         // No project was open.
-        if (closed && !m_lastingStored)
+        if (closed && !m_lastingStored) {
             storeLasting();
+            farewell = ShowFarewell();
+        }
     }
     if (!closed) {
         CCanvasView::HoldOpenGL(false);
@@ -182,27 +187,34 @@ void MainApplication::OnQuit()
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;
     }
-    // The farewell message is shown as the program ends, not asked to be
-    // closed: the main window goes at once and the message stays up until
-    // the program is gone.
-    if (!m_quitFromDesktop && WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext)) {
-        delete m_farewell.data();
-        auto* farewell = new WM_WebMessageDlg(WM_MessageProvider::eQuitContext, nullptr, "WM_WebMessageDlg");
-        m_farewell = farewell;
-        farewell->setModal(false);
-        // Nothing is left to answer a button.
-        if (farewell->closeButton())
-            farewell->closeButton()->hide();
-        if (m_mainWindow)
-            m_mainWindow->hide();
-        m_farewell->show();
-        // Painted once it is on the screen; the program then ends under it.
+    // Painted once it is on the screen; the program then ends under it.
+    if (farewell && m_farewell) {
         WaitUntilExposed(m_farewell, kFarewellMapMs, false);
         if (m_farewell)
             m_farewell->repaint();
     }
     WM_MessageProvider::close();
     QuitEventLoop();
+}
+
+bool MainApplication::ShowFarewell()
+{
+    // The farewell message is shown as the program ends, not asked to be
+    // closed: the main window goes at once and the message stays up until
+    // the program is gone.
+    if (m_quitFromDesktop || !WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext))
+        return false;
+    delete m_farewell.data();
+    auto* farewell = new WM_WebMessageDlg(WM_MessageProvider::eQuitContext, nullptr, "WM_WebMessageDlg");
+    m_farewell = farewell;
+    farewell->setModal(false);
+    // Nothing is left to answer a button.
+    if (farewell->closeButton())
+        farewell->closeButton()->hide();
+    if (m_mainWindow)
+        m_mainWindow->hide();
+    m_farewell->show();
+    return true;
 }
 
 void MainApplication::OnQuitWithDelay()
