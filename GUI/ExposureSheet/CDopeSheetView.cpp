@@ -226,8 +226,8 @@ void CDopeSheetView::OnUpdateClearAutoAnimation(GUT_CmdUI* ui)
 
 void CDopeSheetView::copy()
 {
-    AS_CellIterator* cells = CurrentCells();
-    if (m_logic && m_logic->IsSelection() && cells && SelectionHasCellLevel(*cells))
+    // Sound and peg cells are copied too: the menu offers Copy Cell for them.
+    if (m_logic && m_logic->IsSelection() && CurrentCells())
         m_logic->Copy();
 }
 

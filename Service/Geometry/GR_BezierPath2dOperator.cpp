@@ -5,10 +5,11 @@
 #include "Service/Geometry/GR_BezierDiscretizer.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
 
-#include <cassert>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 template <class Emit>
@@ -87,16 +88,30 @@ void GR_BezierPath2dOperator::Interpolate(double spacing, std::vector<GR_Point2d
 
 int GR_BezierPath2dOperator::GetBinomialCoefficient(int n, int k)
 {
-    assert(n >= 0 && k >= 0 && k <= n);
-    static std::vector<std::vector<int>> s_rows;
-    while (int(s_rows.size()) <= n) {
-        int r = int(s_rows.size());
-        std::vector<int> row(r + 1, 1);
-        for (int i = 1; i < r; ++i)
-            row[i] = s_rows[r - 1][i - 1] + s_rows[r - 1][i];
-        s_rows.push_back(std::move(row));
+    if (n < 0 || k < 0 || k > n)
+        return 0;
+    // Built at compile time and only read: fitting threads share it freely.
+    static constexpr auto kTriangle = [] {
+        std::array<int, (kMaxTabledBinomialRow + 1) * (kMaxTabledBinomialRow + 2) / 2> t{};
+        for (int r = 0, at = 0; r <= kMaxTabledBinomialRow; at += ++r) {
+            t[std::size_t(at)] = t[std::size_t(at + r)] = 1;
+            for (int i = 1; i < r; ++i)
+                t[std::size_t(at + i)] = t[std::size_t(at - r + i - 1)] + t[std::size_t(at - r + i)];
+        }
+        return t;
+    }();
+    if (n <= kMaxTabledBinomialRow)
+        return kTriangle[std::size_t(n * (n + 1) / 2 + k)];
+    // Past the table, C(n, i) grows one factor at a time; each partial
+    // product is a coefficient itself, so it stops as soon as one is too big.
+    k = std::min(k, n - k);
+    long long c = 1;
+    for (int i = 1; i <= k; ++i) {
+        c = c * (n - k + i) / i;
+        if (c > std::numeric_limits<int>::max())
+            return -1;
     }
-    return s_rows[n][k];
+    return int(c);
 }
 
 void GR_BezierPath2dOperator::SmoothAndFit(GR_BezierPath2d& out, GR_BezierPath2d const& in, unsigned passes,

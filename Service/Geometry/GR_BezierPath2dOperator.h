@@ -23,7 +23,11 @@ public:
     static void Interpolate(double spacing, GR_BezierPath2d const& in, std::vector<GR_Point2d>& out);
     static void Interpolate(double spacing, std::vector<GR_Point2d> const& in, GR_BezierPath2d& out);
 
-    // C(n, k) from a triangle cached for the program's life. Not thread-safe.
+    // The last row of Pascal's triangle whose every entry fits in an int.
+    static constexpr int kMaxTabledBinomialRow = 33;
+
+    // C(n, k), safe from any thread: 0 for k outside 0..n, -1 when the
+    // coefficient does not fit in an int.
     static int GetBinomialCoefficient(int n, int k);
 
     // Smooths a path and fits it again with the recorders' fitter settings.

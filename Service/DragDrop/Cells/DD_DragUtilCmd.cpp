@@ -136,8 +136,11 @@ UT_Command* DD_DragUtilCmd::LoadSelection(bool atCells, CAnimationSetObj* set, A
                 all.emplace_back(left.group, i);
             return all;
         }());
-    const DD_DropMode effective =
-        DD_CellItrDragAdapter::CanDrop(dropMode, parts.descriptors->GetDragCompareInfo(), target, columns);
+    // At the top-left cell the block is tested as a drop there, so a
+    // picture goes into a drawing element as it does when dragged.
+    const std::string source = parts.descriptors->GetDragCompareInfo();
+    const DD_DropMode effective = atCells ? DD_CellItrDragAdapter::CanDrop(dropMode, source, target, columns)
+                                          : DD_CellItrDragAdapter::CanDrop(dropMode, source, target, left);
     if (!effective.IsDrop())
         return nullptr;
 

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <limits>
+#include <thread>
+#include <vector>
+
 namespace {
 using Op = GR_BezierPath2dOperator;
 
@@ -79,6 +84,64 @@ TEST(GR_BezierPath2dOperator, binomial_coefficients_come_from_the_cached_triangl
     EXPECT_EQ(Op::GetBinomialCoefficient(3, 0), 1);
     EXPECT_EQ(Op::GetBinomialCoefficient(3, 3), 1);
     EXPECT_EQ(Op::GetBinomialCoefficient(30, 15), 155117520);
+}
+
+TEST(GR_BezierPath2dOperator, binomial_coefficients_past_the_triangle_or_an_int_say_so)
+{
+    struct Case
+    {
+        char const* name;
+        int n, k, expected;
+    };
+    const Case cases[] = {
+        {"the middle of the last tabled row", 33, 16, 1166803110},
+        {"the first row whose middle overflows", 34, 17, -1},
+        {"a coefficient of that row that fits", 34, 5, 278256},
+        {"a small coefficient of a long row", 100, 2, 4950},
+        {"the same from the other end", 100, 98, 4950},
+        {"the last that fits of a long row", 1000, 3, 166167000},
+        {"a long row's middle", 1000, 500, -1},
+        {"the end of a long row", 5000, 5000, 1},
+        {"k above n", 5, 7, 0},
+        {"negative k", 5, -1, 0},
+        {"negative n", -3, 1, 0},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(Op::GetBinomialCoefficient(c.n, c.k), c.expected) << c.name;
+}
+
+TEST(GR_BezierPath2dOperator, binomial_coefficients_agree_when_asked_from_many_threads_at_once)
+{
+    // Pascal's rule in 64 bits, as the reference.
+    std::vector<std::vector<long long>> rows;
+    for (int n = 0; n <= Op::kMaxTabledBinomialRow + 8; ++n) {
+        std::vector<long long> row(std::size_t(n) + 1, 1);
+        for (int i = 1; i < n; ++i)
+            row[std::size_t(i)] = rows.back()[std::size_t(i - 1)] + rows.back()[std::size_t(i)];
+        rows.push_back(std::move(row));
+    }
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            // Each thread walks the rows from a different end.
+            for (int pass = 0; pass < 50; ++pass)
+                for (int i = 0; i < int(rows.size()); ++i) {
+                    const int n = t % 2 ? int(rows.size()) - 1 - i : i;
+                    for (int k = 0; k <= n; ++k) {
+                        const long long r = rows[std::size_t(n)][std::size_t(k)];
+                        const int expected = r > std::numeric_limits<int>::max() ? -1 : int(r);
+                        wrong[std::size_t(t)] += Op::GetBinomialCoefficient(n, k) != expected;
+                    }
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(wrong[std::size_t(t)], 0) << "thread " << t;
 }
 
 TEST(GR_BezierPath2dOperator, reduces_an_evenly_spaced_straight_cubic_to_one_quadratic)

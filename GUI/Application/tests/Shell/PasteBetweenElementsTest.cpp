@@ -1,0 +1,312 @@
+// Cells copied from one kind of element and pasted into another through
+// Edit > Copy and Edit > Paste, in the exposure sheet and in the Timeline,
+// as an animator does it. Each paste either changes the scene in one undo
+// step or says, in a box, that it is not allowed there; none does nothing
+// in silence.
+
+#include "GUI/Application/tests/Shell/ShellInk.h"
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellTimeline.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_TracksView.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Commands/DC_SoundCommands.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "TestSupport/CvnOutsideImages.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QProcess>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int PastedStrokes(const GR_VectorDrawingObj* drawing)
+{
+    int strokes = 0;
+    for (const GR_LayerNode* node = drawing ? drawing->GetBottomLayerNode() : nullptr; node;
+         node = node->GetNextLayerNode())
+        if (const GR_Layer* layer = node->GetLayer())
+            strokes += int(layer->GetStrokeCount());
+    return strokes;
+}
+
+// What a paste did: the texts of the boxes it showed and the steps it added.
+struct PasteOutcome
+{
+    std::vector<std::string> boxes;
+    unsigned steps = 0;
+};
+
+// The project the table cases start from: two drawing elements, two
+// picture elements, a sound element whose clip starts at frame 0, and a
+// second scene with a drawing element.
+constexpr const char* kKindsProject = "vector Walk: A A B C _ _\n"
+                                      "vector Spare: _ _ _ _ _ _\n"
+                                      "image Back: P P Q\n"
+                                      "image Sky: _ _ _\n"
+                                      "sound Voice:\n";
+
+class PasteBetweenElementsTest : public ShellProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        scene = set->GetCurrentDopeSheet();
+        ASSERT_NE(scene, nullptr);
+        undo = set->GetUndoRedoManager();
+        QMainWindow* window = App()->GetMainWindow();
+        window->resize(1200, 900);
+        window->show();
+        QCoreApplication::processEvents();
+        auto* dock =
+            qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
+        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
+            Trigger("DopeSheetWindowShowHide");
+        QCoreApplication::processEvents();
+        ASSERT_NE(ShellDopeSheetView(), nullptr);
+        grid = ShellDopeSheetView()->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        undo->ClearAll();
+    }
+    void Refresh(CDopeSheetObj& which) const
+    {
+        which.GetSPCompositionOrder()->UpdateVisibleLevels();
+        set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                              which);
+        QCoreApplication::processEvents();
+    }
+    int ColumnOf(const char* level) const
+    {
+        AS_DopeSheetLevelObj* found = SceneTests::LevelNamed(*scene, level);
+        return found ? scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, found->GetLevelId()).index
+                     : -1;
+    }
+    std::string Cells(const char* level) const
+    {
+        const AS_DrawingLevelObj* found = SceneTests::DrawingLevelNamed(*scene, level);
+        return found ? SceneTests::CellsOf(*found) : std::string("(none)");
+    }
+    // A click on the first cell and a shift click on the last, as a user
+    // selects; the sheet then holds the focus the Edit commands go to.
+    bool SelectSheetCells(int first, int last, int column)
+    {
+        if (column < 0)
+            return false;
+        grid->ensureCellVisible(first, column);
+        auto at = [&](int frame) {
+            return grid->cellGeometry(frame, column).center() - QPoint(grid->contentsX(), grid->contentsY());
+        };
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(first));
+        if (last != first)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(last));
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const QWidget* focus = QApplication::focusWidget();
+        CDopeSheetView* view = ShellDopeSheetView();
+        return focus && (focus == view || view->isAncestorOf(focus));
+    }
+    // Edit > Paste as the menu gives it.
+    PasteOutcome PasteFromTheMenu()
+    {
+        ShellBoxes shown;
+        const unsigned before = undo->GetUndoCount();
+        Trigger("editPaste");
+        QCoreApplication::processEvents();
+        PasteOutcome outcome;
+        for (const ShellBoxes::Box& box : shown.shown)
+            outcome.boxes.push_back(box.text.utf8());
+        outcome.steps = undo->GetUndoCount() - before;
+        return outcome;
+    }
+    // A clip of half a second from frame 0 of the sound element.
+    void PlaceVoiceClip()
+    {
+        auto* voice = dynamic_cast<AS_SoundLevel*>(SceneTests::LevelNamed(*scene, "Voice"));
+        ASSERT_NE(voice, nullptr);
+        const QString path = files.file(QStringLiteral("voice.wav"));
+        ASSERT_TRUE(PLA_WriteWav(path.toStdString(), 22050, 1, std::vector<float>(11025, 0.25f)));
+        AS_CellIterator at(AS_GlobalCellIteratorObservable::GetInstance());
+        const AS_COVisIdx column =
+            scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId());
+        at.SetCurrentPos(0, column);
+        at.SetSelection(0, column, 0, column);
+        std::unique_ptr<UT_Command> reverse(
+            DC_ImportSoundFile(set, true, at, PL_FileSpec(UT_String(path)), scene->GetId(), voice->GetLevelId()));
+        ASSERT_NE(reverse, nullptr);
+    }
+
+    CDopeSheetObj* scene = nullptr;
+    UT_UndoRedoManager* undo = nullptr;
+    DS_DopeSheetGrid* grid = nullptr;
+    CvnTestTemp files;
+};
+
+} // namespace
+
+// A picture made by ImageMagick (a wide block up on the left, a narrow bar
+// down on the right) copied from its image element and pasted into a
+// drawing element's cell: the cell gets a drawing of strokes, in one step,
+// and the Drawing View shows its ink where the picture has it.
+TEST_F(PasteBetweenElementsTest, a_picture_cell_pasted_into_a_drawing_element_becomes_strokes_that_draw_the_picture)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the picture";
+    const QString path = files.file(QStringLiteral("blocks.png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {"-size", "200x150", "xc:white", "-fill", "black", "-draw", "rectangle 10,10 110,60",
+                                 "-draw", "rectangle 150,70 180,140", path}),
+              0);
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+
+    Trigger("addImageElement");
+    auto* pictures =
+        dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_TRUE(pictures && pictures->GetLevelType() == eBitmapLevel);
+    GUT_FileDialog::SetDialogScript(
+        [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+    Trigger("dopesheetImportImages");
+    GUT_FileDialog::SetDialogScript(nullptr);
+    ASSERT_NE(pictures->GetDrawing(0u), nullptr);
+    ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr);
+    Trigger("addVectorElement");
+    auto* drawings =
+        dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_TRUE(drawings && drawings->GetLevelType() == eVectorDrawingLevel);
+    Refresh(*scene);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    const int from = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, pictures->GetLevelId()).index;
+    const int to = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, drawings->GetLevelId()).index;
+    undo->ClearAll();
+    const std::string digest = SceneTests::Digest(*set);
+
+    ASSERT_TRUE(SelectSheetCells(0, 0, from));
+    ASSERT_TRUE(Enabled("editCopy"));
+    Trigger("editCopy");
+    ASSERT_TRUE(SelectSheetCells(0, 0, to));
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(InkMismatch(view->GetCanvasWidget()->grab().toImage(), picture), 1.0)
+        << "the empty cell shows no ink in the Drawing View";
+    ASSERT_TRUE(Enabled("editPaste"));
+    const PasteOutcome pasted = PasteFromTheMenu();
+
+    EXPECT_TRUE(pasted.boxes.empty()) << (pasted.boxes.empty() ? "" : pasted.boxes.front());
+    EXPECT_EQ(pasted.steps, 1u);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Paste"));
+    AS_DopeSheetDrawingObj* cell = drawings->GetDrawing(0u);
+    ASSERT_NE(cell, nullptr);
+    const auto* made = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(made, nullptr) << "the cell holds a drawing of strokes, not the picture";
+    EXPECT_GE(PastedStrokes(made), 1) << "with strokes, as the drop of the cell makes them";
+    ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr)
+        << "the copied picture stays as it was";
+
+    ASSERT_TRUE(SelectSheetCells(0, 0, to));
+    const QImage shown = view->GetCanvasWidget()->grab().toImage();
+    const double mismatch = InkMismatch(shown, picture);
+    EXPECT_LT(mismatch, 0.05);
+    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored picture differs";
+    EXPECT_GT(InkMismatch(shown, picture.mirrored(false, true)), 2 * mismatch + 0.05) << "a flipped picture differs";
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), digest) << "one undo takes the paste back";
+}
+
+// Each paste between element kinds through Edit > Paste in the sheet:
+// taken, with its cells where the Parts put them, in one step; or refused
+// with the program's own words and the scene as it was.
+TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_taken_or_refused_with_a_message)
+{
+    SceneTests::AddToProject(*set, kKindsProject);
+    SceneTests::AddToProject(*set, "scene Second\nvector Far: _ _ _ _\n");
+    set->SetCurrentDopeSheet(scene);
+    Refresh(*scene);
+    PlaceVoiceClip();
+    Refresh(*scene);
+    const std::string refused = "Paste not allowed here.\n[E1172]";
+    struct Case
+    {
+        const char* name;
+        const char* from;
+        int first, last;
+        const char* to;
+        const char* scene; // the target's scene, null for the first
+        int at;
+        const char* level; // the element whose cells are checked
+        const char* cells; // its cells after the paste, null when refused
+    };
+    const Case cases[] = {
+        {"drawing onto drawing", "Walk", 1, 3, "Spare", nullptr, 2, "Spare", "_ _ A B C _"},
+        {"picture onto picture", "Back", 0, 2, "Sky", nullptr, 0, "Sky", "P P Q"},
+        {"drawing onto a picture", "Walk", 0, 1, "Sky", nullptr, 0, "Sky", nullptr},
+        {"picture onto a drawing", "Back", 1, 2, "Spare", nullptr, 0, "Spare", "P Q _ _ _ _"},
+        {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, "Spare", nullptr},
+        {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "Far", "_ A A B"},
+        {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "Spare", "_ _ _ _ _ _ _ _ _ B C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set->SetCurrentDopeSheet(scene);
+        Refresh(*scene);
+        ASSERT_TRUE(SelectSheetCells(c.first, c.last, ColumnOf(c.from)));
+        ASSERT_TRUE(Enabled("editCopy"));
+        Trigger("editCopy");
+        CDopeSheetObj* target = c.scene ? SceneTests::SceneNamed(*set, c.scene) : scene;
+        ASSERT_NE(target, nullptr);
+        set->SetCurrentDopeSheet(target);
+        Refresh(*target);
+        CDopeSheetObj* const home = scene;
+        scene = target;
+        const std::string digest = SceneTests::Digest(*set);
+        ASSERT_TRUE(SelectSheetCells(c.at, c.at, ColumnOf(c.to)));
+        ASSERT_TRUE(Enabled("editPaste"));
+        const PasteOutcome outcome = PasteFromTheMenu();
+        if (c.cells) {
+            EXPECT_TRUE(outcome.boxes.empty()) << (outcome.boxes.empty() ? "" : outcome.boxes.front());
+            EXPECT_EQ(outcome.steps, 1u);
+            EXPECT_EQ(Cells(c.level), c.cells);
+            UndoOrRedo("editUndo");
+            EXPECT_EQ(SceneTests::Digest(*set), digest) << "undo takes the paste back";
+        } else {
+            EXPECT_EQ(outcome.boxes, std::vector<std::string>{refused});
+            EXPECT_EQ(outcome.steps, 0u);
+            EXPECT_EQ(SceneTests::Digest(*set), digest) << "the refused paste changed nothing";
+        }
+        scene = home;
+    }
+}
