@@ -506,22 +506,20 @@ bool QUI_LayoutManagerMacImpl::SmallScreen() const
 {
     const QMainWindow* mainWindow = MainWindow();
     const QScreen* screen = mainWindow ? mainWindow->screen() : nullptr;
-    return screen && screen->availableGeometry().height() < kRoomyHeight;
+    return screen && screen->availableGeometry().height() < s_roomyHeight;
 }
 
 void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
 {
     QMainWindow* mainWindow = MainWindow();
-    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget()) {
-        m_sidesGiveWay = false;
+    const bool applied = std::exchange(m_sidesGiveWay, false);
+    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget())
         return;
-    }
     // Where the workspace put the docks.
     if (QLayout* layout = mainWindow->layout())
         layout->activate();
     std::vector<QDockWidget*> below = DockedInSight(mainWindow, Qt::BottomDockWidgetArea);
-    if (m_sidesGiveWay) {
-        m_sidesGiveWay = false;
+    if (applied) {
         // Each side dock shown, in front of its group or behind it.
         std::vector<QDockWidget*> side;
         for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -552,6 +550,7 @@ void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
                 if (dock != lead)
                     mainWindow->tabifyDockWidget(lead, dock);
             lead->raise();
+            m_fittedFrom = m_applyingId;
             if (QLayout* layout = mainWindow->layout())
                 layout->activate();
             // The panels below keep most of the width: the Timeline's frames.
@@ -841,8 +840,23 @@ void QUI_LayoutManagerMacImpl::SaveOSSpeceficControlsState(QUI_Layout& layout)
 
 void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& layout)
 {
+    // The workspace kept automatically while a small screen's fit was in
+    // force is, on a larger screen, the workspace it came from (as the
+    // Window menu offers it: the user's own where they saved over it).
+    const bool system = IsSystemLayout(layout.GetID());
+    const int fittedFrom = system ? 0 : SmallScreenFitOf(layout.GetID());
+    if (fittedFrom > 0 && fittedFrom != layout.GetID() && !SmallScreen()) {
+        for (const QUI_Layout& offered : MenuLayouts())
+            if ((offered.GetID() == fittedFrom || offered.GetOverWritedLayout() == fittedFrom)
+                && offered.GetLayoutMode() == layout.GetLayoutMode()) {
+                SetCurrentLayout(offered, true);
+                return;
+            }
+    }
+    m_fittedFrom = fittedFrom;
     // The program's own workspaces; the user's stay as they were made.
-    m_sidesGiveWay = IsSystemLayout(layout.GetID());
+    m_sidesGiveWay = system;
+    m_applyingId = layout.GetID();
     FitPanelsToScreen();
     if (!NativeToolBars())
         return;
@@ -855,6 +869,11 @@ void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& 
         }
     }
     KeepPalettesClearSoon();
+}
+
+void QUI_LayoutManagerMacImpl::KeptAutomatically(const QUI_Layout& layout)
+{
+    SetSmallScreenFitOf(layout.GetID(), m_fittedFrom);
 }
 
 void QUI_LayoutManagerMacImpl::SaveMainWindowState() const

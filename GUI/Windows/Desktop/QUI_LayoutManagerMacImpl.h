@@ -56,6 +56,7 @@ public:
     void RestoreMainWindowState() override;
     void EnterModalMode(bool) override {}
     void SaveOSSpeceficControlsState(QUI_Layout& layout) override;
+    void KeptAutomatically(const QUI_Layout& layout) override;
     void RestoreOSSpeceficControlsState(const QUI_Layout& layout) override;
     QWidget* GetWindowParent(int id) const override;
     void SetupAppForIdleState() override;
@@ -95,6 +96,8 @@ public:
     // pixels): a laptop at double scale.
     bool SmallScreen() const;
     static constexpr int kRoomyHeight = 600;
+    // Tests play a small or a larger screen on the one they have.
+    static inline int s_roomyHeight = kRoomyHeight;
     // On a small screen the side panels give way: once one of the
     // program's own workspaces is applied, those docked at the sides join
     // the panels below as one tab group, beside them, so that the canvas
@@ -161,6 +164,11 @@ private:
     QPointer<QWidget> m_watchedCentral;
     // A workspace was applied whose side panels have not yet given way.
     bool m_sidesGiveWay = false;
+    // The workspace being applied, and the program's workspace whose side
+    // panels gave way to the small screen in the arrangement in force (0
+    // for none): what the workspace kept automatically was made from.
+    int m_applyingId = 0;
+    int m_fittedFrom = 0;
 
     static Qt::WindowStates s_lastWindowState;
 };

@@ -291,6 +291,32 @@ void SearchesOnThreadsLastFirst(int count, std::function<void(int)> const& work)
         t.join();
 }
 
+// Pieces kept until the wait, then each on a thread of its own, the last
+// handed out first.
+class PiecesOnThreadsLastFirst final : public UT_Workers::Pieces
+{
+public:
+    void Add(std::function<void()> work) override { m_held.push_back(std::move(work)); }
+    void Wait() override
+    {
+        ++g_searchesSharedOut;
+        std::vector<std::thread> threads;
+        for (auto it = m_held.rbegin(); it != m_held.rend(); ++it)
+            threads.emplace_back(*it);
+        for (std::thread& t : threads)
+            t.join();
+        m_held.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> m_held;
+};
+
+std::unique_ptr<UT_Workers::Pieces> HoldPieces()
+{
+    return std::make_unique<PiecesOnThreadsLastFirst>();
+}
+
 } // namespace
 
 // A batch's crossing searches run on other threads, in any order: the
@@ -316,11 +342,14 @@ TEST(GR_DrawingAccess, crossing_searches_shared_out_among_threads_cut_as_one_thr
         strokes.push_back(data);
     }
     auto cut = [&](bool shared) {
-        if (shared)
+        if (shared) {
             UT_Workers::Install(&SearchesOnThreadsLastFirst);
+            UT_Workers::InstallPieces(&HoldPieces);
+        }
         AccessFixture f;
         GR_Layer* layer = f.LayerWith(strokes);
         UT_Workers::Install(nullptr);
+        UT_Workers::InstallPieces(nullptr);
         std::vector<std::vector<GR_BezierPath2d::Point>> pieces;
         if (layer)
             for (GR_VectorStroke const* s : StrokesOf(layer))
