@@ -182,6 +182,78 @@ protected:
         ASSERT_NE(reverse, nullptr);
     }
 
+    // A picture made by ImageMagick (a wide block up on the left, a narrow
+    // bar down on the right) copied from its image element and pasted into
+    // a drawing element's cell: the cell gets a drawing of strokes, in one
+    // step, and the Drawing View shows its ink where the picture has it.
+    void PastePictureIntoDrawing()
+    {
+        const QString path = files.file(QStringLiteral("blocks.png"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                    {"-size", "200x150", "xc:white", "-fill", "black", "-draw", "rectangle 10,10 110,60",
+                                     "-draw", "rectangle 150,70 180,140", path}),
+                  0);
+        const QImage picture(path);
+        ASSERT_FALSE(picture.isNull());
+
+        Trigger("addImageElement");
+        auto* pictures =
+            dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+        ASSERT_TRUE(pictures && pictures->GetLevelType() == eBitmapLevel);
+        GUT_FileDialog::SetDialogScript(
+            [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+        Trigger("dopesheetImportImages");
+        GUT_FileDialog::SetDialogScript(nullptr);
+        ASSERT_NE(pictures->GetDrawing(0u), nullptr);
+        ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr);
+        Trigger("addVectorElement");
+        auto* drawings =
+            dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+        ASSERT_TRUE(drawings && drawings->GetLevelType() == eVectorDrawingLevel);
+        Refresh(*scene);
+        undo->ClearAll();
+        const std::string digest = SceneTests::Digest(*set);
+
+        ASSERT_TRUE(PickCell(*pictures, 0));
+        ASSERT_TRUE(Enabled("editCopy"));
+        Trigger("editCopy");
+        ASSERT_TRUE(PickCell(*drawings, 0));
+        CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(InkMismatch(view->GetCanvasWidget()->grab().toImage(), picture), 1.0)
+            << "the empty cell shows no ink in the Drawing View";
+        ASSERT_TRUE(Enabled("editPaste"));
+        const PasteOutcome pasted = PasteFromTheMenu();
+
+        EXPECT_TRUE(pasted.boxes.empty()) << (pasted.boxes.empty() ? "" : pasted.boxes.front());
+        EXPECT_EQ(pasted.steps, 1u);
+        EXPECT_EQ(undo->GetUndoLabel(), UT_String("Paste"));
+        AS_DopeSheetDrawingObj* cell = drawings->GetDrawing(0u);
+        ASSERT_NE(cell, nullptr);
+        const auto* made = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+        ASSERT_NE(made, nullptr) << "the cell holds a drawing of strokes, not the picture";
+        EXPECT_GE(PastedStrokes(made), 1) << "with strokes, as the drop of the cell makes them";
+        ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr)
+            << "the copied picture stays as it was";
+
+        ASSERT_TRUE(PickCell(*drawings, 0));
+        const QImage shown = view->GetCanvasWidget()->grab().toImage();
+        const double mismatch = InkMismatch(shown, picture);
+        EXPECT_LT(mismatch, 0.05);
+        EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored picture differs";
+        EXPECT_GT(InkMismatch(shown, picture.mirrored(false, true)), 2 * mismatch + 0.05) << "a flipped picture differs";
+
+        UndoOrRedo("editUndo");
+        EXPECT_EQ(SceneTests::Digest(*set), digest) << "one undo takes the paste back";
+    }
+    // The cell picked with the mouse, so that the Edit commands reach it.
+    virtual bool PickCell(const AS_DopeSheetLevelObj& level, int frame)
+    {
+        const int column =
+            scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, level.GetLevelId()).index;
+        return SelectSheetCells(frame, frame, column);
+    }
+
     CDopeSheetObj* scene = nullptr;
     UT_UndoRedoManager* undo = nullptr;
     DS_DopeSheetGrid* grid = nullptr;
@@ -190,78 +262,16 @@ protected:
 
 } // namespace
 
-// A picture made by ImageMagick (a wide block up on the left, a narrow bar
-// down on the right) copied from its image element and pasted into a
-// drawing element's cell: the cell gets a drawing of strokes, in one step,
-// and the Drawing View shows its ink where the picture has it.
+// The picture story in the sheet.
 TEST_F(PasteBetweenElementsTest, a_picture_cell_pasted_into_a_drawing_element_becomes_strokes_that_draw_the_picture)
 {
     if (!CvnOutside::HasImageMagick())
         GTEST_SKIP() << "needs ImageMagick to make the picture";
-    const QString path = files.file(QStringLiteral("blocks.png"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
-                                {"-size", "200x150", "xc:white", "-fill", "black", "-draw", "rectangle 10,10 110,60",
-                                 "-draw", "rectangle 150,70 180,140", path}),
-              0);
-    const QImage picture(path);
-    ASSERT_FALSE(picture.isNull());
-
-    Trigger("addImageElement");
-    auto* pictures =
-        dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
-    ASSERT_TRUE(pictures && pictures->GetLevelType() == eBitmapLevel);
-    GUT_FileDialog::SetDialogScript(
-        [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
-    Trigger("dopesheetImportImages");
-    GUT_FileDialog::SetDialogScript(nullptr);
-    ASSERT_NE(pictures->GetDrawing(0u), nullptr);
-    ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr);
-    Trigger("addVectorElement");
-    auto* drawings =
-        dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
-    ASSERT_TRUE(drawings && drawings->GetLevelType() == eVectorDrawingLevel);
-    Refresh(*scene);
-    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
-    const int from = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, pictures->GetLevelId()).index;
-    const int to = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, drawings->GetLevelId()).index;
-    undo->ClearAll();
-    const std::string digest = SceneTests::Digest(*set);
-
-    ASSERT_TRUE(SelectSheetCells(0, 0, from));
-    ASSERT_TRUE(Enabled("editCopy"));
-    Trigger("editCopy");
-    ASSERT_TRUE(SelectSheetCells(0, 0, to));
-    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(InkMismatch(view->GetCanvasWidget()->grab().toImage(), picture), 1.0)
-        << "the empty cell shows no ink in the Drawing View";
-    ASSERT_TRUE(Enabled("editPaste"));
-    const PasteOutcome pasted = PasteFromTheMenu();
-
-    EXPECT_TRUE(pasted.boxes.empty()) << (pasted.boxes.empty() ? "" : pasted.boxes.front());
-    EXPECT_EQ(pasted.steps, 1u);
-    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Paste"));
-    AS_DopeSheetDrawingObj* cell = drawings->GetDrawing(0u);
-    ASSERT_NE(cell, nullptr);
-    const auto* made = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
-    ASSERT_NE(made, nullptr) << "the cell holds a drawing of strokes, not the picture";
-    EXPECT_GE(PastedStrokes(made), 1) << "with strokes, as the drop of the cell makes them";
-    ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr)
-        << "the copied picture stays as it was";
-
-    ASSERT_TRUE(SelectSheetCells(0, 0, to));
-    const QImage shown = view->GetCanvasWidget()->grab().toImage();
-    const double mismatch = InkMismatch(shown, picture);
-    EXPECT_LT(mismatch, 0.05);
-    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored picture differs";
-    EXPECT_GT(InkMismatch(shown, picture.mirrored(false, true)), 2 * mismatch + 0.05) << "a flipped picture differs";
-
-    UndoOrRedo("editUndo");
-    EXPECT_EQ(SceneTests::Digest(*set), digest) << "one undo takes the paste back";
+    PastePictureIntoDrawing();
 }
 
 // Each paste between element kinds through Edit > Paste in the sheet:
-// taken, with its cells where the Parts put them, in one step; or refused
+// taken, with its cells where they belong, in one step; or refused
 // with the program's own words and the scene as it was.
 TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_taken_or_refused_with_a_message)
 {
@@ -392,6 +402,10 @@ protected:
         const int cw = App()->Timeline()->GetTracksView().GetRuler().GetCellWidth();
         return {frame * cw + cw / 2, TL_TracksView::kRulerHeight + row * kRow + 9};
     }
+    bool PickCell(const AS_DopeSheetLevelObj& level, int frame) override
+    {
+        return SelectTrackCells(level.GetLevelName().utf8().c_str(), frame, frame);
+    }
     // A press on the first cell, a drag to the last, a release there; on a
     // selected row Option picks cells rather than the bar.
     bool SelectTrackCells(const char* name, int first, int last)
@@ -413,6 +427,14 @@ protected:
 };
 
 } // namespace
+
+// The picture story with the focus in the Timeline's tracks.
+TEST_F(TimelinePasteKindsTest, a_picture_cell_pasted_into_a_drawing_layer_becomes_strokes_that_draw_the_picture)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the picture";
+    PastePictureIntoDrawing();
+}
 
 // Each paste between element kinds through Edit > Paste with the focus in
 // the Timeline's tracks; a locked element offers no paste at all.
