@@ -88,6 +88,10 @@ void GUT_DockingAdapter::DecorateStockBar(QTabBar* bar)
         bar->setProperty("cvn_decorated", true);
         bar->installEventFilter(this);
     }
+    // Whole titles, the bar scrolling where they do not fit: Qt would cut
+    // them to two letters before it scrolls.
+    bar->setElideMode(Qt::ElideNone);
+    bar->setUsesScrollButtons(true);
     const QIcon close = bar->style()->standardIcon(QStyle::SP_TitleBarCloseButton);
     for (int i = 0; i < bar->count(); ++i) {
         // A tab too short for its title shows it elided; the pointer

@@ -127,6 +127,10 @@ public:
     void LoadPresetLayoutFromPref(LayoutList& list) const;
     void SavePresetLayoutInPref(const LayoutList& list) const;
     QUI_Layout GetLastFullScreenDockingLayout() const;
+    // The program's workspace that the stored workspace of that id was made
+    // from by fitting it to a small screen; 0 when it was not.
+    int SmallScreenFitOf(int layoutId) const;
+    void SetSmallScreenFitOf(int layoutId, int systemLayoutId) const;
 
 signals:
     void windowActivated(QUI_Window::WindowID id);
@@ -161,6 +165,9 @@ protected slots:
     void OnUpdateCurrentLayout();
 
 protected:
+    // The arrangement in force was just kept as the workspace saved
+    // automatically.
+    virtual void KeptAutomatically(const QUI_Layout&) {}
     void SetFullScreenFlag(bool on) { m_fullScreen = on; }
     void SetFloatingToolsHiddenFlag(bool hidden) { m_floatingToolsHidden = hidden; }
     bool IsSystemLayout(int id) const;

@@ -429,6 +429,7 @@ void QUI_LayoutManagerInterface::ClosingApplication()
                 m_currentLayout = CreateNewLayout(automatic, INT_MAX);
         }
         OnSaveCurrentLayout();
+        KeptAutomatically(m_currentLayout);
     }
     SetupAppForIdleState();
     SavePresetLayoutInPref(m_userLayouts);

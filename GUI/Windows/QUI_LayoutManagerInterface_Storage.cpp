@@ -142,6 +142,29 @@ QUI_Layout QUI_LayoutManagerInterface::GetLastFullScreenDockingLayout() const
     return QUI_LayoutManager_p::getFirst(m_systemLayouts, true);
 }
 
+namespace {
+
+UT_String SmallScreenFitKey(int layoutId)
+{
+    return UT_FormatMessage("smallScreenFit%d", layoutId);
+}
+
+} // namespace
+
+int QUI_LayoutManagerInterface::SmallScreenFitOf(int layoutId) const
+{
+    return PR_Preferences::GetInstance()->LoadUserPref(kPositionSection, SmallScreenFitKey(layoutId), 0);
+}
+
+void QUI_LayoutManagerInterface::SetSmallScreenFitOf(int layoutId, int systemLayoutId) const
+{
+    PR_Preferences* prefs = PR_Preferences::GetInstance();
+    if (systemLayoutId > 0)
+        prefs->StoreUserPref(kPositionSection, SmallScreenFitKey(layoutId), systemLayoutId);
+    else if (prefs->LoadUserPref(kPositionSection, SmallScreenFitKey(layoutId), 0) != 0)
+        prefs->DeleteUserPref(kPositionSection, SmallScreenFitKey(layoutId));
+}
+
 void QUI_LayoutManagerInterface::SaveMainWindowState() const
 {
     if (m_mainWindow)

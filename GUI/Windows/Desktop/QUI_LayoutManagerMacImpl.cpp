@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -318,8 +319,10 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
         const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect();
         // The window manager's frame around the palette (its title); one not
-        // framed yet will be framed as the others are.
-        const QMargins decoration = window == m_showing ? FrameOfPalettes(window) : FrameMargins(window);
+        // framed yet, to be shown or shown and not yet taken by a busy
+        // manager, will be framed as the others are.
+        const QMargins decoration =
+            window == m_showing || FrameMargins(window).isNull() ? FrameOfPalettes(window) : FrameMargins(window);
         QRect rect = window->geometry().marginsAdded(decoration);
         if (area.isValid() && rect.top() < area.top())
             rect.moveTop(area.top());
@@ -396,9 +399,9 @@ QMargins QUI_LayoutManagerMacImpl::FrameOfPalettes(const QWidget* window) const
 
 void QUI_LayoutManagerMacImpl::MoveFrame(QWidget* window, const QPoint& frame, const QMargins& decoration)
 {
-    // A shown window moves by its frame; one still to map is placed by its
-    // content, which the manager frames where it lies.
-    if (window->isVisible())
+    // A framed window moves by its frame; one still to map or to frame is
+    // placed by its content, which the manager frames where it lies.
+    if (window->isVisible() && !FrameMargins(window).isNull())
         window->move(frame);
     else
         window->setGeometry(QRect(frame + QPoint(decoration.left(), decoration.top()), window->size()));
@@ -495,22 +498,20 @@ bool QUI_LayoutManagerMacImpl::SmallScreen() const
 {
     const QMainWindow* mainWindow = MainWindow();
     const QScreen* screen = mainWindow ? mainWindow->screen() : nullptr;
-    return screen && screen->availableGeometry().height() < kRoomyHeight;
+    return screen && screen->availableGeometry().height() < s_roomyHeight;
 }
 
 void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
 {
     QMainWindow* mainWindow = MainWindow();
-    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget()) {
-        m_sidesGiveWay = false;
+    const bool applied = std::exchange(m_sidesGiveWay, false);
+    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget())
         return;
-    }
     // Where the workspace put the docks.
     if (QLayout* layout = mainWindow->layout())
         layout->activate();
     std::vector<QDockWidget*> below = DockedInSight(mainWindow, Qt::BottomDockWidgetArea);
-    if (m_sidesGiveWay) {
-        m_sidesGiveWay = false;
+    if (applied) {
         // Each side dock shown, in front of its group or behind it.
         std::vector<QDockWidget*> side;
         for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -541,6 +542,7 @@ void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
                 if (dock != lead)
                     mainWindow->tabifyDockWidget(lead, dock);
             lead->raise();
+            m_fittedFrom = m_applyingId;
             if (QLayout* layout = mainWindow->layout())
                 layout->activate();
             // The panels below keep most of the width: the Timeline's frames.
@@ -584,6 +586,23 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
         m_placedAgain = 0;
         KeepPalettesClearSoon();
     }
+    // Framing a palette moves no window: Qt learns the frame then, and a
+    // palette placed before, by a frame it did not know yet, may lie under
+    // its own title over the bars or another palette. It is placed again
+    // once on the screen.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle(); handle && PaletteOfHandle(handle))
+            handle->installEventFilter(this);
+    } else if (event->type() == QEvent::Expose) {
+        if (auto* handle = qobject_cast<QWindow*>(watched); handle && handle->isExposed()) {
+            const QWidget* window = PaletteOfHandle(handle);
+            if (window && window->isVisible() && !PaletteClear(window)) {
+                m_placedAgain = 0;
+                KeepPalettesClearSoon();
+            }
+        }
+        return QUI_LayoutManagerInterface::eventFilter(watched, event);
+    }
     // The window manager may frame or move a palette after it was placed
     // (a busy manager handles the placement late, or puts a newly mapped
     // window where it likes): one that lands over another palette or the
@@ -603,6 +622,14 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
         return QUI_LayoutManagerInterface::eventFilter(watched, event);
     }
     return QUI_LayoutManagerInterface::eventFilter(watched, event);
+}
+
+const QWidget* QUI_LayoutManagerMacImpl::PaletteOfHandle(const QWindow* handle) const
+{
+    for (const UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()})
+        if (palette && palette->Window() && palette->Window()->windowHandle() == handle)
+            return palette->Window();
+    return nullptr;
 }
 
 void QUI_LayoutManagerMacImpl::KeepPalettesClearSoon()
@@ -805,8 +832,23 @@ void QUI_LayoutManagerMacImpl::SaveOSSpeceficControlsState(QUI_Layout& layout)
 
 void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& layout)
 {
+    // The workspace kept automatically while a small screen's fit was in
+    // force is, on a larger screen, the workspace it came from (as the
+    // Window menu offers it: the user's own where they saved over it).
+    const bool system = IsSystemLayout(layout.GetID());
+    const int fittedFrom = system ? 0 : SmallScreenFitOf(layout.GetID());
+    if (fittedFrom > 0 && fittedFrom != layout.GetID() && !SmallScreen()) {
+        for (const QUI_Layout& offered : MenuLayouts())
+            if ((offered.GetID() == fittedFrom || offered.GetOverWritedLayout() == fittedFrom)
+                && offered.GetLayoutMode() == layout.GetLayoutMode()) {
+                SetCurrentLayout(offered, true);
+                return;
+            }
+    }
+    m_fittedFrom = fittedFrom;
     // The program's own workspaces; the user's stay as they were made.
-    m_sidesGiveWay = IsSystemLayout(layout.GetID());
+    m_sidesGiveWay = system;
+    m_applyingId = layout.GetID();
     FitPanelsToScreen();
     if (!NativeToolBars())
         return;
@@ -819,6 +861,11 @@ void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& 
         }
     }
     KeepPalettesClearSoon();
+}
+
+void QUI_LayoutManagerMacImpl::KeptAutomatically(const QUI_Layout& layout)
+{
+    SetSmallScreenFitOf(layout.GetID(), m_fittedFrom);
 }
 
 void QUI_LayoutManagerMacImpl::SaveMainWindowState() const

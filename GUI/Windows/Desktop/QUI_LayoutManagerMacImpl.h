@@ -27,6 +27,7 @@
 class GUT_Action;
 class UI_CarbonFloatingToolBar;
 class UI_CocoToolBar;
+class QWindow;
 
 class QUI_LayoutManagerMacImpl : public QUI_LayoutManagerInterface
 {
@@ -55,6 +56,7 @@ public:
     void RestoreMainWindowState() override;
     void EnterModalMode(bool) override {}
     void SaveOSSpeceficControlsState(QUI_Layout& layout) override;
+    void KeptAutomatically(const QUI_Layout& layout) override;
     void RestoreOSSpeceficControlsState(const QUI_Layout& layout) override;
     QWidget* GetWindowParent(int id) const override;
     void SetupAppForIdleState() override;
@@ -94,6 +96,8 @@ public:
     // pixels): a laptop at double scale.
     bool SmallScreen() const;
     static constexpr int kRoomyHeight = 600;
+    // Tests play a small or a larger screen on the one they have.
+    static inline int s_roomyHeight = kRoomyHeight;
     // On a small screen the side panels give way: once one of the
     // program's own workspaces is applied, those docked at the sides join
     // the panels below as one tab group, beside them, so that the canvas
@@ -136,6 +140,8 @@ private:
     // Shows the hidden palette where it will stay, clear of the bars and
     // the other palettes.
     void ShowPalette(UI_CarbonFloatingToolBar& palette);
+    // The palette window whose native window it is; null for any other.
+    const QWidget* PaletteOfHandle(const QWindow* handle) const;
     static QMargins FrameMargins(const QWidget* window);
     // The frame a shown palette has: a palette not yet framed gets the one
     // of the others.
@@ -158,6 +164,11 @@ private:
     QPointer<QWidget> m_watchedCentral;
     // A workspace was applied whose side panels have not yet given way.
     bool m_sidesGiveWay = false;
+    // The workspace being applied, and the program's workspace whose side
+    // panels gave way to the small screen in the arrangement in force (0
+    // for none): what the workspace kept automatically was made from.
+    int m_applyingId = 0;
+    int m_fittedFrom = 0;
 
     static Qt::WindowStates s_lastWindowState;
 };

@@ -51,6 +51,10 @@ struct Workspace
     // Every other panel is hidden, in its own dock area, until the Window
     // menu shows it.
     std::vector<Group> groups;
+    // The height of the panels below in the arrangement (made in a 1280 x
+    // 800 window): room for the Timeline's rows beside tall side panels; 0
+    // leaves it to Qt.
+    int below = 0;
 };
 
 // The system workspaces: ids 1 to 4, the last one for full screen. A first
@@ -73,7 +77,8 @@ const std::vector<Workspace>& Workspaces()
          2,
          {{Qt::LeftDockWidgetArea, {6}},
           {Qt::RightDockWidgetArea, {15, 11, 14}},
-          {Qt::BottomDockWidgetArea, {10, 9, 7}}}},
+          {Qt::BottomDockWidgetArea, {10, 9, 7}}},
+         260},
         {3,
          "Scene Planning",
          QUI_Layout::eDocking,
@@ -81,7 +86,8 @@ const std::vector<Workspace>& Workspaces()
          {{Qt::LeftDockWidgetArea, {3}},
           {Qt::LeftDockWidgetArea, {5}},
           {Qt::RightDockWidgetArea, {11, 18}},
-          {Qt::BottomDockWidgetArea, {10, 9}}}},
+          {Qt::BottomDockWidgetArea, {10, 9}}},
+         260},
         {4,
          "Full Screen",
          QUI_Layout::eFullScreenDocking,
@@ -139,6 +145,15 @@ QByteArray ArrangedState(const Workspace& workspace)
             dock->hide();
         }
     docked.window.resize(1280, 800);
+    if (workspace.below > 0) {
+        for (const Group& group : workspace.groups)
+            if (group.area == Qt::BottomDockWidgetArea) {
+                docked.window.show();
+                QCoreApplication::processEvents();
+                docked.window.resizeDocks({docked.docks.at(group.tabs.front())}, {workspace.below}, Qt::Vertical);
+                QCoreApplication::processEvents();
+            }
+    }
     return docked.window.saveState(0);
 }
 

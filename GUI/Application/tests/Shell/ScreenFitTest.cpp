@@ -18,8 +18,10 @@
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "TestSupport/CvnModal.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QAbstractButton>
@@ -30,15 +32,22 @@
 #include <QMouseEvent>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
+#include <list>
 #include <memory>
+
+#include <signal.h>
 
 namespace screen_fit_shell {
 
@@ -71,13 +80,26 @@ QRect FreeArea(const QWidget* widget)
     return widget->devicePixelRatioF() > 1.0 ? area.adjusted(-1, -1, 1, 1) : area;
 }
 
+// What the screen shows where the part of the widget lies, read from the
+// pixel the server has its window at: at double scale the window manager
+// may put a window at an odd pixel of the screen, half a pixel of the
+// program's off where Qt, rounding, says it is.
+QImage ShownOnScreen(const QWidget* widget, const QRect& part)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    QPoint origin = shell_x11::ServerGeometry(widget->window()).deviceOrigin;
+    if (!widget->window()->internalWinId())
+        origin = widget->window()->mapToGlobal(QPoint(0, 0)) * ratio;
+    const QPoint at = origin + widget->mapTo(widget->window(), part.topLeft()) * ratio;
+    const QImage screen = widget->screen()->grabWindow(0).toImage();
+    return screen.copy(QRect(at, part.size() * ratio));
+}
+
 // Whether the screen shows the widget as it paints itself (not covered,
 // not cut by the screen's edge).
 bool ShownAsPainted(QWidget* widget)
 {
-    const QRect rect = GlobalRect(widget);
-    const QImage shown = widget->screen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
-    return ShellDiffering(shown, widget->grab().toImage()) < 0.1;
+    return ShellDiffering(ShownOnScreen(widget, widget->rect()), widget->grab().toImage()) < 0.1;
 }
 
 // The window maximised once the window manager has given it the whole free
@@ -144,6 +166,140 @@ void ExpectOnScreen(QWidget* window, const QString& what)
         << "the screen shows \"" << last->text().toStdString() << "\"";
 }
 
+// The new project's three layers (drawing, peg, camera), each row whole in
+// the Timeline's layer pane, in the main window's sight and on the screen;
+// `rowsRect` is where they lie.
+void ExpectLayerRowsShown(QMainWindow* window, QRect& rowsRect)
+{
+    constexpr int kRows = 3;
+    constexpr int kRow = 19;
+    TL_LumwickTimeline* timeline = App()->Timeline();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_GE(timeline->GetLayerList()->GetNumberOfLayers(), kRows);
+    QWidget* layers = shell_timeline::Pane(timeline->GetLayersView());
+    ASSERT_NE(layers, nullptr);
+    ASSERT_TRUE(RunUntil([layers] { return layers->isVisible(); }, 3000)) << "the Timeline is not in sight";
+    const QRect pane = GlobalRect(layers);
+    rowsRect = QRect(pane.left(), pane.top() + TL_LayersView::kHeaderHeight, pane.width(), kRows * kRow);
+    EXPECT_TRUE(pane.contains(rowsRect)) << "layer pane " << Describe(pane).toStdString() << " holds "
+                                         << (pane.height() - TL_LayersView::kHeaderHeight) / kRow << " rows";
+    EXPECT_TRUE(GlobalRect(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
+    EXPECT_TRUE(FreeArea(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
+    // The screen shows the rows: the current one (the drawing) in the
+    // selection's colour, each with its own name, none blank like the pane
+    // below the last row.
+    const auto shownRow = [&](int row) {
+        return ShownOnScreen(layers, QRect(0, TL_LayersView::kHeaderHeight + row * kRow, std::min(layers->width(), 200), kRow));
+    };
+    const QImage blank = shownRow(timeline->GetLayerList()->GetNumberOfLayers());
+    std::vector<QImage> shown;
+    for (int row = 0; row < kRows; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        shown.push_back(shownRow(row));
+        EXPECT_GT(ShellDiffering(shown.back(), blank), 0.02) << "blank or covered";
+        for (int other = 0; other < row; ++other)
+            EXPECT_GT(ShellDiffering(shown.back(), shown[std::size_t(other)]), 0.0) << "as row " << other;
+    }
+    const QColor highlight = layers->palette().color(QPalette::Highlight);
+    int selected = 0;
+    const QImage current = shown.front().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < current.height(); ++y)
+        for (int x = 0; x < current.width(); ++x) {
+            const QColor c = current.pixelColor(x, y);
+            selected += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                            + std::abs(c.blue() - highlight.blue())
+                        < 48;
+        }
+    EXPECT_GT(selected, current.width() * current.height() / 3) << "the current layer's row in " << highlight.name().toStdString();
+}
+
+// A drag by the real pointer from a point of the main window, each step
+// once the program has seen the one before, as a hand gives them; the
+// screen goes by its own pixels.
+class PointerDrag : public QObject
+{
+public:
+    explicit PointerDrag(QMainWindow* window)
+        : m_window(window)
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+    ~PointerDrag() override
+    {
+        if (m_window && m_window->windowHandle())
+            m_window->windowHandle()->removeEventFilter(this);
+    }
+    void Drag(const QPoint& from, const QPoint& by)
+    {
+        const QPoint at = m_window->mapToGlobal(from);
+        const qreal ratio = m_window->devicePixelRatioF();
+        const auto pointer = [](const QStringList& step, const std::function<bool()>& done) {
+            shell_x11::Output(QStringLiteral("xdotool"), step);
+            RunUntil(done, 2000);
+            // What the step set going (the separator follows on the next turn).
+            QCoreApplication::processEvents();
+        };
+        const auto to = [&](const QPoint& d) {
+            const QPoint p = at + d;
+            pointer({"mousemove", QString::number(qRound(p.x() * ratio)), QString::number(qRound(p.y() * ratio))},
+                    [&] { return m_at == p; });
+        };
+        to(QPoint());
+        pointer({"mousedown", "1"}, [] { return QApplication::mouseButtons() & Qt::LeftButton; });
+        for (int step = 1; step <= 4; ++step)
+            to(by * step / 4);
+        pointer({"mouseup", "1"}, [] { return !(QApplication::mouseButtons() & Qt::LeftButton); });
+    }
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            m_at = static_cast<QMouseEvent*>(event)->globalPos();
+        return false;
+    }
+    QPointer<QMainWindow> m_window;
+    QPoint m_at{-1, -1};
+};
+
+std::vector<QDockWidget*> DocksInSight(QMainWindow* window);
+
+// Pixels of two pictures of one size that differ at all (beyond the last
+// bits a conversion may change), and the first of them.
+int Unlike(const QImage& a, const QImage& b, QPoint& first)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 6
+                && count++ == 0)
+                first = QPoint(column, row);
+        }
+    return count;
+}
+
+// Each panel in sight on the screen exactly as it paints itself, once the
+// repaints under way have landed: nothing left over from a drag.
+void ExpectPanelsShownExactly(QMainWindow* window)
+{
+    for (QDockWidget* dock : DocksInSight(window)) {
+        int unlike = 0;
+        QPoint first;
+        const bool exact = RunUntil(
+            [&] {
+                unlike = Unlike(ShownOnScreen(dock, dock->rect()), dock->grab().toImage(), first);
+                return unlike == 0;
+            },
+            5000);
+        EXPECT_TRUE(exact) << dock->windowTitle().toStdString() << ": " << unlike << " pixels unlike its painting, the first at "
+                           << first.x() << "," << first.y();
+    }
+}
+
 class ScreenFit : public ShellProjectTest
 {
 protected:
@@ -190,6 +346,12 @@ protected:
                                                             << " came up";
     }
 
+    // Opens the hidden tool palettes from the Window menu in the maximised
+    // window and checks all four clear of its bars, its panels and one
+    // another; closes them again. `busy`: the window manager, stopped
+    // meanwhile, frames them only once the program has placed them.
+    void ExpectToolBarsClear(bool busy);
+
     static inline std::unique_ptr<QProcess> s_windowManager;
     QMainWindow* window = nullptr;
 };
@@ -197,6 +359,12 @@ protected:
 } // namespace screen_fit_shell
 
 using screen_fit_shell::ScreenFit;
+
+// First of the suite: Qt knows no frame of the palettes not shown yet.
+TEST_F(ScreenFit, tool_bars_opened_while_the_window_manager_is_busy_keep_off_the_main_tool_bar_once_it_frames_them)
+{
+    ExpectToolBarsClear(true);
+}
 
 TEST_F(ScreenFit, the_start_page_scrolls_in_a_window_that_fits_and_its_create_button_can_be_reached)
 {
@@ -444,39 +612,10 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
     const auto start = [&](const QWidget* w) { return sideBySide ? w->geometry().left() : w->geometry().top(); };
     const auto along = [&](int d) { return sideBySide ? QPoint(d, 0) : QPoint(0, d); };
     ASSERT_GE(start(lower) - 1, end(upper) + 1);
-    const qreal ratio = window->devicePixelRatioF();
-    // A drag by the real pointer, each step once the program has seen the
-    // one before, as a hand gives them; the screen goes by its own pixels.
-    struct LastMove : QObject
-    {
-        QPoint at{-1, -1};
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::MouseMove)
-                at = static_cast<QMouseEvent*>(event)->globalPos();
-            return false;
-        }
-    } seen;
-    window->windowHandle()->installEventFilter(&seen);
+    PointerDrag pointer(window);
     const auto drag = [&](int from, int by) {
         const QPoint middle = upper->geometry().center();
-        const QPoint at = window->mapToGlobal(sideBySide ? QPoint(from, middle.y()) : QPoint(middle.x(), from));
-        const auto pointer = [](const QStringList& step, const std::function<bool()>& done) {
-            shell_x11::Output(QStringLiteral("xdotool"), step);
-            RunUntil(done, 2000);
-            // What the step set going (the separator follows on the next turn).
-            QCoreApplication::processEvents();
-        };
-        const auto to = [&](int d) {
-            const QPoint p = at + along(d);
-            pointer({"mousemove", QString::number(qRound(p.x() * ratio)), QString::number(qRound(p.y() * ratio))},
-                    [&] { return seen.at == p; });
-        };
-        to(0);
-        pointer({"mousedown", "1"}, [] { return QApplication::mouseButtons() & Qt::LeftButton; });
-        for (int step = 1; step <= 4; ++step)
-            to(by * step / 4);
-        pointer({"mouseup", "1"}, [] { return !(QApplication::mouseButtons() & Qt::LeftButton); });
+        pointer.Drag(sideBySide ? QPoint(from, middle.y()) : QPoint(middle.x(), from), along(by));
     };
     // Pressed at the first row of the separator (a hurried hand) and dragged
     // down (or right), then at its middle and dragged back.
@@ -490,37 +629,61 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
         for (QDockWidget* dock : window->findChildren<QDockWidget*>())
             EXPECT_FALSE(dock->isFloating()) << dock->windowTitle().toStdString() << " torn out";
     }
-    window->windowHandle()->removeEventFilter(&seen);
     // Still docked, its title painted where it is.
     if (QWidget* title = upper->titleBarWidget()) {
         EXPECT_TRUE(RunUntil([title] { return ShownAsPainted(title); }, 10000));
     }
+    ExpectPanelsShownExactly(window);
 }
 
 TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_bar_the_panels_and_one_another)
+{
+    ExpectToolBarsClear(false);
+}
+
+void ScreenFit::ExpectToolBarsClear(bool busy)
 {
     using namespace screen_fit_shell;
     ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
     Settle();
     auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
     ASSERT_NE(manager, nullptr);
-    const struct
-    {
-        int item;
-        UI_CarbonFloatingToolBar* palette;
-    } bars[] = {{QUI_LayoutManagerMacImpl::eDrawingToolsItem, manager->DrawingPalette()},
-                {QUI_LayoutManagerMacImpl::eAnimationToolsItem, manager->AnimationPalette()},
-                {QUI_LayoutManagerMacImpl::eBoneToolsItem, manager->BonePalette()},
-                {QUI_LayoutManagerMacImpl::eEffectsItem, manager->EffectsPalette()}};
     std::vector<int> opened;
-    for (const auto& bar : bars) {
-        ASSERT_NE(bar.palette, nullptr);
-        if (!bar.palette->IsVisible()) {
-            manager->OnMenuWindowActivated(bar.item);
-            opened.push_back(bar.item);
-        }
+    for (const auto& [item, palette] :
+         {std::pair{QUI_LayoutManagerMacImpl::eDrawingToolsItem, manager->DrawingPalette()},
+          std::pair{QUI_LayoutManagerMacImpl::eAnimationToolsItem, manager->AnimationPalette()},
+          std::pair{QUI_LayoutManagerMacImpl::eBoneToolsItem, manager->BonePalette()},
+          std::pair{QUI_LayoutManagerMacImpl::eEffectsItem, manager->EffectsPalette()}}) {
+        ASSERT_NE(palette, nullptr);
+        if (!palette->IsVisible())
+            opened.push_back(item);
     }
+    const auto close = qScopeGuard([&] {
+        for (const int item : opened)
+            manager->OnMenuWindowActivated(item);
+    });
+    const auto pause = [](int signal) {
+        if (s_windowManager)
+            ::kill(pid_t(s_windowManager->processId()), signal);
+    };
+    if (busy)
+        pause(SIGSTOP);
+    // Going again whatever fails.
+    const auto resume = qScopeGuard([&] { pause(SIGCONT); });
+    for (const int item : opened)
+        manager->OnMenuWindowActivated(item);
     ASSERT_TRUE(RunUntil([] { return PalettesShown().size() == 4; }, 5000));
+    if (busy) {
+        // The program has placed them, each by the frame it expects, and
+        // placed again those its own moves put over another.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                Settle();
+                return !manager->PlacingPalettes();
+            },
+            5000));
+        pause(SIGCONT);
+    }
     for (QWidget* palette : PalettesShown())
         ASSERT_TRUE(RunUntil([palette] { return palette->windowHandle() && palette->windowHandle()->isExposed(); },
                              10000))
@@ -564,8 +727,6 @@ TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_b
             EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 10000)) << bar->objectName().toStdString();
         }
     }
-    for (const int item : opened)
-        manager->OnMenuWindowActivated(item);
 }
 
 TEST_F(ScreenFit, the_timeline_opens_with_its_layer_rows_in_sight_and_the_tool_windows_off_the_panels_titles)
@@ -598,50 +759,10 @@ TEST_F(ScreenFit, the_timeline_opens_with_its_layer_rows_in_sight_and_the_tool_w
     };
     RunUntil(offTitles, 10000);
 
-    // The new project's three layers (drawing, peg, camera), each row whole
-    // in the Timeline's layer pane, in the main window's sight.
-    constexpr int kRows = 3;
-    constexpr int kRow = 19;
-    TL_LumwickTimeline* timeline = App()->Timeline();
-    ASSERT_NE(timeline, nullptr);
-    ASSERT_GE(timeline->GetLayerList()->GetNumberOfLayers(), kRows);
-    QWidget* layers = shell_timeline::Pane(timeline->GetLayersView());
-    ASSERT_NE(layers, nullptr);
-    ASSERT_TRUE(RunUntil([layers] { return layers->isVisible(); }, 3000)) << "the Timeline is not in sight";
-    const QRect pane = GlobalRect(layers);
-    const QRect rowsRect(pane.left(), pane.top() + TL_LayersView::kHeaderHeight, pane.width(), kRows * kRow);
-    EXPECT_TRUE(pane.contains(rowsRect)) << "layer pane " << Describe(pane).toStdString() << " holds "
-                                         << (pane.height() - TL_LayersView::kHeaderHeight) / kRow << " rows";
-    EXPECT_TRUE(GlobalRect(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
-    EXPECT_TRUE(FreeArea(window).contains(rowsRect)) << Describe(rowsRect).toStdString();
-    // The screen shows the rows: the current one (the drawing) in the
-    // selection's colour, each with its own name, none blank like the pane
-    // below the last row. (At double scale the pane paints its rows a few
-    // pixels to the side of where a grab of it puts them.)
-    const auto shownRow = [&](int row) {
-        const QPoint at = layers->mapToGlobal(QPoint(0, TL_LayersView::kHeaderHeight + row * kRow));
-        return layers->screen()->grabWindow(0, at.x(), at.y(), std::min(layers->width(), 200), kRow).toImage();
-    };
-    const QImage blank = shownRow(timeline->GetLayerList()->GetNumberOfLayers());
-    std::vector<QImage> shown;
-    for (int row = 0; row < kRows; ++row) {
-        SCOPED_TRACE("row " + std::to_string(row));
-        shown.push_back(shownRow(row));
-        EXPECT_GT(ShellDiffering(shown.back(), blank), 0.02) << "blank or covered";
-        for (int other = 0; other < row; ++other)
-            EXPECT_GT(ShellDiffering(shown.back(), shown[std::size_t(other)]), 0.0) << "as row " << other;
-    }
-    const QColor highlight = layers->palette().color(QPalette::Highlight);
-    int selected = 0;
-    const QImage current = shown.front().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < current.height(); ++y)
-        for (int x = 0; x < current.width(); ++x) {
-            const QColor c = current.pixelColor(x, y);
-            selected += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-                            + std::abs(c.blue() - highlight.blue())
-                        < 48;
-        }
-    EXPECT_GT(selected, current.width() * current.height() / 3) << "the current layer's row in " << highlight.name().toStdString();
+    QRect rowsRect;
+    ExpectLayerRowsShown(window, rowsRect);
+    if (HasFatalFailure())
+        return;
     // No tool window over a panel's title; none over the Timeline's rows.
     for (QWidget* palette : PalettesShown()) {
         SCOPED_TRACE(palette->windowTitle().toStdString());
@@ -652,4 +773,182 @@ TEST_F(ScreenFit, the_timeline_opens_with_its_layer_rows_in_sight_and_the_tool_w
     }
     for (const int item : opened)
         manager->OnMenuWindowActivated(item);
+}
+
+TEST_F(ScreenFit, each_workspace_the_program_ships_shows_the_timeline_with_its_layer_rows)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    QUI_LayoutManagerInterface* manager = App()->GetLayoutManager();
+    const QUI_Layout before = manager->CurrentLayout();
+    const std::list<QUI_Layout> shipped = manager->SystemLayouts();
+    int tried = 0;
+    for (const QUI_Layout& workspace : shipped) {
+        if (workspace.IsFullScreenMode())
+            continue;
+        SCOPED_TRACE(workspace.GetName().ToQString().toStdString());
+        manager->SetCurrentLayout(workspace, true);
+        Settle();
+        ASSERT_EQ(manager->CurrentLayout().GetID(), workspace.GetID());
+        QRect rows;
+        ExpectLayerRowsShown(window, rows);
+        ++tried;
+    }
+    EXPECT_GE(tried, 3) << "Drawing, Animation and Scene Planning";
+    manager->SetCurrentLayout(before, true);
+    Settle();
+}
+
+TEST_F(ScreenFit, the_small_screens_layout_kept_automatically_gives_way_on_a_larger_screen_and_a_saved_one_stays)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(manager, nullptr);
+    if (manager->SmallScreen())
+        GTEST_SKIP() << "a screen the program's larger layout fits (the laptop's) plays the small one too";
+    // The Colour Palette's dock (a project's panels are made anew with it).
+    const auto colours = [manager]() -> QDockWidget* {
+        QUI_Window* panel = manager->GetWindow(15);
+        return panel ? qobject_cast<QDockWidget*>(panel->window()) : nullptr;
+    };
+    ASSERT_NE(colours(), nullptr);
+    // This screen played as a small one, then as a larger one; the
+    // arrangement kept from one start to the next, as the program does.
+    const int freeHeight = window->screen()->availableGeometry().height();
+    const auto playSmall = [freeHeight](bool small) {
+        QUI_LayoutManagerMacImpl::s_roomyHeight = small ? freeHeight + 1 : freeHeight;
+    };
+    struct Back
+    {
+        ~Back()
+        {
+            QUI_LayoutManagerMacImpl::s_roomyHeight = QUI_LayoutManagerMacImpl::kRoomyHeight;
+            UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eSaveWorkspaceAutomatically] = false;
+        }
+    } back;
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eSaveWorkspaceAutomatically] = true;
+    ShellBoxes boxes;
+    const auto compact = [&] { return colours() && window->dockWidgetArea(colours()) == Qt::BottomDockWidgetArea; };
+
+    playSmall(true);
+    manager->OnLoadDefaultLayout();
+    Settle();
+    ASSERT_TRUE(compact()) << "the small screen's layout: the side panels below";
+    // The project closes, the arrangement kept; the next start is on the
+    // larger screen.
+    App()->CloseWorkingDoc(false);
+    playSmall(false);
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    Settle();
+    QDockWidget* palette = colours();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(palette), Qt::RightDockWidgetArea) << "the larger screen's layout";
+    EXPECT_TRUE(RunUntil([&] { return palette->isVisible() && ShownAsPainted(palette); }, 10000))
+        << "the Colour Palette beside the canvas at " << Describe(GlobalRect(palette)).toStdString();
+    EXPECT_GT(palette->x(), window->width() / 2);
+    QRect rows;
+    ExpectLayerRowsShown(window, rows);
+    // Kept again on the larger screen, it opens there as it was.
+    App()->CloseWorkingDoc(false);
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    Settle();
+    ASSERT_NE(colours(), nullptr);
+    EXPECT_EQ(window->dockWidgetArea(colours()), Qt::RightDockWidgetArea);
+
+    // A workspace the user saved on the small screen stays as made.
+    playSmall(true);
+    manager->OnLoadDefaultLayout();
+    Settle();
+    ASSERT_TRUE(compact());
+    manager->OnSaveCurrentLayout();
+    const QUI_Layout saved = manager->CurrentLayout();
+    ASSERT_GT(saved.GetOverWritedLayout(), 0) << "saved over the program's own";
+    playSmall(false);
+    manager->OnLoadDefaultLayout();
+    Settle();
+    EXPECT_FALSE(compact());
+    manager->SetCurrentLayout(saved, true);
+    Settle();
+    EXPECT_TRUE(compact()) << "the user's own workspace as they saved it";
+
+    // The next stories start on the shipped workspaces.
+    manager->OnRestoreCurrentLayout();
+    for (const QUI_Layout& layout : std::list<QUI_Layout>(manager->MenuLayouts()))
+        if (layout.GetName() == UT_String("Workspace saved automatically")) {
+            manager->SetCurrentLayout(layout, false);
+            manager->OnDeleteCurrentLayout();
+        }
+    Settle();
+}
+
+TEST_F(ScreenFit, the_tabs_of_the_panels_below_show_their_whole_titles)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(manager, nullptr);
+    // The small screen's layout, where the side panels join the Timeline's
+    // row as tabs (on the laptop the screen plays a small one).
+    struct Back
+    {
+        ~Back() { QUI_LayoutManagerMacImpl::s_roomyHeight = QUI_LayoutManagerMacImpl::kRoomyHeight; }
+    } back;
+    QUI_LayoutManagerMacImpl::s_roomyHeight = window->screen()->availableGeometry().height() + 1;
+    manager->OnLoadDefaultLayout();
+    Settle();
+    QTabBar* bar = nullptr;
+    for (QTabBar* each : window->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        for (int i = 0; i < each->count(); ++i)
+            if (each->isVisible() && each->tabText(i) == QLatin1String("Colour Palette"))
+                bar = each;
+    ASSERT_NE(bar, nullptr) << "no tab of the Colour Palette";
+    ASSERT_GE(bar->count(), 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QString title = bar->tabText(i);
+        SCOPED_TRACE(title.toStdString());
+        bar->setCurrentIndex(i);
+        Settle();
+        const QRect tab = bar->tabRect(i);
+        // Its title whole, and the tab in the bar's sight once chosen.
+        EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(title)) << Describe(tab).toStdString();
+        EXPECT_TRUE(bar->rect().contains(tab)) << Describe(tab).toStdString() << " in " << Describe(bar->rect()).toStdString();
+        EXPECT_EQ(bar->tabToolTip(i), title);
+    }
+    bar->setCurrentIndex(0);
+    EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 10000));
+    QUI_LayoutManagerMacImpl::s_roomyHeight = QUI_LayoutManagerMacImpl::kRoomyHeight;
+    manager->OnLoadDefaultLayout();
+    Settle();
+}
+
+TEST_F(ScreenFit, the_separator_above_the_timeline_dragged_leaves_every_panel_shown_as_it_paints_itself)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
+    Settle();
+    QUI_Window* panel = App()->GetLayoutManager()->GetWindow(10);
+    ASSERT_NE(panel, nullptr);
+    auto* timeline = qobject_cast<QDockWidget*>(panel->window());
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(timeline->isVisible());
+    QWidget* central = window->centralWidget();
+    ASSERT_NE(central, nullptr);
+    const int gapTop = central->geometry().bottom() + 1, gapBottom = timeline->geometry().top() - 1;
+    ASSERT_LE(gapTop, gapBottom);
+    PointerDrag pointer(window);
+    const int x = timeline->geometry().center().x();
+    const int before = timeline->height();
+    pointer.Drag(QPoint(x, (gapTop + gapBottom) / 2), QPoint(0, -40));
+    EXPECT_TRUE(RunUntil([&] { return timeline->height() > before; }, 3000)) << before << " -> " << timeline->height();
+    ExpectPanelsShownExactly(window);
+    const int grown = timeline->height();
+    pointer.Drag(QPoint(x, (central->geometry().bottom() + timeline->geometry().top()) / 2), QPoint(0, 40));
+    EXPECT_TRUE(RunUntil([&] { return timeline->height() < grown; }, 3000)) << grown << " -> " << timeline->height();
+    ExpectPanelsShownExactly(window);
 }

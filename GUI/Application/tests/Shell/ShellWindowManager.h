@@ -84,6 +84,9 @@ struct ServerWindow
     QRect frame;
     // Mapped, and so on the screen.
     bool viewable = false;
+    // The window's first pixel on the root, in the screen's own pixels (at
+    // a scale of two it may be odd, which the program's pixels round).
+    QPoint deviceOrigin;
 };
 
 inline ServerWindow ServerGeometry(const QWidget* widget)
@@ -128,7 +131,7 @@ inline ServerWindow ServerGeometry(const QWidget* widget)
     const int border = 2 * outer->border_width;
     return {scaled(at->dst_x, at->dst_y, inner->width, inner->height),
             scaled(outer->x, outer->y, outer->width + border, outer->height + border),
-            attributes->map_state == XCB_MAP_STATE_VIEWABLE};
+            attributes->map_state == XCB_MAP_STATE_VIEWABLE, QPoint(at->dst_x, at->dst_y)};
 }
 
 inline QString DescribeServer(const QWidget* widget)
