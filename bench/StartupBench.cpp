@@ -31,7 +31,6 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Platform/Desktop/PLD_Memory.h"
-#include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "bench/BenchRatios.h"
@@ -84,14 +83,14 @@ double MonotonicMs()
 }
 
 // Reports the moment Quit is asked for, then runs the event loop to the end.
-void QuitFromTheEventLoop(const std::function<void()>& quit)
+int QuitFromTheEventLoop(const std::function<void()>& quit)
 {
     QTimer::singleShot(0, [quit] {
         std::printf("quit %.3f\n", MonotonicMs());
         std::fflush(stdout);
         quit();
     });
-    QApplication::exec();
+    return QApplication::exec();
 }
 
 // Reports the first expose of the window, then ends the child at once.
@@ -277,8 +276,7 @@ int RunOpenQuitChild(int argc, char** argv)
         window->show();
         QCoreApplication::processEvents();
         window->repaint();
-        QuitFromTheEventLoop([quit] { quit->trigger(); });
-        MMX_SoundEngine::Shutdown();
+        CVNEndApplication(app, QuitFromTheEventLoop([quit] { quit->trigger(); }));
     });
 }
 

@@ -59,13 +59,18 @@
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
+#include "Platform/Desktop/PLD_ProcessEnd.h"
+#include "Platform/Dispatch/PLD_Dispatch.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
 #include <QSize>
+#include <QThreadPool>
 
 #include <cstdint>
 #include <list>
@@ -261,6 +266,21 @@ void CVNStartApplication(CVNApplication& app)
     app.ManageStartup();
     // The skin's style sheet over the program's style.
     app.ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+}
+
+int CVNEndApplication(CVNApplication& app, int result)
+{
+    MMX_SoundEngine::Shutdown();
+    if (!app.QuitStoredEverything() || !PLD_ProcessEnd::EndsAtOnce())
+        return result;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->ownsClipboard() || clipboard->ownsSelection())
+        return result;
+    PLD_Dispatch::Drain();
+    QThreadPool::globalInstance()->waitForDone();
+    qCDebug(cvnDiagnostics, "end: the quit stored everything, the process ends at once");
+    PLD_ProcessEnd::EndNow(result);
+    return result;
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

@@ -33,6 +33,14 @@ void CVNInstallApplicationServices();
 // style sheet. The start-up benchmark starts the program the same way.
 void CVNStartApplication(CVNApplication& app);
 
+// What main() does once the event loop has ended with `result`: the sound
+// engine stops; after a Quit that stored everything, the process ends at
+// once (once the background work queued is done), unless the program owns
+// the clipboard, which Qt hands on to the desktop as the program goes.
+// Otherwise, and under the leak checker, it returns `result` for the
+// teardown. The start-up benchmark ends its children the same way.
+int CVNEndApplication(CVNApplication& app, int result);
+
 // The Qt plug-in folder of the installed program: one folder above the
 // program's, "qt/plugins"; empty when there is no such folder.
 QString CVNQtPluginFolder(const QString& applicationFolder);

@@ -582,6 +582,9 @@ public slots:
     void OnEditCurrentColor() override {}
     void OnQuit();
     void OnQuitWithDelay();
+    // A Quit closed the project and stored the lasting settings: the rest
+    // of the program's end changes nothing on disk.
+    bool QuitStoredEverything() const { return m_quitting && m_lastingStored; }
     void OnLastWindowClosed();
     void OnFileClose();
     void OnLoadSkinsManager();

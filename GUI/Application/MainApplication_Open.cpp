@@ -307,8 +307,11 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
             told.reset();
             m_workingDoc = document;
             OnNewDocument();
-            if (m_recentFiles)
+            // On disk at once: a crash later does not lose it from the list.
+            if (m_recentFiles) {
                 m_recentFiles->Add(resolved, onCloud);
+                m_recentFiles->WriteList();
+            }
             qCDebug(cvnDiagnostics) << "opened the project" << resolved.GetFilePath().ToQString();
             document->TellAfterOpen();
         } catch (const CVNDocument::OpenCancelled&) {
@@ -359,6 +362,8 @@ bool MainApplication::GetPreventExternalDrop() const
 
 void MainApplication::AddRecentFile(const PL_FileSpec& file, bool onCloud)
 {
-    if (m_recentFiles)
+    if (m_recentFiles) {
         m_recentFiles->Add(file, onCloud);
+        m_recentFiles->WriteList();
+    }
 }

@@ -55,8 +55,6 @@ void MainApplication::OnNewDocument()
 {
     // The panels read many preferences of the same few groups.
     const UserSettings::ReadScope reading;
-    if (m_recentFiles)
-        m_recentFiles->WriteList();
     KLV_StyleFactory::Reset();
     GUT_NullTarget::SetActiveDocument(m_workingDoc);
     SetupMainWindowTitle();

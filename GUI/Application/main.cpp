@@ -3,7 +3,6 @@
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "Platform/Desktop/PLD_Memory.h"
-#include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
@@ -44,9 +43,7 @@ int main(int argc, char** argv)
 
         CVNApplication app(argc, argv);
         CVNStartApplication(app);
-        const int result = app.exec();
-        MMX_SoundEngine::Shutdown();
-        return result;
+        return CVNEndApplication(app, app.exec());
     } catch (const std::exception& e) {
         qDebug() << e.what();
         return -1;

@@ -5,7 +5,9 @@
 // until then, or when none is installed, the work runs on the calling thread.
 // Results must not depend on which thread runs which piece.
 
+#include <exception>
 #include <functional>
+#include <memory>
 
 namespace UT_Workers {
 
@@ -15,5 +17,26 @@ using Runner = void (*)(int count, std::function<void(int)> const& work);
 
 void Install(Runner runner);
 void Run(int count, std::function<void(int)> const& work);
+
+// Pieces of work that run on other threads while the caller goes on making
+// more; without an installed maker each runs as it is added.
+class Pieces
+{
+public:
+    // Waits; an error no Wait gave back is dropped.
+    virtual ~Pieces() = default;
+    virtual void Add(std::function<void()> work);
+    // Returns once every piece added has run; the first exception a piece
+    // threw is thrown again here.
+    virtual void Wait();
+
+private:
+    std::exception_ptr m_error;
+};
+
+using PiecesMaker = std::unique_ptr<Pieces> (*)();
+
+void InstallPieces(PiecesMaker maker);
+std::unique_ptr<Pieces> StartPieces();
 
 } // namespace UT_Workers

@@ -4,6 +4,7 @@
 #include "Nimbrel/IC.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -117,6 +118,9 @@ void CVN_RecentFileList::ReadList()
 
 void CVN_RecentFileList::WriteList() const
 {
+    // The entries are emptied and stored again in memory, and the group's
+    // file is written at the end only when the list is not the one it holds.
+    const UserSettings::WriteBatch batch;
     PR_Preferences* prefs = PR_Preferences::GetInstance();
     for (unsigned i = 0; i < m_maxCount; ++i)
         prefs->DeleteUserPref(m_section, KeyOf(i));

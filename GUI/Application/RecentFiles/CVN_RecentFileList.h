@@ -59,6 +59,8 @@ public:
     // Drops what no longer opens: missing files, unknown marks, and cloud
     // documents on a machine that cannot use them.
     void ReadList();
+    // Stores the list; its group is written only when the list differs
+    // from the stored one.
     void WriteList() const;
 
     void ConnectToMenu(QMenu* menu);

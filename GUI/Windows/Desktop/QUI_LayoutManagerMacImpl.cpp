@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -318,8 +319,10 @@ void QUI_LayoutManagerMacImpl::KeepPalettesClear()
         const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->availableGeometry() : QRect();
         // The window manager's frame around the palette (its title); one not
-        // framed yet will be framed as the others are.
-        const QMargins decoration = window == m_showing ? FrameOfPalettes(window) : FrameMargins(window);
+        // framed yet, to be shown or shown and not yet taken by a busy
+        // manager, will be framed as the others are.
+        const QMargins decoration =
+            window == m_showing || FrameMargins(window).isNull() ? FrameOfPalettes(window) : FrameMargins(window);
         QRect rect = window->geometry().marginsAdded(decoration);
         if (area.isValid() && rect.top() < area.top())
             rect.moveTop(area.top());
@@ -396,9 +399,9 @@ QMargins QUI_LayoutManagerMacImpl::FrameOfPalettes(const QWidget* window) const
 
 void QUI_LayoutManagerMacImpl::MoveFrame(QWidget* window, const QPoint& frame, const QMargins& decoration)
 {
-    // A shown window moves by its frame; one still to map is placed by its
-    // content, which the manager frames where it lies.
-    if (window->isVisible())
+    // A framed window moves by its frame; one still to map or to frame is
+    // placed by its content, which the manager frames where it lies.
+    if (window->isVisible() && !FrameMargins(window).isNull())
         window->move(frame);
     else
         window->setGeometry(QRect(frame + QPoint(decoration.left(), decoration.top()), window->size()));
@@ -590,6 +593,23 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
         m_placedAgain = 0;
         KeepPalettesClearSoon();
     }
+    // Framing a palette moves no window: Qt learns the frame then, and a
+    // palette placed before, by a frame it did not know yet, may lie under
+    // its own title over the bars or another palette. It is placed again
+    // once on the screen.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle(); handle && PaletteOfHandle(handle))
+            handle->installEventFilter(this);
+    } else if (event->type() == QEvent::Expose) {
+        if (auto* handle = qobject_cast<QWindow*>(watched); handle && handle->isExposed()) {
+            const QWidget* window = PaletteOfHandle(handle);
+            if (window && window->isVisible() && !PaletteClear(window)) {
+                m_placedAgain = 0;
+                KeepPalettesClearSoon();
+            }
+        }
+        return QUI_LayoutManagerInterface::eventFilter(watched, event);
+    }
     // The window manager may frame or move a palette after it was placed
     // (a busy manager handles the placement late, or puts a newly mapped
     // window where it likes): one that lands over another palette or the
@@ -609,6 +629,14 @@ bool QUI_LayoutManagerMacImpl::eventFilter(QObject* watched, QEvent* event)
         return QUI_LayoutManagerInterface::eventFilter(watched, event);
     }
     return QUI_LayoutManagerInterface::eventFilter(watched, event);
+}
+
+const QWidget* QUI_LayoutManagerMacImpl::PaletteOfHandle(const QWindow* handle) const
+{
+    for (const UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()})
+        if (palette && palette->Window() && palette->Window()->windowHandle() == handle)
+            return palette->Window();
+    return nullptr;
 }
 
 void QUI_LayoutManagerMacImpl::KeepPalettesClearSoon()

@@ -27,6 +27,7 @@
 class GUT_Action;
 class UI_CarbonFloatingToolBar;
 class UI_CocoToolBar;
+class QWindow;
 
 class QUI_LayoutManagerMacImpl : public QUI_LayoutManagerInterface
 {
@@ -142,6 +143,8 @@ private:
     // Shows the hidden palette where it will stay, clear of the bars and
     // the other palettes.
     void ShowPalette(UI_CarbonFloatingToolBar& palette);
+    // The palette window whose native window it is; null for any other.
+    const QWidget* PaletteOfHandle(const QWindow* handle) const;
     static QMargins FrameMargins(const QWidget* window);
     // The frame a shown palette has: a palette not yet framed gets the one
     // of the others.

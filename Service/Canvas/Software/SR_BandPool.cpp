@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +19,17 @@
 namespace {
 // Work asked for on a worker, or inside work this thread runs, runs here.
 thread_local bool t_inPool = false;
+
+// The pieces lower libraries hand out, as a batch of the pool.
+class BatchPieces final : public UT_Workers::Pieces
+{
+public:
+    void Add(std::function<void()> work) override { m_batch.Add(std::move(work)); }
+    void Wait() override { m_batch.Wait(); }
+
+private:
+    SR_BandPool::Batch m_batch;
+};
 } // namespace
 
 struct SR_BandPool::Shared
@@ -163,6 +175,9 @@ SR_BandPool& SR_BandPool::Instance()
         // Libraries below this one share their work out through it.
         UT_Workers::Install([](int count, std::function<void(int)> const& work) {
             SR_BandPool::Instance().Run(count, 0, work);
+        });
+        UT_Workers::InstallPieces([]() -> std::unique_ptr<UT_Workers::Pieces> {
+            return std::make_unique<BatchPieces>();
         });
         return made;
     }();

@@ -11,6 +11,10 @@
 
 namespace {
 constexpr float kNoSlope = 3.4028235e38f;
+// How far, in the line's units, pieces meeting at a slight turn reach into
+// each other, and the cosine below which a turn is no longer slight.
+constexpr float kJointLap = 1.0f / 32.0f;
+constexpr float kSlightTurn = 0.7f;
 
 float slopeOf(float x, float y)
 {
@@ -168,14 +172,27 @@ bool SR_PolyLine::AddPieces(SR_PieceStore& store, int height, int width)
             const SR_Point q = Mapped(p);
             store.Add(q.x, q.y);
         };
+        // Pieces that meet at a slight turn overlap a little: the edges they
+        // share are computed apart and, where they cross samples (a line at
+        // 45 degrees), rounding would leave a seam of samples neither covers.
+        SR_Vector along = between(P, Q);
+        along.Normalize();
+        const SR_Vector lap(along.x * kJointLap, along.y * kJointLap);
+        const auto slight = [&](SR_Point const& from, SR_Point const& to) {
+            SR_Vector next = between(from, to);
+            next.Normalize();
+            return dot(along, next) > kSlightTurn;
+        };
+        const SR_Point Ps = i > 0 && slight(m_points[i - 1], P) ? P - lap : P;
+        const SR_Point Qs = !last && slight(Q, m_points[i + 2]) ? Q + lap : Q;
 
         if (i == 0 && m_round) {
             SR_Vector R = rotate(N);
             for (int k = 0; k < rotate.n && dot(N, R) > -dot(N, N); ++k, R = rotate(R))
                 add(P + R);
         }
-        add(P - N);
-        add(Q - N);
+        add(Ps - N);
+        add(Qs - N);
         if (!last || (closed && !m_round)) {
             const SR_Point Pn = last ? m_points[1] : m_points[i + 2];
             const SR_Vector N2 = normalOf(between(Q, Pn));
@@ -196,31 +213,31 @@ bool SR_PolyLine::AddPieces(SR_PieceStore& store, int height, int width)
                 SetVerticalLimits(y - reach, y + reach);
             };
             if (minusSide) {
-                add(Q + N2);
+                add(Qs + N2);
                 if (m_round) {
                     SR_Vector R = rotate(N2);
                     for (int k = 0; k < rotate.n && dot(N2, R) > dot(N2, N); ++k, R = rotate(R))
-                        add(Q + R);
+                        add(Qs + R);
                 } else if (!parallel) {
-                    mitre(Q + N2, between(Q, Pn), Q + N, between(P, Q));
+                    mitre(Qs + N2, between(Q, Pn), Qs + N, between(P, Q));
                 }
             } else {
                 if (m_round) {
                     SR_Vector R = rotate(-N);
                     for (int k = 0; k < rotate.n && dot(R, -N) > dot(N2, N); ++k, R = rotate(R))
-                        add(Q + R);
+                        add(Qs + R);
                 } else if (!parallel) {
-                    mitre(Q - N, between(P, Q), Q - N2, between(Q, Pn));
+                    mitre(Qs - N, between(P, Q), Qs - N2, between(Q, Pn));
                 }
-                add(Q - N2);
+                add(Qs - N2);
             }
         } else if (m_round) {
             SR_Vector R = rotate(-N);
             for (int k = 0; k < rotate.n && dot(R, -N) > -dot(N, N); ++k, R = rotate(R))
                 add(Q + R);
         }
-        add(Q + N);
-        add(P + N);
+        add(Qs + N);
+        add(Ps + N);
         store.Close();
     }
     m_endPiece = std::uint32_t(store.Size());

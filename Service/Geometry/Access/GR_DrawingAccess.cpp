@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -426,6 +427,49 @@ void GR_DrawingAccess::AddIntersection(GR_VectorStroke* cut, double parameter, G
     m_intersections.insert(x);
 }
 
+namespace {
+
+// The searches a stroke of the walk asks for, and their answers.
+struct Pair
+{
+    GR_VectorStroke* other;
+    bool withEnds, otherLine;
+    std::vector<GR_Segment2d::Intersection> hits;
+};
+struct Searches
+{
+    GR_VectorStroke* stroke;
+    bool self, line;
+    std::vector<GR_Segment2d::Intersection> selfHits;
+    std::vector<Pair> pairs;
+};
+
+// Enough searches to outweigh handing them to a worker.
+constexpr std::size_t kSearchesAPiece = 16;
+
+void Answer(Searches& asked)
+{
+    GR_BezierPath2d const& path = asked.stroke->GetPath();
+    if (asked.self)
+        path.GetIntersections(false, asked.selfHits);
+    // The path meets each candidate in turn: its shapes are found once, and
+    // the boxes of its segments are kept with it for the batches to come.
+    const GR_BezierPath2d::PairProbe probe(path, &asked.stroke->GetSharedPath()->GetSegmentBoxes());
+    for (Pair& pair : asked.pairs) {
+        // Neighbours were gathered by whole boxes; one clear of every
+        // segment of the path skips the path test's setup.
+        if (!probe.MayMeetBox(pair.other->GetControlBox()))
+            continue;
+        // Most neighbours that touch the path are joined to it end to end:
+        // that meeting cuts neither, and its search is skipped.
+        GR_SharedPath const* other = pair.other->GetSharedPath();
+        path.GetCuttingIntersections(other->m_path, other->m_finite, other->GetSegmentBoxes(), pair.withEnds,
+                                     pair.hits, probe);
+    }
+}
+
+} // namespace
+
 bool GR_DrawingAccess::FindIntersections()
 {
     if (!m_hash)
@@ -458,22 +502,22 @@ bool GR_DrawingAccess::FindIntersections()
     std::vector<GR_Layer*> layers;
     std::vector<GR_Layer*> left;
     // The searches each stroke asks for are pure questions of geometry: they
-    // are gathered in the walk, answered together on the workers' threads,
-    // and their crossings noted in the walk's order.
-    struct Pair
-    {
-        GR_VectorStroke* other;
-        bool withEnds, otherLine;
-        std::vector<GR_Segment2d::Intersection> hits;
-    };
-    struct Searches
-    {
-        GR_VectorStroke* stroke;
-        bool self, line;
-        std::vector<GR_Segment2d::Intersection> selfHits;
-        std::vector<Pair> pairs;
-    };
+    // are answered on the workers' threads while the walk goes on, and
+    // their crossings noted in the walk's order once all are done.
     std::vector<Searches> searches;
+    // One per stroke at most, so the pieces' searches stay in place.
+    searches.reserve(m_pending.size());
+    std::size_t handedOut = 0;
+    const std::unique_ptr<UT_Workers::Pieces> pieces = UT_Workers::StartPieces();
+    auto handOut = [&] {
+        Searches* first = searches.data() + handedOut;
+        Searches* last = searches.data() + searches.size();
+        handedOut = searches.size();
+        pieces->Add([first, last] {
+            for (Searches* asked = first; asked != last; ++asked)
+                Answer(*asked);
+        });
+    };
     std::size_t n = 0;
     while (!m_pending.empty()) {
         if (++n % kPollEvery == 0 && Cancelled())
@@ -576,8 +620,16 @@ bool GR_DrawingAccess::FindIntersections()
             const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
             asked.pairs.push_back({other, withEnds, otherLine, {}});
         }
-        if (asked.self || !asked.pairs.empty())
+        if (asked.self || !asked.pairs.empty()) {
+            if (searches.size() == searches.capacity()) {
+                // Never with the reserve above; the pieces' searches would move.
+                pieces->Wait();
+                handedOut = searches.size();
+            }
             searches.push_back(std::move(asked));
+            if (searches.size() - handedOut >= kSearchesAPiece)
+                handOut();
+        }
 
         for (GR_VectorStroke* w : sharing) {
             // s is still the first pending stroke: the others sharing its
@@ -594,24 +646,9 @@ bool GR_DrawingAccess::FindIntersections()
             w->SetFlag(GR_VectorStroke::kCrossingPending, false);
         }
     }
-    UT_Workers::Run(int(searches.size()), [&searches](int k) {
-        Searches& asked = searches[std::size_t(k)];
-        GR_BezierPath2d const& path = asked.stroke->GetPath();
-        if (asked.self)
-            path.GetIntersections(false, asked.selfHits);
-        // The path meets each candidate in turn: its shapes are found once.
-        const GR_BezierPath2d::PairProbe probe(path);
-        for (Pair& pair : asked.pairs) {
-            // Neighbours were gathered by whole boxes; one clear of every
-            // segment of the path skips the path test's setup.
-            if (!probe.MayMeetBox(pair.other->GetControlBox()))
-                continue;
-            // Most neighbours that touch the path are joined to it end to
-            // end: that meeting cuts neither, and its search is skipped.
-            path.GetCuttingIntersections(pair.other->GetPath(), pair.other->GetSharedPath()->m_finite, pair.withEnds,
-                                         pair.hits, probe);
-        }
-    });
+    if (handedOut < searches.size())
+        handOut();
+    pieces->Wait();
     for (Searches const& asked : searches) {
         GR_VectorStroke* s = asked.stroke;
         if (asked.self) {

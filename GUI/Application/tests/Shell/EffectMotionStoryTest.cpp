@@ -1294,6 +1294,80 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_bent_drawing_in_the_swf_is_on
     ExpectFlatAsTheFrame(rendered.image, played, shade);
 }
 
+namespace effect_motion_shell {
+
+// The pixels two or more pixels inside a shape of one colour (the whole
+// 5 x 5 square around them that colour or nearly), and those of them not
+// exactly it.
+struct Body
+{
+    int inside = 0;
+    int off = 0;
+};
+
+Body BodyOf(QImage const& image, QRgb colour)
+{
+    const auto near = [&](int x, int y) { return ChannelDistance(image.pixel(x, y), colour) < 20; };
+    Body body;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x) {
+            bool inside = true;
+            for (int dy = -2; dy <= 2 && inside; ++dy)
+                for (int dx = -2; dx <= 2 && inside; ++dx)
+                    inside = near(x + dx, y + dy);
+            if (!inside)
+                continue;
+            ++body.inside;
+            body.off += (image.pixel(x, y) & 0xffffffu) != (colour & 0xffffffu) ? 1 : 0;
+        }
+    return body;
+}
+
+} // namespace effect_motion_shell
+
+// The arm bent by its bones is one flat green, as it is unbent: in the
+// view, the frame, the lossless movies decoded by ffmpeg and ImageMagick
+// and the SWF the independent player draws.
+TEST_F(EffectMotionShellTest, a_solid_arm_bent_by_bones_is_one_flat_green_in_the_view_the_frame_the_movies_and_the_swf)
+{
+    AS_DopeSheetLevelObj* arm = BentArm(*this);
+    ASSERT_NE(arm, nullptr);
+    ASSERT_FALSE(HasFailure());
+    FocusCamera();
+    Trigger("sceneTransformTool");
+    const QRgb green = qRgb(30, 190, 60);
+    const FrameShot bent = Render(0);
+    ASSERT_FALSE(BallGreen(bent.image.pixel(bent.at(1050, 0, 0).toPoint()))) << "the right end left the x axis";
+    ASSERT_TRUE(BallGreen(bent.image.pixel(bent.at(-900, 0, 0).toPoint()))) << "the left half stays";
+    const auto check = [&](QImage const& picture, std::string const& name) {
+        SCOPED_TRACE(name);
+        DumpPicture(picture, "flat-" + name);
+        const Body body = BodyOf(picture, green);
+        EXPECT_GT(body.inside, 1000) << "the arm's body shows";
+        EXPECT_EQ(body.off, 0) << body.off << " of the " << body.inside
+                               << " pixels inside the bent arm are not its green";
+    };
+    check(bent.image, "frame");
+    check(ShownAt(0), "view");
+
+    ASSERT_TRUE(MovieTests::ToolsPresent());
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
+    for (MovieFormat const& format : MovieFormats()) {
+        if (format.codec && std::string(format.codec) != "qtrle")
+            continue;
+        CvnTestTemp folder;
+        const std::vector<QImage> decoded = ExportDecoded(format, folder);
+        ASSERT_FALSE(decoded.empty()) << format.file;
+        check(decoded.front(), format.file);
+    }
+
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("flat.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    check(played, "swf");
+}
+
 // Each effect over the bent arm: the arm stays bent, where the bones put
 // it, in the view, the frame, the movie and the SWF.
 class EffectOverBonesStory : public EffectMotionStory

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -79,7 +80,60 @@ StartScreenRun RunToTheStartScreen(const char* program, const QProcessEnvironmen
     return run;
 }
 
+// Every file under `folder` by its path there, with its bytes.
+std::map<QString, QByteArray> FilesUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files[file.fileName().mid(folder.size())] = file.readAll();
+    }
+    return files;
+}
+
 } // namespace
+
+// A quit with a project open (asked for by the desktop, as at a logout)
+// ends the process as soon as the settings are on disk and the project is
+// let go of, without the teardown: the project is as it was, its lock gone,
+// and the settings name it as the last one opened.
+TEST(Program, a_quit_with_a_project_open_ends_at_once_with_everything_on_disk)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    QTemporaryDir home;
+    const QString talk = home.filePath("Talk.qvpd");
+    ASSERT_TRUE(CopySampleProject(talk));
+    const std::map<QString, QByteArray> before = FilesUnder(talk);
+    const QString project = talk + "/Bouncing Ball.qvp";
+
+    QProcess process;
+    process.setProcessEnvironment(DiagnosedEnvironment(home));
+    process.start(QString::fromLocal8Bit(program), QStringList{talk});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    const QByteArray opened = "opened the project \"" + QFile::encodeName(project) + "\"";
+    QByteArray err = ErrorUntil(process, opened.constData());
+    ASSERT_TRUE(err.contains(opened)) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(talk + "/.celvane.lock"));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("end: the quit stored everything, the process ends at once")) << err.toStdString();
+
+    EXPECT_TRUE(FilesUnder(talk) == before) << "the project as it was, without its lock";
+    const QString settings = home.filePath("XDG_CONFIG_HOME/Celvane/");
+    QFile recent(settings + "Recent%20Files%20List.cvnprefs");
+    ASSERT_TRUE(recent.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(recent.readAll().contains((QFile::encodeName(project) + '0').toHex().toUpper()));
+    QFile general(settings + "General.cvnprefs");
+    ASSERT_TRUE(general.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(general.readAll().contains("\"StartupMs\""));
+    EXPECT_TRUE(QFile::exists(settings + "UserPosition%2F.cvnprefs"));
+}
 
 // A quick start goes straight to the main window; the splash is for a
 // machine whose last start was slow, and it stays until the main window is
@@ -292,14 +346,8 @@ TEST(Program, a_project_folder_named_on_the_command_line_opens_and_a_missing_one
     QTemporaryDir home;
     const QProcessEnvironment environment = DiagnosedEnvironment(home);
     // The shipped sample, in a package folder of another name.
-    const QString sample = QStringLiteral(CVN_SOURCE_ROOT "/Resources/help/Bouncing Ball");
     const QString talk = home.filePath("Talk.qvpd");
-    for (QDirIterator files(sample, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
-        const QString file = files.next();
-        const QString target = talk + file.mid(sample.size());
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
+    ASSERT_TRUE(CopySampleProject(talk));
     const struct
     {
         const char* name;

@@ -3,10 +3,12 @@
 // settings files that hold nothing new are left as they were, not written
 // again.
 
+#include "GUI/Application/tests/Shell/ShellProgram.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "TestSupport/CvnTestTemp.h"
 
 #include <QAction>
 #include <QEvent>
@@ -151,6 +153,50 @@ TEST(QuitSettings, a_quit_keeps_what_changed_and_leaves_every_other_settings_fil
     QuitOpenProject();
     ShellTestApplication::Get()->CloseWorkingDoc(false);
     ShellTestApplication::Get()->ResetQuit();
+}
+
+// Opening the project that is already first in the recent list leaves
+// every settings file as it was; opening another rewrites the list alone,
+// with the new one first.
+TEST(QuitSettings, opening_the_last_project_again_writes_no_settings_file)
+{
+    ShellTestApplication* app = ShellTestApplication::Get();
+    app->CloseWorkingDoc(false);
+    CvnTestTemp temp;
+    const QString first = temp.file("First.qvpd");
+    const QString second = temp.file("Second.qvpd");
+    ASSERT_TRUE(CopySampleProject(first));
+    ASSERT_TRUE(CopySampleProject(second));
+    const auto open = [app](const QString& package) {
+        app->fileOpen(PL_FileSpec(UT_String(package)), false);
+        ASSERT_NE(app->GetWorkingDocument(), nullptr) << package.toStdString();
+        Settle();
+        app->CloseWorkingDoc(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    open(first);
+    {
+        QTemporaryDir links;
+        const std::map<QString, ino_t> before = QuitLinkAll(links);
+        open(first);
+        EXPECT_EQ(QuitRewritten(before).join(", ").toStdString(), "") << "the same list again";
+    }
+    {
+        QTemporaryDir links;
+        const std::map<QString, ino_t> before = QuitLinkAll(links);
+        open(second);
+        EXPECT_EQ(QuitRewritten(before).join(", ").toStdString(), "Recent%20Files%20List.cvnprefs");
+    }
+    QFile recent(QuitSettingsFolder() + "/Recent%20Files%20List.cvnprefs");
+    ASSERT_TRUE(recent.open(QIODevice::ReadOnly));
+    const QByteArray stored = recent.readAll();
+    const QByteArray secondEntry = (QFile::encodeName(second + "/Bouncing Ball.qvp") + '0').toHex().toUpper();
+    const QByteArray firstEntry = (QFile::encodeName(first + "/Bouncing Ball.qvp") + '0').toHex().toUpper();
+    ASSERT_TRUE(stored.contains(secondEntry)) << stored.toStdString();
+    ASSERT_TRUE(stored.contains(firstEntry)) << stored.toStdString();
+    EXPECT_LT(stored.indexOf("\"File0\""), stored.indexOf(secondEntry));
+    EXPECT_LT(stored.indexOf(secondEntry), stored.indexOf("\"File1\""));
+    EXPECT_GT(stored.indexOf(firstEntry), stored.indexOf("\"File1\""));
 }
 
 // From the Quit command until the quit runs, the main window paints

@@ -34,6 +34,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
@@ -41,9 +42,12 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <memory>
+
+#include <signal.h>
 
 namespace screen_fit_shell {
 
@@ -342,6 +346,12 @@ protected:
                                                             << " came up";
     }
 
+    // Opens the hidden tool palettes from the Window menu in the maximised
+    // window and checks all four clear of its bars, its panels and one
+    // another; closes them again. `busy`: the window manager, stopped
+    // meanwhile, frames them only once the program has placed them.
+    void ExpectToolBarsClear(bool busy);
+
     static inline std::unique_ptr<QProcess> s_windowManager;
     QMainWindow* window = nullptr;
 };
@@ -349,6 +359,12 @@ protected:
 } // namespace screen_fit_shell
 
 using screen_fit_shell::ScreenFit;
+
+// First of the suite: Qt knows no frame of the palettes not shown yet.
+TEST_F(ScreenFit, tool_bars_opened_while_the_window_manager_is_busy_keep_off_the_main_tool_bar_once_it_frames_them)
+{
+    ExpectToolBarsClear(true);
+}
 
 TEST_F(ScreenFit, the_start_page_scrolls_in_a_window_that_fits_and_its_create_button_can_be_reached)
 {
@@ -622,28 +638,52 @@ TEST_F(ScreenFit, a_splitter_drag_between_two_panels_resizes_them_and_tears_neit
 
 TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_bar_the_panels_and_one_another)
 {
+    ExpectToolBarsClear(false);
+}
+
+void ScreenFit::ExpectToolBarsClear(bool busy)
+{
     using namespace screen_fit_shell;
     ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
     Settle();
     auto* manager = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
     ASSERT_NE(manager, nullptr);
-    const struct
-    {
-        int item;
-        UI_CarbonFloatingToolBar* palette;
-    } bars[] = {{QUI_LayoutManagerMacImpl::eDrawingToolsItem, manager->DrawingPalette()},
-                {QUI_LayoutManagerMacImpl::eAnimationToolsItem, manager->AnimationPalette()},
-                {QUI_LayoutManagerMacImpl::eBoneToolsItem, manager->BonePalette()},
-                {QUI_LayoutManagerMacImpl::eEffectsItem, manager->EffectsPalette()}};
     std::vector<int> opened;
-    for (const auto& bar : bars) {
-        ASSERT_NE(bar.palette, nullptr);
-        if (!bar.palette->IsVisible()) {
-            manager->OnMenuWindowActivated(bar.item);
-            opened.push_back(bar.item);
-        }
+    for (const auto& [item, palette] :
+         {std::pair{QUI_LayoutManagerMacImpl::eDrawingToolsItem, manager->DrawingPalette()},
+          std::pair{QUI_LayoutManagerMacImpl::eAnimationToolsItem, manager->AnimationPalette()},
+          std::pair{QUI_LayoutManagerMacImpl::eBoneToolsItem, manager->BonePalette()},
+          std::pair{QUI_LayoutManagerMacImpl::eEffectsItem, manager->EffectsPalette()}}) {
+        ASSERT_NE(palette, nullptr);
+        if (!palette->IsVisible())
+            opened.push_back(item);
     }
+    const auto close = qScopeGuard([&] {
+        for (const int item : opened)
+            manager->OnMenuWindowActivated(item);
+    });
+    const auto pause = [](int signal) {
+        if (s_windowManager)
+            ::kill(pid_t(s_windowManager->processId()), signal);
+    };
+    if (busy)
+        pause(SIGSTOP);
+    // Going again whatever fails.
+    const auto resume = qScopeGuard([&] { pause(SIGCONT); });
+    for (const int item : opened)
+        manager->OnMenuWindowActivated(item);
     ASSERT_TRUE(RunUntil([] { return PalettesShown().size() == 4; }, 5000));
+    if (busy) {
+        // The program has placed them, each by the frame it expects, and
+        // placed again those its own moves put over another.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                Settle();
+                return !manager->PlacingPalettes();
+            },
+            5000));
+        pause(SIGCONT);
+    }
     for (QWidget* palette : PalettesShown())
         ASSERT_TRUE(RunUntil([palette] { return palette->windowHandle() && palette->windowHandle()->isExposed(); },
                              10000))
@@ -687,8 +727,6 @@ TEST_F(ScreenFit, tool_bars_opened_from_the_window_menu_keep_off_the_main_tool_b
             EXPECT_TRUE(RunUntil([bar] { return ShownAsPainted(bar); }, 10000)) << bar->objectName().toStdString();
         }
     }
-    for (const int item : opened)
-        manager->OnMenuWindowActivated(item);
 }
 
 TEST_F(ScreenFit, the_timeline_opens_with_its_layer_rows_in_sight_and_the_tool_windows_off_the_panels_titles)

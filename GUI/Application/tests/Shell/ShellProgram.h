@@ -6,7 +6,9 @@
 #include "TestSupport/CvnProgramLeaks.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -49,4 +51,19 @@ inline QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     // Nothing opens at start-up.
     QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
     return environment;
+}
+
+// The shipped sample project copied into the package folder `package`
+// (created); false when a file could not be copied.
+inline bool CopySampleProject(const QString& package)
+{
+    const QString sample = QStringLiteral(CVN_SOURCE_ROOT "/Resources/help/Bouncing Ball");
+    for (QDirIterator files(sample, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = files.next();
+        const QString target = package + file.mid(sample.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
 }
