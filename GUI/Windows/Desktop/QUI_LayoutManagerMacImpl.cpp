@@ -259,6 +259,14 @@ bool QUI_LayoutManagerMacImpl::PaletteClear(const QWidget* window) const
     const QRect frame = window->frameGeometry();
     if (frame.intersects(BarsStrip()))
         return false;
+    // Reshaped late (a busy manager's word on an earlier size), a palette
+    // may reach past its screen. At a scale of more than one a frame is
+    // rounded to the program's pixels, by a pixel.
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (!(window->devicePixelRatioF() > 1.0 ? area.adjusted(-1, -1, 1, 1) : area).contains(frame))
+            return false;
+    }
     for (const UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
         const QWidget* other = palette ? palette->Window() : nullptr;
         if (other && other != window && other->isVisible() && other->frameGeometry().intersects(frame))

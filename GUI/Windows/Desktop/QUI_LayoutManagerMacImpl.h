@@ -76,8 +76,8 @@ public:
     // On the screen, the strip of the main window's frame above its
     // content: its title, menu bar and tool bars.
     QRect BarsStrip() const;
-    // Whether the palette's window keeps off the bars and the other shown
-    // palettes.
+    // Whether the palette's window lies on its screen, off the bars and the
+    // other shown palettes.
     bool PaletteClear(const QWidget* window) const;
     // On the screen, the title bars of the panels docked in sight.
     std::vector<QRect> PanelTitles() const;
