@@ -3,6 +3,7 @@
 #include "Service/Drawing/DrawingFwd.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
 
+#include <atomic>
 #include <set>
 #include <utility>
 
@@ -71,6 +72,25 @@ struct GR_SharedPath
         , m_key(m_path)
     {}
 
+    ~GR_SharedPath() { delete m_segmentBoxes.load(std::memory_order_relaxed); }
+    GR_SharedPath(GR_SharedPath const&) = delete;
+    GR_SharedPath& operator=(GR_SharedPath const&) = delete;
+
+    // The boxes of the path's segments for the pair searches, made by the
+    // first search to ask (on any thread) and kept while the entry lives.
+    GR_BezierPath2d::SegmentBoxes const& GetSegmentBoxes() const
+    {
+        if (auto const* made = m_segmentBoxes.load(std::memory_order_acquire))
+            return *made;
+        auto const* mine = new GR_BezierPath2d::SegmentBoxes(m_path);
+        GR_BezierPath2d::SegmentBoxes const* first = nullptr;
+        if (m_segmentBoxes.compare_exchange_strong(first, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+            return *mine;
+        // Another thread made them first.
+        delete mine;
+        return *first;
+    }
+
     GR_BezierPath2d m_path;
     GR_Box2d m_controlBox;
     GR_Box2d m_innerBox;
@@ -85,4 +105,7 @@ struct GR_SharedPath
     // stroke to leave erases it without a search.
     void const* m_registeredIn = nullptr;
     GR_SharedPathRegistry::iterator m_place;
+
+private:
+    mutable std::atomic<GR_BezierPath2d::SegmentBoxes const*> m_segmentBoxes{nullptr};
 };

@@ -196,6 +196,31 @@ public:
         bool operator()(const GR_BezierPath2d& a, const GR_BezierPath2d& b) const;
     };
 
+    // The closed boxes of a path's segments, by their left sides, for the
+    // pair searches of a path met by many others; made of the path as it is
+    // then, so whoever keeps them keeps them with a path that never changes.
+    class SegmentBoxes
+    {
+    public:
+        struct Box
+        {
+            float loX, loY, hiX, hiY;
+            unsigned segment;
+        };
+        explicit SegmentBoxes(const GR_BezierPath2d& path);
+        // Those meeting clip (closed), by their left sides; kept gets the
+        // box of those (when there are any).
+        void Meeting(const Box& clip, std::vector<Box>& out, Box& kept) const;
+        const std::vector<Box>& ByLeft() const { return m_byLeft; }
+
+    private:
+        static constexpr unsigned kGroup = 16;
+        // Left side, then segment.
+        std::vector<Box> m_byLeft;
+        // The box of each run of kGroup boxes of m_byLeft.
+        std::vector<Box> m_groups;
+    };
+
     // A path searched against many others: its finiteness and, when it is
     // short, its segments' shapes for the pair pre-test, found once.
     class PairProbe
@@ -208,7 +233,8 @@ public:
             GR_Point2d a, b;               // the ends
             bool straight;
         };
-        explicit PairProbe(const GR_BezierPath2d& path);
+        // With boxes (made of the path), the pair searches read them.
+        explicit PairProbe(const GR_BezierPath2d& path, const SegmentBoxes* boxes = nullptr);
         // False when the probed path is short and none of its segments'
         // boxes meets the box (closed): a path whose control points all lie
         // in that box then meets the probed path nowhere. True otherwise.
@@ -217,6 +243,7 @@ public:
     private:
         friend class GR_BezierPath2d;
         const GR_BezierPath2d* m_path;
+        const SegmentBoxes* m_boxes;
         bool m_finite;
         unsigned m_segments;
         Shape m_shapes[kSegments];
@@ -237,6 +264,10 @@ public:
     // cut neither, skip the halving search.
     int GetCuttingIntersections(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
                                 std::vector<GR_Segment2d::Intersection>& out, const PairProbe& probe) const;
+    // The same, with the other path's boxes (made of it) to read.
+    int GetCuttingIntersections(const GR_BezierPath2d& other, bool otherFinite, const SegmentBoxes& otherBoxes,
+                                bool withEnds, std::vector<GR_Segment2d::Intersection>& out,
+                                const PairProbe& probe) const;
     int GetIntersections(const GR_BezierPath2d& other, Interval& mine, Interval& theirs,
                          std::vector<GR_Segment2d::Intersection>& out) const;
     // Self-intersections of the whole path; with withEnds false the end of a
@@ -286,7 +317,8 @@ private:
     // of every run they visit.
     class RunBoxes;
     // The halving search of the whole of both paths (finite, not empty).
-    int SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<GR_Segment2d::Intersection>& out) const;
+    int SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<GR_Segment2d::Intersection>& out,
+                    const SegmentBoxes* mineBoxes = nullptr, const SegmentBoxes* theirBoxes = nullptr) const;
     int SearchRuns(const RunBoxes& mineBoxes, const GR_BezierPath2d& other, const RunBoxes& theirBoxes,
                    Interval& mine, Interval& theirs, std::vector<GR_Segment2d::Intersection>& out) const;
     int SearchSelf(const RunBoxes& boxes, Interval& run, std::vector<GR_Segment2d::Intersection>& out) const;
@@ -294,11 +326,13 @@ private:
     // from knot 0 to the last) records, in its order, from the segment
     // pairs whose boxes meet.
     int SearchSegmentPairs(const GR_BezierPath2d& other, const Interval& mine, const Interval& theirs,
-                           std::vector<GR_Segment2d::Intersection>& out) const;
+                           std::vector<GR_Segment2d::Intersection>& out, const SegmentBoxes* mineBoxes = nullptr,
+                           const SegmentBoxes* theirBoxes = nullptr) const;
     Interval GetSearchInterval(const GR_BezierPath2d& other, bool withEnds) const;
     bool MayCutInside(const PairProbe& probe, const GR_BezierPath2d& other, bool withEnds) const;
     int SearchProbed(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
-                     std::vector<GR_Segment2d::Intersection>& out, const PairProbe& probe, bool cuttingOnly) const;
+                     std::vector<GR_Segment2d::Intersection>& out, const PairProbe& probe, bool cuttingOnly,
+                     const SegmentBoxes* theirBoxes = nullptr) const;
     // One mark per point: 1 where a knot stands.
     std::vector<char> KnotMarks() const;
     // Segment i with parameter interval [i, i+1] and the given end kinds.

@@ -270,8 +270,9 @@ int GR_BezierPath2d::SearchRuns(const RunBoxes& mineBoxes, const GR_BezierPath2d
     return a.GetIntersections(b, out);
 }
 
-GR_BezierPath2d::PairProbe::PairProbe(const GR_BezierPath2d& path)
+GR_BezierPath2d::PairProbe::PairProbe(const GR_BezierPath2d& path, const SegmentBoxes* boxes)
     : m_path(&path)
+    , m_boxes(boxes)
     , m_finite(path.IsFinite())
     , m_segments(path.GetSegmentCount())
 {
@@ -306,7 +307,8 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool otherFi
 }
 
 int GR_BezierPath2d::SearchProbed(const GR_BezierPath2d& other, bool otherFinite, bool withEnds,
-                                  std::vector<Intersection>& out, const PairProbe& probe, bool cuttingOnly) const
+                                  std::vector<Intersection>& out, const PairProbe& probe, bool cuttingOnly,
+                                  const SegmentBoxes* theirBoxes) const
 {
     assert(probe.m_path == this);
     const unsigned segments = probe.m_segments, otherSegments = other.GetSegmentCount();
@@ -316,7 +318,7 @@ int GR_BezierPath2d::SearchProbed(const GR_BezierPath2d& other, bool otherFinite
         !(cuttingOnly ? MayCutInside(probe, other, withEnds)
                       : AnyPairMayMeet(probe.m_shapes, segments, other, otherSegments)))
         return 0;
-    return SearchWhole(other, withEnds, out);
+    return SearchWhole(other, withEnds, out, probe.m_boxes, theirBoxes);
 }
 
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
@@ -346,18 +348,16 @@ GR_BezierPath2d::Interval GR_BezierPath2d::GetSearchInterval(const GR_BezierPath
     return mine;
 }
 
-int GR_BezierPath2d::SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
+int GR_BezierPath2d::SearchWhole(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out,
+                                 const SegmentBoxes* mineBoxes, const SegmentBoxes* theirBoxes) const
 {
-    return SearchSegmentPairs(other, GetSearchInterval(other, withEnds), other.GetWholeInterval(), out);
+    return SearchSegmentPairs(other, GetSearchInterval(other, withEnds), other.GetWholeInterval(), out, mineBoxes,
+                              theirBoxes);
 }
 
 namespace {
 
-struct SegmentBox
-{
-    float loX, loY, hiX, hiY;
-    unsigned segment;
-};
+using SegmentBox = GR_BezierPath2d::SegmentBoxes::Box;
 
 // The box of the control points from..to, as the box of segment k.
 SegmentBox BoxOfPoints(const std::vector<GR_BezierPath2d::Point>& points, unsigned from, unsigned to, unsigned k)
@@ -449,6 +449,60 @@ void SegmentBoxesMeeting(const GR_BezierPath2d& path, const SegmentBox& clip, st
         out.push_back(b);
     }
 }
+
+bool ByLeftThenSegment(const SegmentBox& p, const SegmentBox& q)
+{
+    return p.loX < q.loX || (p.loX == q.loX && p.segment < q.segment);
+}
+
+} // namespace
+
+GR_BezierPath2d::SegmentBoxes::SegmentBoxes(const GR_BezierPath2d& path)
+{
+    // A coordinate that is not finite would leave the order undefined; such
+    // paths take part in no search.
+    if (path.GetSegmentCount() == 0 || !path.IsFinite())
+        return;
+    const std::vector<Point>& points = path.GetPoints();
+    const unsigned segments = path.GetSegmentCount();
+    m_byLeft.reserve(segments);
+    for (unsigned k = 0; k < segments; ++k)
+        m_byLeft.push_back(BoxOfPoints(points, path.GetKnot(k), path.GetKnot(k + 1), k));
+    std::sort(m_byLeft.begin(), m_byLeft.end(), ByLeftThenSegment);
+    m_groups.reserve((m_byLeft.size() + kGroup - 1) / kGroup);
+    for (std::size_t first = 0; first < m_byLeft.size(); first += kGroup) {
+        Box group = m_byLeft[first];
+        for (std::size_t k = first + 1; k < std::min<std::size_t>(first + kGroup, m_byLeft.size()); ++k)
+            Enclose(group, m_byLeft[k]);
+        m_groups.push_back(group);
+    }
+}
+
+void GR_BezierPath2d::SegmentBoxes::Meeting(const Box& clip, std::vector<Box>& out, Box& kept) const
+{
+    out.clear();
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        // A group starts at its first box's left side: those after start
+        // further right still.
+        if (m_groups[g].loX > clip.hiX)
+            break;
+        if (!BoxesMeet(m_groups[g], clip))
+            continue;
+        const std::size_t end = std::min<std::size_t>((g + 1) * kGroup, m_byLeft.size());
+        for (std::size_t k = g * kGroup; k < end; ++k) {
+            const Box& b = m_byLeft[k];
+            if (!BoxesMeet(b, clip))
+                continue;
+            if (out.empty())
+                kept = b;
+            else
+                Enclose(kept, b);
+            out.push_back(b);
+        }
+    }
+}
+
+namespace {
 
 // Where the halving search of the runs [af, at] and [bf, bt] meets the
 // segment pair (i, j): the quarters (or halves) it takes at each step, two
@@ -555,7 +609,8 @@ int SearchSelfSegmentPairs(const GR_BezierPath2d& path, GR_Constants::Boundary l
 } // namespace
 
 int GR_BezierPath2d::SearchSegmentPairs(const GR_BezierPath2d& other, const Interval& mine, const Interval& theirs,
-                                        std::vector<Intersection>& out) const
+                                        std::vector<Intersection>& out, const SegmentBoxes* mineBoxes,
+                                        const SegmentBoxes* theirBoxes) const
 {
     // The halving search meets a pair of single segments only where their
     // boxes meet, and every run holding them then meets too; so the pairs
@@ -575,15 +630,23 @@ int GR_BezierPath2d::SearchSegmentPairs(const GR_BezierPath2d& other, const Inte
     std::vector<SegmentBox> a, b;
     std::vector<char> meets;
     SegmentBox otherKept, mineKept;
-    SegmentBoxesMeeting(other, mineAll, meets, b, otherKept);
+    // Kept boxes come by their left sides already.
+    if (theirBoxes)
+        theirBoxes->Meeting(mineAll, b, otherKept);
+    else
+        SegmentBoxesMeeting(other, mineAll, meets, b, otherKept);
     if (b.empty())
         return 0;
-    SegmentBoxesMeeting(*this, otherKept, meets, a, mineKept);
+    if (mineBoxes)
+        mineBoxes->Meeting(otherKept, a, mineKept);
+    else
+        SegmentBoxesMeeting(*this, otherKept, meets, a, mineKept);
     if (a.empty())
         return 0;
-    auto byLeft = [](const SegmentBox& p, const SegmentBox& q) { return p.loX < q.loX; };
-    std::sort(a.begin(), a.end(), byLeft);
-    std::sort(b.begin(), b.end(), byLeft);
+    if (!mineBoxes)
+        std::sort(a.begin(), a.end(), ByLeftThenSegment);
+    if (!theirBoxes)
+        std::sort(b.begin(), b.end(), ByLeftThenSegment);
     struct Pair
     {
         std::uint64_t order;
@@ -680,6 +743,13 @@ int GR_BezierPath2d::GetCuttingIntersections(const GR_BezierPath2d& other, bool 
                                              std::vector<Intersection>& out, const PairProbe& probe) const
 {
     return SearchProbed(other, otherFinite, withEnds, out, probe, true);
+}
+
+int GR_BezierPath2d::GetCuttingIntersections(const GR_BezierPath2d& other, bool otherFinite,
+                                             const SegmentBoxes& otherBoxes, bool withEnds,
+                                             std::vector<Intersection>& out, const PairProbe& probe) const
+{
+    return SearchProbed(other, otherFinite, withEnds, out, probe, true, &otherBoxes);
 }
 
 int GR_BezierPath2d::GetIntersections(bool withEnds, std::vector<Intersection>& out) const

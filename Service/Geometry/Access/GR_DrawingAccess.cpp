@@ -452,8 +452,9 @@ void Answer(Searches& asked)
     GR_BezierPath2d const& path = asked.stroke->GetPath();
     if (asked.self)
         path.GetIntersections(false, asked.selfHits);
-    // The path meets each candidate in turn: its shapes are found once.
-    const GR_BezierPath2d::PairProbe probe(path);
+    // The path meets each candidate in turn: its shapes are found once, and
+    // the boxes of its segments are kept with it for the batches to come.
+    const GR_BezierPath2d::PairProbe probe(path, &asked.stroke->GetSharedPath()->GetSegmentBoxes());
     for (Pair& pair : asked.pairs) {
         // Neighbours were gathered by whole boxes; one clear of every
         // segment of the path skips the path test's setup.
@@ -461,7 +462,8 @@ void Answer(Searches& asked)
             continue;
         // Most neighbours that touch the path are joined to it end to end:
         // that meeting cuts neither, and its search is skipped.
-        path.GetCuttingIntersections(pair.other->GetPath(), pair.other->GetSharedPath()->m_finite, pair.withEnds,
+        GR_SharedPath const* other = pair.other->GetSharedPath();
+        path.GetCuttingIntersections(other->m_path, other->m_finite, other->GetSegmentBoxes(), pair.withEnds,
                                      pair.hits, probe);
     }
 }

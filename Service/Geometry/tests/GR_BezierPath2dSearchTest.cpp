@@ -357,6 +357,115 @@ TEST(GR_BezierPath2d_Search, short_paths_cross_where_the_halving_search_finds_th
     EXPECT_GT(apart, 700);
 }
 
+// The pair search reading segment boxes kept with both paths records what
+// the one measuring them for the pair records, in the same order: long
+// paths, so that runs of boxes are skipped whole, and segments sharing
+// their left sides, so that the order of ties counts.
+TEST(GR_BezierPath2d_Search, kept_segment_boxes_give_the_records_of_measured_ones)
+{
+    std::mt19937 rng(23);
+    auto scribble = [&](P at, int n, double reach, int curveEvery) {
+        std::uniform_real_distribution<double> step(-reach, reach);
+        std::vector<P> pts{at};
+        for (int i = 0; i < n; ++i)
+            pts.push_back(P(pts.back().x + step(rng), pts.back().y + step(rng)));
+        Path path = Polyline(pts);
+        for (unsigned k = 0; curveEvery && k < path.GetSegmentCount(); k += unsigned(curveEvery)) {
+            const P a = path.GetPoint(path.GetKnot(k)), b = path.GetPoint(path.GetKnot(k + 1));
+            path.SetBezier(k, GR_Bezier2d(a, a + GR_Vector2d(reach, 0), b - GR_Vector2d(0, reach), b));
+        }
+        return path;
+    };
+    // Steps across, then up (or down).
+    auto stairs = [](P at, int n, double across, double up) {
+        std::vector<P> pts{at};
+        for (int i = 0; i < n; ++i) {
+            pts.push_back(P(pts.back().x + across, pts.back().y));
+            pts.push_back(P(pts.back().x, pts.back().y + up));
+        }
+        return Polyline(pts);
+    };
+    // Teeth up and down from one base line: every tooth's two sides start
+    // at one x.
+    auto comb = [](double y, int teeth, double height) {
+        std::vector<P> pts;
+        for (int i = 0; i < teeth; ++i) {
+            pts.push_back(P(10.0 * i, y));
+            pts.push_back(P(10.0 * i, y + height));
+            pts.push_back(P(10.0 * i + 5, y + height));
+            pts.push_back(P(10.0 * i + 5, y));
+        }
+        return Polyline(pts);
+    };
+    struct Case
+    {
+        const char* name;
+        Path a, b;
+    };
+    const Case cases[] = {
+        {"scribbles across each other", scribble(P(0, 0), 300, 20, 3), scribble(P(30, 10), 250, 20, 4)},
+        {"a long path and a short one", scribble(P(0, 0), 400, 15, 5), scribble(P(20, 20), 3, 30, 0)},
+        {"a short path and a long one", scribble(P(20, 20), 3, 30, 2), scribble(P(0, 0), 400, 15, 0)},
+        {"boxes apart but for a corner", stairs(P(0, 0), 110, 1.0, 1.0), stairs(P(80.3, 121), 30, 1.0, -1.3)},
+        {"combs meshing", comb(0, 60, 30), comb(20, 60, -30)},
+        {"a comb on itself shifted along", comb(0, 40, 30), comb(0.5, 40, 30)},
+    };
+    for (const Case& c : cases) {
+        const Path::SegmentBoxes aBoxes(c.a), bBoxes(c.b);
+        const Path::PairProbe measured(c.a), kept(c.a, &aBoxes);
+        for (const bool withEnds : {true, false}) {
+            std::vector<I> fromMeasured, fromKept;
+            c.a.GetCuttingIntersections(c.b, true, withEnds, fromMeasured, measured);
+            c.a.GetCuttingIntersections(c.b, true, bBoxes, withEnds, fromKept, kept);
+            const std::string at = std::string(c.name) + (withEnds ? " with ends" : "");
+            ASSERT_EQ(fromKept.size(), fromMeasured.size()) << at;
+            for (std::size_t k = 0; k < fromKept.size(); ++k) {
+                EXPECT_EQ(fromKept[k].m_first.m_param, fromMeasured[k].m_first.m_param) << at << " #" << k;
+                EXPECT_EQ(fromKept[k].m_second.m_param, fromMeasured[k].m_second.m_param) << at << " #" << k;
+                EXPECT_EQ(fromKept[k].m_first.m_point, fromMeasured[k].m_first.m_point) << at << " #" << k;
+            }
+            EXPECT_FALSE(fromKept.empty()) << at << ": the paths of every case meet";
+        }
+    }
+}
+
+// A path's kept boxes are those of its segments in the order of their left
+// sides, ties by segment; a box query gives those meeting it, in that order.
+TEST(GR_BezierPath2d_Search, kept_segment_boxes_meeting_a_box)
+{
+    Path path = Polyline({P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(-5, 5)});
+    path.Append(GR_Bezier2d(P(-5, 5), P(-9, 20), P(30, 20), P(25, 3)));
+    const Path::SegmentBoxes boxes(path);
+    std::vector<unsigned> order;
+    for (const Path::SegmentBoxes::Box& b : boxes.ByLeft())
+        order.push_back(b.segment);
+    EXPECT_EQ(order, (std::vector<unsigned>{4, 3, 0, 2, 1}));
+    EXPECT_EQ(boxes.ByLeft()[0].hiY, 20.0f) << "a curve's box holds its control points";
+    struct Case
+    {
+        const char* name;
+        Path::SegmentBoxes::Box clip;
+        std::vector<unsigned> met;
+    };
+    const Case cases[] = {
+        {"around the right side", {9, 2, 11, 8, 0}, {4, 1}},
+        {"touching a corner", {10, 10, 12, 12, 0}, {4, 2, 1}},
+        {"left of every box", {-20, 0, -10, 30, 0}, {}},
+        {"right of every box", {31, 0, 40, 30, 0}, {}},
+        {"over everything", {-100, -100, 100, 100, 0}, {4, 3, 0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Path::SegmentBoxes::Box> met;
+        Path::SegmentBoxes::Box kept{};
+        boxes.Meeting(c.clip, met, kept);
+        std::vector<unsigned> segments;
+        for (const Path::SegmentBoxes::Box& b : met)
+            segments.push_back(b.segment);
+        EXPECT_EQ(segments, c.met) << c.name;
+    }
+    EXPECT_TRUE(Path::SegmentBoxes(Path()).ByLeft().empty());
+}
+
 // The cutting search gives the whole search's records, or nothing when all
 // of them lie on an end of both paths; says which.
 bool CutsAsTheWholeSearch(const Path& a, const Path& b, bool withEnds, const char* name)

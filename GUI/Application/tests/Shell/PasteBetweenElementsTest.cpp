@@ -20,6 +20,7 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -28,6 +29,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -37,7 +39,9 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include <QApplication>
 #include <QDockWidget>
+#include <QFocusEvent>
 #include <QMainWindow>
 #include <QProcess>
 #include <QtTest/QTest>
@@ -67,13 +71,14 @@ struct PasteOutcome
 };
 
 // The project the table cases start from: two drawing elements, two
-// picture elements, a sound element whose clip starts at frame 0, and a
-// second scene with a drawing element.
+// picture elements, two sound elements (the first with a clip from frame
+// 0); the tables add a second scene with a drawing element.
 constexpr const char* kKindsProject = "vector Walk: A A B C _ _\n"
                                       "vector Spare: _ _ _ _ _ _\n"
                                       "image Back: P P Q\n"
                                       "image Sky: _ _ _\n"
-                                      "sound Voice:\n";
+                                      "sound Voice:\n"
+                                      "sound Echo:\n";
 
 class PasteBetweenElementsTest : public ShellProjectTest
 {
@@ -114,8 +119,16 @@ protected:
         return found ? scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, found->GetLevelId()).index
                      : -1;
     }
+    // A drawing element's cells ("A A _"), or a sound element's clips ("0-5").
     std::string Cells(const char* level) const
     {
+        if (const auto* sound = dynamic_cast<const AS_SoundLevel*>(SceneTests::LevelNamed(*scene, level))) {
+            std::string clips;
+            for (const AS_DopeSheetSoundCell& clip : sound->GetCells())
+                clips += (clips.empty() ? "" : " ") + std::to_string(clip.GetStartFrame()) + "-" +
+                         std::to_string(clip.GetStopFrame());
+            return clips;
+        }
         const AS_DrawingLevelObj* found = SceneTests::DrawingLevelNamed(*scene, level);
         return found ? SceneTests::CellsOf(*found) : std::string("(none)");
     }
@@ -269,6 +282,7 @@ TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_t
         int at;
         const char* level; // the element whose cells are checked
         const char* cells; // its cells after the paste, null when refused
+        bool cut = false;  // Edit > Cut rather than Copy
     };
     const Case cases[] = {
         {"drawing onto drawing", "Walk", 1, 3, "Spare", nullptr, 2, "Spare", "_ _ A B C _"},
@@ -278,14 +292,20 @@ TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_t
         {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, "Spare", nullptr},
         {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "Far", "_ A A B"},
         {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "Spare", "_ _ _ _ _ _ _ _ _ B C"},
+        {"sound cut onto sound", "Voice", 0, 6, "Echo", nullptr, 2, "Echo", "2-8", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set->SetCurrentDopeSheet(scene);
         Refresh(*scene);
+        const std::string start = SceneTests::Digest(*set);
         ASSERT_TRUE(SelectSheetCells(c.first, c.last, ColumnOf(c.from)));
-        ASSERT_TRUE(Enabled("editCopy"));
-        Trigger("editCopy");
+        const char* command = c.cut ? "editCut" : "editCopy";
+        ASSERT_TRUE(Enabled(command));
+        Trigger(command);
+        if (c.cut) {
+            EXPECT_EQ(Cells(c.from), "") << "the cut cells leave their element";
+        }
         CDopeSheetObj* target = c.scene ? SceneTests::SceneNamed(*set, c.scene) : scene;
         ASSERT_NE(target, nullptr);
         set->SetCurrentDopeSheet(target);
@@ -304,6 +324,158 @@ TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_t
             EXPECT_EQ(SceneTests::Digest(*set), digest) << "undo takes the paste back";
         } else {
             EXPECT_EQ(outcome.boxes, std::vector<std::string>{refused});
+            EXPECT_EQ(outcome.steps, 0u);
+            EXPECT_EQ(SceneTests::Digest(*set), digest) << "the refused paste changed nothing";
+        }
+        if (c.cut)
+            UndoOrRedo("editUndo");
+        set->SetCurrentDopeSheet(home);
+        EXPECT_EQ(SceneTests::Digest(*set), start) << "the project as the case found it";
+        scene = home;
+    }
+}
+
+namespace {
+
+// The same pastes with the focus in the Timeline's tracks, whose cells are
+// picked with the mouse.
+class TimelinePasteKindsTest : public PasteBetweenElementsTest
+{
+protected:
+    static constexpr int kRow = 19;
+
+    void SetUp() override
+    {
+        PasteBetweenElementsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+        ASSERT_NE(Tracks(), nullptr);
+        // Tall enough for every row of the table's project.
+        QWidget* frame = shell_timeline::Frame();
+        while (frame && !qobject_cast<QDockWidget*>(frame))
+            frame = frame->parentWidget();
+        if (auto* dock = qobject_cast<QDockWidget*>(frame))
+            if (auto* window = qobject_cast<QMainWindow*>(dock->parentWidget()))
+                window->resizeDocks({dock}, {500}, Qt::Vertical);
+        Settle();
+    }
+    TL_LumwickLayerList& List() const { return *App()->Timeline()->GetLayerList(); }
+    QWidget* Tracks() const { return shell_timeline::Pane(App()->Timeline()->GetTracksView()); }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    void FocusTracks()
+    {
+        QApplication::setActiveWindow(Tracks()->window());
+        Tracks()->setFocus(Qt::OtherFocusReason);
+        Settle();
+        if (FocusSniffer::GetFocusWidget() != Tracks()) {
+            QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(Tracks(), &in);
+        }
+    }
+    int Row(const char* name) const
+    {
+        AS_DopeSheetLevelObj* level = SceneTests::LevelNamed(*scene, name);
+        AS_CompositionOrder* order = scene->GetSPCompositionOrder();
+        const std::vector<int>& rows = List().GetVisibleLayers();
+        for (std::size_t v = 0; level && v < rows.size(); ++v)
+            if (order->GetLevelPtr(unsigned(rows[v])) == level)
+                return int(v);
+        return -1;
+    }
+    QPoint TrackCell(int row, int frame) const
+    {
+        const int cw = App()->Timeline()->GetTracksView().GetRuler().GetCellWidth();
+        return {frame * cw + cw / 2, TL_TracksView::kRulerHeight + row * kRow + 9};
+    }
+    // A press on the first cell, a drag to the last, a release there; on a
+    // selected row Option picks cells rather than the bar.
+    bool SelectTrackCells(const char* name, int first, int last)
+    {
+        List().Update(true);
+        Settle();
+        const int row = Row(name);
+        if (row < 0)
+            return false;
+        FocusTracks();
+        const Qt::KeyboardModifiers keys =
+            List().GetSelection().IsLayerIncluded(row) ? Qt::AltModifier : Qt::NoModifier;
+        shell_view::Mouse(Tracks(), QEvent::MouseButtonPress, TrackCell(row, first), Qt::LeftButton, keys);
+        shell_view::Mouse(Tracks(), QEvent::MouseMove, TrackCell(row, last), Qt::LeftButton, keys);
+        shell_view::Mouse(Tracks(), QEvent::MouseButtonRelease, TrackCell(row, last), Qt::NoButton, keys);
+        Settle();
+        return FocusSniffer::GetFocusWidget() == Tracks();
+    }
+};
+
+} // namespace
+
+// Each paste between element kinds through Edit > Paste with the focus in
+// the Timeline's tracks; a locked element offers no paste at all.
+TEST_F(TimelinePasteKindsTest, pastes_between_element_kinds_in_the_timeline_are_taken_or_refused_with_a_message)
+{
+    SceneTests::AddToProject(*set, kKindsProject);
+    SceneTests::AddToProject(*set, "vector Locked: _ _ _\n");
+    SceneTests::AddToProject(*set, "scene Second\nvector Far: _ _ _ _\n");
+    set->SetCurrentDopeSheet(scene);
+    Refresh(*scene);
+    PlaceVoiceClip();
+    SceneTests::LevelNamed(*scene, "Locked")->SetScenePlanningLock(true);
+    Refresh(*scene);
+    const std::string refused = "Paste not allowed here.\n[E1173]";
+    struct Case
+    {
+        const char* name;
+        const char* from;
+        int first, last;
+        const char* to;
+        const char* scene; // the target's scene, null for the first
+        int at;
+        const char* cells; // the target's cells after the paste, null when refused
+        bool offered = true; // whether Edit > Paste is enabled there
+    };
+    const Case cases[] = {
+        {"drawing onto drawing", "Walk", 1, 3, "Spare", nullptr, 2, "_ _ A B C _"},
+        {"picture onto picture", "Back", 0, 2, "Sky", nullptr, 0, "P P Q"},
+        {"picture onto a drawing", "Back", 1, 2, "Spare", nullptr, 0, "P Q _ _ _ _"},
+        {"drawing onto a picture", "Walk", 0, 1, "Sky", nullptr, 0, nullptr},
+        {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, nullptr},
+        {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "_ A A B"},
+        {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "_ _ _ _ _ _ _ _ _ B C"},
+        {"sound onto sound", "Voice", 0, 6, "Echo", nullptr, 2, "2-8"},
+        {"drawing into a locked element", "Walk", 0, 1, "Locked", nullptr, 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set->SetCurrentDopeSheet(scene);
+        Refresh(*scene);
+        ASSERT_TRUE(SelectTrackCells(c.from, c.first, c.last));
+        ASSERT_TRUE(Enabled("editCopy"));
+        Trigger("editCopy");
+        CDopeSheetObj* target = c.scene ? SceneTests::SceneNamed(*set, c.scene) : scene;
+        ASSERT_NE(target, nullptr);
+        set->SetCurrentDopeSheet(target);
+        Refresh(*target);
+        CDopeSheetObj* const home = scene;
+        scene = target;
+        const std::string digest = SceneTests::Digest(*set);
+        ASSERT_TRUE(SelectTrackCells(c.to, c.at, c.at));
+        ASSERT_EQ(Enabled("editPaste"), c.offered);
+        const PasteOutcome outcome = PasteFromTheMenu();
+        if (c.cells) {
+            EXPECT_TRUE(outcome.boxes.empty()) << (outcome.boxes.empty() ? "" : outcome.boxes.front());
+            EXPECT_EQ(outcome.steps, 1u);
+            EXPECT_EQ(Cells(c.to), c.cells);
+            UndoOrRedo("editUndo");
+            EXPECT_EQ(SceneTests::Digest(*set), digest) << "undo takes the paste back";
+        } else {
+            if (c.offered) {
+                EXPECT_EQ(outcome.boxes, std::vector<std::string>{refused});
+            }
             EXPECT_EQ(outcome.steps, 0u);
             EXPECT_EQ(SceneTests::Digest(*set), digest) << "the refused paste changed nothing";
         }

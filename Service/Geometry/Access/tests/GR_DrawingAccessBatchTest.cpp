@@ -363,6 +363,50 @@ TEST(GR_DrawingAccess, crossing_searches_shared_out_among_threads_cut_as_one_thr
     EXPECT_GT(g_searchesSharedOut, 0);
 }
 
+// The crossing searches keep the boxes of a path's segments with the path:
+// a stroke edited after a search kept them is searched as it now is.
+TEST(GR_DrawingAccess, a_stroke_edited_after_its_segment_boxes_were_kept_is_searched_as_it_now_is)
+{
+    // A narrow U of many short segments, its sides at x = left and x = 6.
+    auto u = [](double left) {
+        GR_StrokeData d;
+        std::vector<GR_Point2d> pts;
+        for (int i = 20; i >= 0; --i)
+            pts.push_back(GR_Point2d(left, 10.0 * i));
+        for (int i = 0; i <= 20; ++i)
+            pts.push_back(GR_Point2d(6, 10.0 * i));
+        for (std::size_t k = 0; k + 1 < pts.size(); ++k)
+            d.Append(GR_Segment2d(pts[k], pts[k + 1]));
+        d.SetLineStyle(Drawn());
+        return d;
+    };
+    AccessFixture f;
+    // A line inside the U meets it nowhere, but is searched against it.
+    GR_Layer* layer = f.LayerWith({u(0), Line({3, 50}, {3, 150})});
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetStrokeCount(), 2u);
+    GR_VectorStroke* before = nullptr;
+    for (GR_VectorStroke* s : StrokesOf(layer))
+        if (s->GetPath().GetSegmentCount() > 1)
+            before = s;
+    ASSERT_NE(before, nullptr);
+    // The U's left side moves to x = 4.5, clear of the line still.
+    f.access.BeginOperations(1);
+    f.access.Erase(before);
+    f.access.Insert(u(4.5), layer);
+    f.access.EndOperations(true);
+    ASSERT_EQ(layer->GetStrokeCount(), 2u) << "the moved side meets the line nowhere";
+    // A short line across the moved side only: the old side's boxes lie
+    // clear of it.
+    f.access.BeginOperations(1);
+    f.access.Insert(Line({4, 100}, {5, 100}), layer);
+    f.access.EndOperations(true);
+    EXPECT_EQ(layer->GetStrokeCount(), 5u) << "the U and the short line are both cut";
+    GR_Joint const* crossing = layer->FindJoint(GR_Point2d(4.5, 100));
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_EQ(crossing->GetFirstAccess().GetJointDegree(), 4);
+}
+
 TEST(GR_DrawingAccess, equal_tangents_at_a_joint_leave_one_copy_of_the_later_stroke)
 {
     AccessFixture f;
