@@ -245,8 +245,8 @@ void CDopeSheetView::updateCopy(GUT_CmdUI* ui)
 
 void CDopeSheetView::cut()
 {
-    AS_CellIterator* cells = CurrentCells();
-    if (m_logic && m_logic->IsSelection() && cells && SelectionShowsSomething(*cells))
+    // The logic leaves empty cells alone; sound clips are cut like drawings.
+    if (m_logic && m_logic->IsSelection() && CurrentCells())
         m_logic->Cut();
 }
 

@@ -94,6 +94,12 @@ public:
     // grey map gives false and nothing changes.
     static bool ThresholdImage(BM_PixelMap<BM_PixelGray8>* grey, BM_PixelMap<BM_Pixel1>* mask, unsigned char level,
                                unsigned int outerRadius, unsigned int innerRadius);
+    // The mask ThresholdImage makes with both radii 0, the grey map left as
+    // it is: every mask byte set (pad bits included) but the bits of pixels
+    // of at most the level. A mask of another size gives false and nothing
+    // changes.
+    static bool ThresholdBits(const BM_PixelMap<BM_PixelGray8>& grey, BM_PixelMap<BM_Pixel1>& mask,
+                              unsigned char level);
     // Remaps the grey levels: below low to 0, low to high - 1 linearly onto
     // outLow to outHigh (rounded), high and above to 255; all 0 when low is 255.
     static void AdjustMinMaxScale(BM_PixelMap<BM_PixelGray8>* grey, unsigned char low, unsigned char high,

@@ -6,6 +6,7 @@
 #include "Service/Bitmap/BM_PixelMap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -101,7 +102,18 @@ bool Bit(const unsigned char* row, unsigned x)
     return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
+// Each byte with its bits in the opposite order.
+constexpr std::array<unsigned char, 256> kReversedBits = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned b = 0; b < 8; ++b)
+            if (v & (1u << b))
+                t[v] |= static_cast<unsigned char>(0x80u >> b);
+    return t;
+}();
+
 } // namespace
+
 
 // ---- alpha planes
 
@@ -244,6 +256,39 @@ void BM_Util::AdjustMinMaxScale(BM_PixelMap<BM_PixelGray8>* grey, unsigned char 
         for (unsigned x = 0; x < grey->GetWidth(); ++x)
             row[x] = table[row[x]];
     }
+}
+
+bool BM_Util::ThresholdBits(const BM_PixelMap<BM_PixelGray8>& grey, BM_PixelMap<BM_Pixel1>& mask, unsigned char level)
+{
+    const unsigned W = grey.GetWidth(), H = grey.GetHeight();
+    if (mask.GetWidth() != W || mask.GetHeight() != H)
+        return false;
+    BufferRef greyReference, maskReference;
+    grey.GetPixelBuffer().GetRef(greyReference, true);
+    mask.GetPixelBuffer().GetRef(maskReference, true);
+    if (!grey.GetBaseAddr() || !mask.GetBaseAddr())
+        return false;
+    std::memset(mask.GetBaseAddr(), 0xFF, mask.GetPixelSize());
+    for (unsigned y = 0; y < H; ++y) {
+        const unsigned char* row = grey.GetRow(y);
+        unsigned char* out = mask.GetRow(y);
+        unsigned x = 0;
+#if defined(__x86_64__)
+        // Sixteen pixels a step: ink where the smaller of pixel and level
+        // is the pixel.
+        const __m128i top = _mm_set1_epi8(static_cast<char>(level));
+        for (; x + 16 <= W; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const unsigned ink = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v)));
+            out[x >> 3] = static_cast<unsigned char>(~kReversedBits[ink & 0xFFu]);
+            out[(x >> 3) + 1] = static_cast<unsigned char>(~kReversedBits[ink >> 8]);
+        }
+#endif
+        for (; x < W; ++x)
+            if (row[x] <= level)
+                out[x >> 3] &= static_cast<unsigned char>(~(0x80u >> (x & 7)));
+    }
+    return true;
 }
 
 bool BM_Util::ThresholdImage(BM_PixelMap<BM_PixelGray8>* grey, BM_PixelMap<BM_Pixel1>* mask, unsigned char level,

@@ -104,13 +104,11 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, CDopeSheetObj* 
     const std::string before = DC_StoredScene(scene);
     UT_Command* reverse = nullptr;
     if (parts.descriptors && parts.levels) {
-        AS_COVisIdxCol all;
-        const AS_COVisIdx::eVisGroup group = levels.empty() ? AS_COVisIdx::eGroup1 : levels.front().group;
-        for (int i = 0; i < order->GetVisibleSize(group); ++i)
-            all.emplace_back(group, i);
+        // Only the chosen levels are the target: a picture goes into a
+        // drawing level whatever else the scene holds.
         const DD_DropMode effective =
             DD_CellItrDragAdapter::CanDrop(copy, parts.descriptors->GetDragCompareInfo(),
-                                           DD_CellItrDragAdapter::CreateCompareInfo(*order, all), levels);
+                                           DD_CellItrDragAdapter::CreateCompareInfo(*order, levels));
         if (effective.IsDrop()) {
             const DD_CellItrDragAdapter cells(
                 static_cast<DD_DragLevelList*>(object->ReleaseDragDataObject()),

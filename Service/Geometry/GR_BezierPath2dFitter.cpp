@@ -132,8 +132,46 @@ void GR_BezierPath2dFitter::Fit(GR_BezierPath2d const& input, GR_BezierPath2d& o
 {
     m_flag = flag;
     m_cubics.clear();
+    const int stretches = PrepareStretches(input);
+    for (int s = 0; s < stretches; ++s)
+        FitStretch(s, m_cubics);
+    Output(m_cubics, output);
+}
+
+int GR_BezierPath2dFitter::PrepareStretches(GR_BezierPath2d const& input)
+{
     m_corners.clear();
     PreparePoints(input);
+    if (m_n <= 3)
+        return 0;
+    if (m_cornerDetection == eCornerDetection)
+        DetectCorners();
+    else
+        m_corners = {0, m_n - 1};
+    return int(m_corners.size()) - 1;
+}
+
+void GR_BezierPath2dFitter::FitStretch(int stretch, std::vector<CubicBezierInfo>& cubics)
+{
+    const int first = m_corners[std::size_t(stretch)];
+    const int last = m_corners[std::size_t(stretch) + 1];
+    const int before = int(cubics.size());
+    if (m_method == eIncremental) {
+        IncrementalFitCubic(first, last, cubics);
+    } else {
+        CubicBezierInfo info;
+        info.first = first;
+        info.last = last;
+        info.leftTangent = ComputeLeftTangent(first);
+        info.rightTangent = ComputeRightTangent(last);
+        RecursiveFitCubic(info, cubics);
+    }
+    if (m_tangentOptimization == eTangentOptimization && int(cubics.size()) - before >= 2)
+        OptimizeTangents(cubics, before, int(cubics.size()) - 1);
+}
+
+void GR_BezierPath2dFitter::Output(std::vector<CubicBezierInfo> const& cubics, GR_BezierPath2d& output) const
+{
     GR_PathAccess::Clear(output);
     if (m_n < 2)
         return;
@@ -142,30 +180,7 @@ void GR_BezierPath2dFitter::Fit(GR_BezierPath2d const& input, GR_BezierPath2d& o
         GR_PathAccess::AppendVertex(output, m_points.back());
         return;
     }
-
-    if (m_cornerDetection == eCornerDetection)
-        DetectCorners();
-    else
-        m_corners = {0, m_n - 1};
-
-    for (size_t c = 0; c + 1 < m_corners.size(); ++c) {
-        int first = m_corners[c];
-        int last = m_corners[c + 1];
-        int before = int(m_cubics.size());
-        if (m_method == eIncremental) {
-            IncrementalFitCubic(first, last);
-        } else {
-            CubicBezierInfo info;
-            info.first = first;
-            info.last = last;
-            info.leftTangent = ComputeLeftTangent(first);
-            info.rightTangent = ComputeRightTangent(last);
-            RecursiveFitCubic(info);
-        }
-        if (m_tangentOptimization == eTangentOptimization && int(m_cubics.size()) - before >= 2)
-            OptimizeTangents(before, int(m_cubics.size()) - 1);
-    }
-    ComputeOutputPath(output);
+    ComputeOutputPath(cubics, output);
 }
 
 void GR_BezierPath2dFitter::FindCorners(GR_BezierPath2d const& input, GR_BezierPath2d& output,
@@ -404,8 +419,8 @@ void GR_BezierPath2dFitter::SetLocalParameters(int first, int last)
     double span = m_t[last] - m_t[first];
     if (!(span > 0.0))
         return;
-    m_u[first] = 0.0;
-    m_u[last] = 1.0;
+    // Only the points between the ends are read, so neighbouring stretches
+    // fitted at once share no element.
     for (int i = first + 1; i < last; ++i)
         m_u[i] = (m_t[i] - m_t[first]) / span;
 }
@@ -437,7 +452,7 @@ void GR_BezierPath2dFitter::ComputeCubicSums(CubicBezierInfo& info)
     info.sumAyB2 = ay2;
 }
 
-void GR_BezierPath2dFitter::OptimizeCubic(CubicBezierInfo& info)
+void GR_BezierPath2dFitter::OptimizeCubic(CubicBezierInfo& info) const
 {
     GR_Vector2d const& tL = info.leftTangent;
     GR_Vector2d const& tR = info.rightTangent;
@@ -523,7 +538,7 @@ void GR_BezierPath2dFitter::FitSingleCubic(CubicBezierInfo& info)
 
 // Splits with an explicit stack: lopsided input can otherwise recurse about
 // n/4 deep. Pushing the second half first keeps the cubics in path order.
-void GR_BezierPath2dFitter::RecursiveFitCubic(CubicBezierInfo const& start)
+void GR_BezierPath2dFitter::RecursiveFitCubic(CubicBezierInfo const& start, std::vector<CubicBezierInfo>& cubics)
 {
     std::vector<CubicBezierInfo> pending{start};
     while (!pending.empty()) {
@@ -548,12 +563,12 @@ void GR_BezierPath2dFitter::RecursiveFitCubic(CubicBezierInfo const& start)
             pending.push_back(right);
             pending.push_back(left);
         } else {
-            m_cubics.push_back(info);
+            cubics.push_back(info);
         }
     }
 }
 
-int GR_BezierPath2dFitter::IncrementalFitCubic(int first, int last)
+int GR_BezierPath2dFitter::IncrementalFitCubic(int first, int last, std::vector<CubicBezierInfo>& cubics)
 {
     int count = 0;
     int start = first;
@@ -583,7 +598,7 @@ int GR_BezierPath2dFitter::IncrementalFitCubic(int first, int last)
                 break;
             previous = candidate;
         }
-        m_cubics.push_back(accepted);
+        cubics.push_back(accepted);
         ++count;
         start = accepted.last;
         left = accepted.rightTangent;
@@ -616,13 +631,14 @@ bool GR_BezierPath2dFitter::SolveTridiagonal(std::vector<double> const& lower, s
     return true;
 }
 
-void GR_BezierPath2dFitter::OptimizeTangents(int firstCubic, int lastCubic)
+void GR_BezierPath2dFitter::OptimizeTangents(std::vector<CubicBezierInfo>& cubics, int firstCubic,
+                                             int lastCubic) const
 {
     int k = lastCubic - firstCubic + 1;
     std::vector<double> lower(k + 1, 0.0), diag(k + 1, 0.0), upper(k + 1, 0.0);
     std::vector<GR_Vector2d> rhs(k + 1);
     for (int c = 0; c < k; ++c) {
-        CubicBezierInfo const& info = m_cubics[firstCubic + c];
+        CubicBezierInfo const& info = cubics[firstCubic + c];
         double a1 = info.leftLength, a2 = info.rightLength;
         diag[c] += info.sumB1B1 * a1 * a1;
         diag[c + 1] += info.sumB2B2 * a2 * a2;
@@ -633,17 +649,18 @@ void GR_BezierPath2dFitter::OptimizeTangents(int firstCubic, int lastCubic)
     }
     if (SolveTridiagonal(lower, diag, upper, rhs)) {
         for (int c = 0; c < k; ++c) {
-            m_cubics[firstCubic + c].leftTangent = rhs[c];
-            m_cubics[firstCubic + c].rightTangent = rhs[c + 1];
+            cubics[firstCubic + c].leftTangent = rhs[c];
+            cubics[firstCubic + c].rightTangent = rhs[c + 1];
         }
     }
     for (int c = firstCubic; c <= lastCubic; ++c)
-        OptimizeCubic(m_cubics[c]);
+        OptimizeCubic(cubics[c]);
 }
 
-void GR_BezierPath2dFitter::ComputeOutputPath(GR_BezierPath2d& output) const
+void GR_BezierPath2dFitter::ComputeOutputPath(std::vector<CubicBezierInfo> const& cubics,
+                                              GR_BezierPath2d& output) const
 {
-    for (CubicBezierInfo const& info : m_cubics) {
+    for (CubicBezierInfo const& info : cubics) {
         Cubic c = CubicOf(m_points, info);
         GR_PathAccess::AppendCubic(output, c.p[0], c.p[1], c.p[2], c.p[3]);
     }

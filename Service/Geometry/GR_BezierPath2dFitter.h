@@ -12,7 +12,7 @@ class GR_BezierPath2d;
 // by least squares with Newton reparametrisation and splitting.
 //
 // The fitter keeps working vectors between calls and is not re-entrant: one
-// fitter per thread, and only the GUI thread fits.
+// fitter per thread, but for FitStretch on different stretches.
 class GR_BezierPath2dFitter
 {
 public:
@@ -58,6 +58,16 @@ public:
     // Replaces output with the fitted path.
     void Fit(GR_BezierPath2d const& input, GR_BezierPath2d& output, bool flag);
 
+    // Fit in three steps, for a caller that shares a long path's stretches
+    // between corners out among threads. PrepareStretches reads the input as
+    // Fit does and gives the number of stretches; FitStretch appends the
+    // cubics of one, and may run on several threads at once for different
+    // stretches; Output replaces output with the path of the cubics of all
+    // the stretches in order. Fit is the three on one thread.
+    int PrepareStretches(GR_BezierPath2d const& input);
+    void FitStretch(int stretch, std::vector<CubicBezierInfo>& cubics);
+    void Output(std::vector<CubicBezierInfo> const& cubics, GR_BezierPath2d& output) const;
+
     // Prepares the points as Fit does, always detects corners, and replaces
     // output with the polyline of the prepared points.
     void FindCorners(GR_BezierPath2d const& input, GR_BezierPath2d& output, std::vector<int>& corners);
@@ -70,12 +80,12 @@ private:
     void ComputeParameters();
 
     void ComputeCubicSums(CubicBezierInfo& info);
-    void OptimizeCubic(CubicBezierInfo& info);
+    void OptimizeCubic(CubicBezierInfo& info) const;
     void ComputeError(CubicBezierInfo& info);
     void Reparametrize(CubicBezierInfo const& info);
     void FitSingleCubic(CubicBezierInfo& info);
-    void RecursiveFitCubic(CubicBezierInfo const& info);
-    int IncrementalFitCubic(int first, int last);
+    void RecursiveFitCubic(CubicBezierInfo const& info, std::vector<CubicBezierInfo>& cubics);
+    int IncrementalFitCubic(int first, int last, std::vector<CubicBezierInfo>& cubics);
     void DetectCorners();
     // The first point at least reach past point i in parameter (else the
     // last point), and the last point more than reach before it (else the first).
@@ -86,10 +96,10 @@ private:
     GR_Vector2d ComputeRightTangent(int i);
     GR_Vector2d ComputeMiddleTangent(int i);
     double ComputeQuadratic(int start, int end, int anchor, GR_Point2d bezier[3], int& degree) const;
-    void OptimizeTangents(int firstCubic, int lastCubic);
+    void OptimizeTangents(std::vector<CubicBezierInfo>& cubics, int firstCubic, int lastCubic) const;
     static bool SolveTridiagonal(std::vector<double> const& lower, std::vector<double> const& diag,
                                  std::vector<double> const& upper, std::vector<GR_Vector2d>& rhs);
-    void ComputeOutputPath(GR_BezierPath2d& output) const;
+    void ComputeOutputPath(std::vector<CubicBezierInfo> const& cubics, GR_BezierPath2d& output) const;
     void SetLocalParameters(int first, int last);
 
     double m_tolerance;

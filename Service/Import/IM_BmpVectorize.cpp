@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -371,34 +372,50 @@ GR_Matrix2x3 IM_BmpVectorize::BuildGRMatrix(unsigned width, unsigned height)
 
 void IM_BmpVectorize::FilterAndThreshold(BM_PixelMap<BM_PixelGray8>& grey)
 {
-    // Two pictures that trade places after each filter.
-    BM_PixelMap<BM_PixelGray8> first(grey), second(grey);
-    BM_PixelMap<BM_PixelGray8>* source = &first;
-    BM_PixelMap<BM_PixelGray8>* destination = &second;
+    // The caller's picture and one copy trade places after each filter; the
+    // copy starts as the picture, since a filter may leave its border.
+    std::unique_ptr<BM_PixelMap<BM_PixelGray8>> other;
+    BM_PixelMap<BM_PixelGray8>* source = &grey;
     for (IM_FilterContainer::eFilter filter : m_filterList) {
         IM_FilterContainer const* kernel = m_filters.GetFilter(filter);
         if (!kernel)
             continue;
+        if (!other)
+            other = std::make_unique<BM_PixelMap<BM_PixelGray8>>(grey);
+        BM_PixelMap<BM_PixelGray8>* destination = source == &grey ? other.get() : &grey;
         IM_Filter::Convolution(kernel, *source, *destination);
-        std::swap(source, destination);
+        source = destination;
     }
     ApplyThreshold(*source);
 }
 
 void IM_BmpVectorize::ApplyThreshold(BM_PixelMap<BM_PixelGray8>& grey)
 {
+    if (m_type == eDefault) {
+        ThresholdAsIs(grey);
+        return;
+    }
     m_thresholdMap = std::make_unique<BM_PixelMap<BM_Pixel1>>(grey.GetWidth(), grey.GetHeight());
-    if (m_type == eDefault)
-        BM_Util::ThresholdImage(&grey, m_thresholdMap.get(), m_threshold, 0, 0);
-    else if (m_type == eTextured)
+    if (m_type == eTextured)
         BM_Util::ThresholdImage(&grey, m_thresholdMap.get(), m_threshold, 3, 3);
+}
+
+void IM_BmpVectorize::ThresholdAsIs(BM_PixelMap<BM_PixelGray8> const& grey)
+{
+    m_thresholdMap = std::make_unique<BM_PixelMap<BM_Pixel1>>(grey.GetWidth(), grey.GetHeight());
+    BM_Util::ThresholdBits(grey, *m_thresholdMap, m_threshold);
 }
 
 void IM_BmpVectorize::ProcessBwImage(BM_Bitmap const& bitmap)
 {
     m_thresholdMap.reset();
-    std::unique_ptr<BM_PixelMap<BM_PixelGray8>> grey = GreyOf(bitmap);
-    if (grey)
+    const bool filtered = std::any_of(m_filterList.begin(), m_filterList.end(),
+                                      [this](IM_FilterContainer::eFilter f) { return m_filters.GetFilter(f); });
+    auto const* asGrey = dynamic_cast<BM_PixelMap<BM_PixelGray8> const*>(&bitmap);
+    // The plain threshold only reads the picture: a grey one needs no copy.
+    if (asGrey && !filtered && m_type == eDefault)
+        ThresholdAsIs(*asGrey);
+    else if (std::unique_ptr<BM_PixelMap<BM_PixelGray8>> grey = GreyOf(bitmap))
         FilterAndThreshold(*grey);
     const double w = double(std::max(bitmap.GetWidth(), 1u));
     m_scaleX = m_scaleY = kModelWidth / w;
@@ -475,6 +492,41 @@ void IM_BmpVectorize::VectorizeColours(BM_Bitmap& traced)
     ProcessVectorizedStrokes(strokes, 0.5 - double(kTracePad));
 }
 
+namespace {
+
+GR_BezierPath2dFitter TracedStrokeFitter()
+{
+    return {3.0,
+            3,
+            GR_BezierPath2dFitter::eRecursive,
+            GR_BezierPath2dFitter::eChordLength,
+            GR_BezierPath2dFitter::eCornerDetection,
+            GR_BezierPath2dFitter::eLinearInterpolation,
+            GR_BezierPath2dFitter::eNoTangentOptimization,
+            3,
+            100.0};
+}
+
+// The fitted path in place of the smoothed one, with the smoothed path's
+// ends, which are where the trace put them.
+void TakeFitted(GR_BezierPath2d& path, GR_BezierPath2d& fitted)
+{
+    if (fitted.GetPointCount() < 2)
+        return;
+    std::vector<GR_BezierPath2d::Point> points = fitted.GetPoints();
+    points.front() = path.GetPoints().front();
+    points.back() = path.GetPoints().back();
+    if (fitted.SetChecked(std::move(points), fitted.GetKnotIndices(), fitted.GetFixedDegree()))
+        path = std::move(fitted);
+}
+
+// A traced stroke this long is fitted a stretch between corners at a time,
+// its stretches shared out like strokes: alone, the longest outline of a
+// drawing took longer than all the other strokes on the other threads.
+constexpr int kLongStrokePoints = 4096;
+
+} // namespace
+
 void IM_BmpVectorize::ProcessVectorizedStrokes(std::vector<GR_StrokeData*>& traced, double shift)
 {
     m_strokes.clear();
@@ -495,38 +547,85 @@ void IM_BmpVectorize::ProcessVectorizedStrokes(std::vector<GR_StrokeData*>& trac
         return GR_Point2d(double(float((p.x + shift) * scaleX - offsetX)),
                           double(float((p.y + shift) * scaleY - offsetY)));
     };
-    auto finish = [&](GR_BezierPath2dFitter& fitter, GR_StrokeData& stroke) {
+    // Into the drawing's space and smoothed; false when there is nothing
+    // to fit.
+    auto place = [&](GR_StrokeData& stroke) {
         GR_BezierPath2d& path = stroke.GetPath();
         path = path.Transformed(toModel);
         if (m_opaque || path.GetPointCount() < 2)
-            return;
-        const GR_BezierPath2d::Point first = path.GetPoints().front();
-        const GR_BezierPath2d::Point last = path.GetPoints().back();
+            return false;
         GR_BezierPath2dOperator::Smooth(path, 1);
-        GR_BezierPath2d fitted;
-        fitter.Fit(path, fitted, false);
-        if (fitted.GetPointCount() >= 2) {
-            // The fit keeps the stroke's ends where the trace put them.
-            std::vector<GR_BezierPath2d::Point> points = fitted.GetPoints();
-            points.front() = first;
-            points.back() = last;
-            if (fitted.SetChecked(std::move(points), fitted.GetKnotIndices(), fitted.GetFixedDegree()))
-                path = std::move(fitted);
-        }
+        return true;
+    };
+
+    // The long strokes first, so that their stretches are ready early.
+    struct Long
+    {
+        explicit Long(GR_StrokeData* s)
+            : stroke(s)
+        {}
+        GR_StrokeData* stroke;
+        GR_BezierPath2dFitter fitter = TracedStrokeFitter();
+        int stretches = 0;
+        std::vector<std::vector<GR_BezierPath2dFitter::CubicBezierInfo>> cubics;
+    };
+    std::vector<std::unique_ptr<Long>> longs;
+    std::vector<GR_StrokeData*> order;
+    order.reserve(m_strokes.size());
+    for (auto const& stroke : m_strokes)
+        if (!m_opaque && stroke->GetPath().GetPointCount() >= std::size_t(kLongStrokePoints))
+            longs.push_back(std::make_unique<Long>(stroke.get()));
+    for (auto const& stroke : m_strokes)
+        if (m_opaque || stroke->GetPath().GetPointCount() < std::size_t(kLongStrokePoints))
+            order.push_back(stroke.get());
+
+    SR_BandPool& pool = SR_BandPool::Instance();
+    auto share = [&pool](std::size_t count, auto const& work) {
+        std::atomic<std::size_t> next{0};
+        const int threads = int(std::min<std::size_t>(std::size_t(std::max(pool.Threads(), 1)), count));
+        if (threads > 0)
+            pool.Run(threads, threads, [&](int) {
+                GR_BezierPath2dFitter fitter = TracedStrokeFitter();
+                for (std::size_t i = next++; i < count; i = next++)
+                    work(fitter, i);
+            });
     };
     // Each stroke is smoothed and fitted on its own, so the strokes are
-    // shared out among the pool's threads, each taking the next one left.
-    std::atomic<std::size_t> next{0};
-    SR_BandPool& pool = SR_BandPool::Instance();
-    const int threads = int(std::min<std::size_t>(std::size_t(std::max(pool.Threads(), 1)), m_strokes.size()));
-    pool.Run(threads, threads, [&](int) {
-        GR_BezierPath2dFitter fitter(3.0, 3, GR_BezierPath2dFitter::eRecursive, GR_BezierPath2dFitter::eChordLength,
-                                     GR_BezierPath2dFitter::eCornerDetection,
-                                     GR_BezierPath2dFitter::eLinearInterpolation,
-                                     GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
-        for (std::size_t i = next++; i < m_strokes.size(); i = next++)
-            finish(fitter, *m_strokes[i]);
+    // shared out among the pool's threads, each taking the next one left;
+    // the long ones are only prepared.
+    share(longs.size() + order.size(), [&](GR_BezierPath2dFitter& fitter, std::size_t i) {
+        if (i < longs.size()) {
+            Long& l = *longs[i];
+            if (place(*l.stroke))
+                l.stretches = l.fitter.PrepareStretches(l.stroke->GetPath());
+            l.cubics.resize(std::size_t(std::max(l.stretches, 0)));
+            return;
+        }
+        GR_StrokeData& stroke = *order[i - longs.size()];
+        if (!place(stroke))
+            return;
+        GR_BezierPath2d fitted;
+        fitter.Fit(stroke.GetPath(), fitted, false);
+        TakeFitted(stroke.GetPath(), fitted);
     });
+    if (longs.empty())
+        return;
+    std::vector<std::pair<Long*, int>> stretches;
+    for (auto const& l : longs)
+        for (int k = 0; k < l->stretches; ++k)
+            stretches.emplace_back(l.get(), k);
+    share(stretches.size(), [&](GR_BezierPath2dFitter&, std::size_t i) {
+        auto [l, k] = stretches[i];
+        l->fitter.FitStretch(k, l->cubics[std::size_t(k)]);
+    });
+    for (auto const& l : longs) {
+        std::vector<GR_BezierPath2dFitter::CubicBezierInfo> all;
+        for (auto const& part : l->cubics)
+            all.insert(all.end(), part.begin(), part.end());
+        GR_BezierPath2d fitted;
+        l->fitter.Output(all, fitted);
+        TakeFitted(l->stroke->GetPath(), fitted);
+    }
 }
 
 // ---- drawings

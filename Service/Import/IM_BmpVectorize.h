@@ -96,6 +96,8 @@ private:
     void ProcessAlphaImage(BM_Bitmap const& bitmap);
     void FilterAndThreshold(BM_PixelMap<BM_PixelGray8>& grey);
     void ApplyThreshold(BM_PixelMap<BM_PixelGray8>& grey);
+    // The black and white kind's threshold, which leaves the picture as it is.
+    void ThresholdAsIs(BM_PixelMap<BM_PixelGray8> const& grey);
     void Vectorize();
     void VectorizeColours(BM_Bitmap& traced);
     void ProcessVectorizedStrokes(std::vector<GR_StrokeData*>& traced, double shift);

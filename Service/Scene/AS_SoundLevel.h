@@ -7,6 +7,7 @@
 // copies and drops clips, and stores itself in the scene. It owns the
 // buffers of its clips.
 
+#include "Service/Scene/AS_CellLevelInterface.h"
 #include "Service/Scene/AS_ClonableLevel.h"
 #include "Service/Scene/AS_CommonLevel.h"
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
@@ -35,7 +36,9 @@ public:
     void Store(CPersistentStore& store) const override;
 };
 
-class AS_SoundLevel : public AS_ClonableLevel, public AS_SoundLevelBase
+// A cell level, so the exposure sheet's and the Timeline's cell commands
+// (cut, delete, insert) reach its clips.
+class AS_SoundLevel : public AS_ClonableLevel, public AS_CellLevelInterface, public AS_SoundLevelBase
 {
 public:
     using WavePairs = std::vector<std::pair<char, char>>;
@@ -104,9 +107,10 @@ public:
 
     void CollectSound(AS_SoundCol& col, bool streamedOnly, int offset) override;
 
-    void CreateCells(int frame, bool, int n);
+    void CreateCells(int frame, bool, int n) override;
     void EmptyCells(int frame, int n);
-    void DeleteCells(int frame, int n, const DD_DropMode& mode);
+    using AS_CellLevelInterface::DeleteCells;
+    void DeleteCells(int frame, int n, const DD_DropMode& mode) override;
 
     bool ContainLipSync() const;
     bool IsLipSyncValid(int frame);

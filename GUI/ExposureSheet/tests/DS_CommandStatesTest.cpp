@@ -59,8 +59,9 @@ const StateRow kStateRows[] = {
     {"OnUpdateShowAllElements", "-------"},
     {"OnUpdateInsertCells", "EEEE-E-"},
     {"OnUpdateDopeSheetAddUnNamedCell", "E----E-"},
-    // Blank cells go into elements with cells only (not sound tracks).
-    {"OnUpdateInsertBlankFrame", "E----E-"},
+    // Blank cells go into one cell of an element with cells, sound tracks
+    // included.
+    {"OnUpdateInsertBlankFrame", "E---EE-"},
     // Always offered: the command itself refuses elements without cells.
     {"OnUpdateInsertCellAndDrawing", "EEEEEEE"},
     {"OnUpdateRemoveCellAndDrawing", "EEEE-E-"},

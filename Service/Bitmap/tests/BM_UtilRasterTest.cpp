@@ -211,6 +211,36 @@ TEST(BM_Util, thresholding_wide_rows_finds_a_third_level_anywhere_and_marks_ink_
     }
 }
 
+TEST(BM_Util, thresholding_to_bits_gives_the_plain_threshold_mask_byte_for_byte_and_keeps_the_grey)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned width, height;
+        unsigned char level;
+    };
+    const Case cases[] = {
+        {"narrower than a block", 13, 4, 127}, {"one block exactly", 16, 3, 127}, {"blocks and a tail", 50, 5, 127},
+        {"a tail of one pixel", 33, 2, 99},    {"level 0: black only", 40, 3, 0}, {"level 255: all ink", 40, 3, 255},
+    };
+    for (const Case& c : cases) {
+        // Every grey level, in an order that differs from row to row.
+        BM_PixelMap<BM_PixelGray8> grey(c.width, c.height);
+        for (unsigned y = 0; y < c.height; ++y)
+            for (unsigned x = 0; x < c.width; ++x)
+                grey.SetPixelAt(x, y, BM_PixelGray8{static_cast<unsigned char>((x * 37 + y * 101 + x * y) & 0xFF)});
+        BM_PixelMap<BM_PixelGray8> inverted(grey), kept(grey);
+        BM_PixelMap<BM_Pixel1> plain(c.width, c.height), bits(c.width, c.height);
+        BM_Util::ThresholdImage(&inverted, &plain, c.level, 0, 0);
+        ASSERT_TRUE(BM_Util::ThresholdBits(kept, bits, c.level)) << c.name;
+        EXPECT_EQ(RowOf(bits, bits.GetPixelSize(), 0), RowOf(plain, plain.GetPixelSize(), 0)) << c.name;
+        EXPECT_EQ(RowOf(kept, kept.GetPixelSize(), 0), RowOf(grey, grey.GetPixelSize(), 0)) << c.name;
+    }
+    BM_PixelMap<BM_PixelGray8> grey(8, 8);
+    BM_PixelMap<BM_Pixel1> other(8, 7);
+    EXPECT_FALSE(BM_Util::ThresholdBits(grey, other, 127)) << "a mask of another size";
+}
+
 TEST(BM_Util, equal_radii_widen_each_ink_pixel_to_a_disc)
 {
     std::vector<std::string> rows(21, std::string(21, '9'));

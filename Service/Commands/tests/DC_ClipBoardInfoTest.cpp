@@ -182,6 +182,41 @@ TEST_F(ClipBoardTest, refused_pastes_warn_and_cancel_their_mark)
     EXPECT_EQ(Undo().GetUndoCount(), 0u);
 }
 
+// A picture level's cells go into a vector level as they do when dragged
+// there, whatever other kinds of level the scene holds.
+TEST_F(ClipBoardTest, picture_cells_paste_into_a_vector_level_beside_other_kinds_at_the_cell_and_into_levels)
+{
+    AddToProject(*project, "image Back: P Q\n");
+    AS_SPCompositionOrder* order = main->GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    AS_DopeSheetLevelObj* back = LevelNamed(*main, "Back");
+    ASSERT_NE(back, nullptr);
+    const int from = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, back->GetLevelId()).index;
+    const int to = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, other->GetLevelId()).index;
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    Copy(Cells(main, 0, 1, from, from));
+    RecordingMessageHandler messages;
+    const std::string before = Digest(*project);
+
+    AS_CellIterator at = Cells(main, 0, 0, to, to);
+    unsigned int levels = 0;
+    unsigned int frames = 0;
+    ASSERT_TRUE(DC_ClipBoardInfo::PasteFromClipboard(project.get(), at, PasteMode(), true, levels, frames));
+    EXPECT_EQ(CellsOf(*other), "P Q");
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Digest(*project), before);
+
+    ASSERT_TRUE(DC_ClipBoardInfo::PasteFromClipboard(project.get(), main, order, {AS_COVisIdx(AS_COVisIdx::eGroup1, to)},
+                                                     0, PasteMode(), true));
+    EXPECT_EQ(CellsOf(*other), "P Q");
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Digest(*project), before);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(ClipBoardTest, nothing_of_the_format_pastes_nothing_silently)
 {
     RecordingMessageHandler messages;

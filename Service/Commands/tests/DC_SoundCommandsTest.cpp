@@ -1,5 +1,9 @@
 #include "Service/Commands/DC_SoundCommands.h"
 
+#include "Service/Commands/DC_CellCommands.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_SoundFileManager.h"
@@ -176,4 +180,39 @@ TEST_F(SoundCommandsTest, an_import_places_the_clip_and_its_reverse_removes_it)
     ASSERT_TRUE(Undo().Redo());
     ASSERT_EQ(voice->GetCells().size(), 1u);
     EXPECT_EQ(voice->GetCells()[0].GetStartFrame(), 3);
+}
+
+// The cell commands of the sheet and the Timeline reach a sound element as
+// they reach a drawing element: its clips are blanked, or taken out with
+// the later ones moving up, and undo gives them back.
+TEST_F(SoundCommandsTest, removing_cells_of_a_sound_element_takes_its_clips_out_and_undo_brings_them_back)
+{
+    struct Case
+    {
+        const char* name;
+        int deleteKind;
+        Spans_t after;
+    } const cases[] = {
+        {"blanked", DD_DropMode::eDeleteBlanks, {{12, 15}}},
+        {"taken out", DD_DropMode::eDeleteRemoves, {{8, 11}}},
+    };
+    // The undo drops the saved clips back, as a paste does.
+    DD_InstallCellDrops();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Place(2, 6);
+        Place(12, 15);
+        AS_CellIterator cells = At(2);
+        cells.SetSelection(2, cells.GetCurrentPos().visIdx, 5, cells.GetCurrentPos().visIdx);
+        DD_DropMode mode;
+        mode.SetDeleteKind(c.deleteKind);
+        mode.SetFunction(DD_DropMode::eCreateKeyframe, true);
+        DC_RemoveCellsCommand remove(project.get(), true, cells, mode, scene->GetId(), -1, true);
+        ExpectRoundTrip(*project, remove, c.name);
+        EXPECT_EQ(Spans(), (Spans_t{{2, 6}, {12, 15}}));
+        ASSERT_TRUE(Undo().Redo());
+        EXPECT_EQ(Spans(), c.after);
+    }
 }

@@ -200,6 +200,10 @@ void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColo
 {
     Bounds b = TracedArea();
     if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
+        if (m_pixels && m_flags) {
+            SearchTwoValued(out, colors, outlineOnly);
+            return;
+        }
         for (int y = b.y0; y < b.y1; ++y) {
             uint8_t const* row = m_source.GetRow(unsigned(y));
             uint8_t const* below = m_source.GetRow(unsigned(y + 1));
@@ -273,6 +277,12 @@ void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColo
 template <class Pixel>
 void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int y, int k, CColorList const& colors)
 {
+    if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
+        if (k == 1 && m_pixels && m_flags) {
+            WalkTwoValued(out, x, y, colors);
+            return;
+        }
+    }
     int bx = x + dirx[k];
     int by = y + diry[k];
     AddFlag(x, y, k);
@@ -375,6 +385,140 @@ bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::deque<GR_Point2d>& points, i
         AddFlag(px, py, (w + 1) & 3);
         AddFlag(qx, qy, (w + 3) & 3);
     }
+}
+
+template <class Pixel>
+void GR_Bitmap2Vector<Pixel>::SearchTwoValued(std::vector<GR_StrokeData*>& out, CColorList const& colors,
+                                              bool outlineOnly)
+{
+    const Bounds b = TracedArea();
+    const int firstByte = b.x0 >> 3;
+    for (int y = b.y0; y < b.y1; ++y) {
+        uint8_t const* row = m_pixels + std::size_t(y) * m_pixelRowBytes;
+        uint8_t const* below = row + m_pixelRowBytes;
+        uint8_t const* flags = m_flags + std::size_t(y) * m_flagRowBytes;
+        for (int j = firstByte; 8 * j < b.x1; ++j) {
+            const unsigned differs = unsigned(row[j] ^ below[j]);
+            if (!differs)
+                continue;
+            // Eight background pixels hold no link whose upper pixel is ink;
+            // every boundary has such a link, found in another byte.
+            if (j > firstByte && row[j] == 0 && 8 * j + 7 < b.x1)
+                continue;
+            for (unsigned bits = differs; bits;) {
+                const int at = std::countl_zero(static_cast<uint8_t>(bits));
+                bits &= ~(0x80u >> at);
+                const int x = 8 * j + at;
+                if (x < b.x0 || x >= b.x1)
+                    continue;
+                if ((flags[x >> 2] >> FlagShift(x)) & 2)
+                    continue;
+                if (outlineOnly) {
+                    auto* stroke = new GR_StrokeData;
+                    GR_BezierPath2d& path = stroke->GetPath();
+                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
+                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y1));
+                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y0));
+                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y0));
+                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
+                    if (long v = Value(x, y))
+                        stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
+                    if (long v = Value(x + 1, y + 1))
+                        stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
+                    out.push_back(stroke);
+                    return;
+                }
+                WalkTwoValued(out, x, y, colors);
+            }
+        }
+    }
+}
+
+template <class Pixel>
+void GR_Bitmap2Vector<Pixel>::WalkTwoValued(std::vector<GR_StrokeData*>& out, int x, int y, CColorList const& colors)
+{
+    uint8_t const* const pixels = m_pixels;
+    const std::size_t rowBytes = m_pixelRowBytes;
+    uint8_t* const flags = m_flags;
+    const std::size_t flagRowBytes = m_flagRowBytes;
+    auto ink = [=](int px, int py) {
+        return (pixels[std::size_t(py) * rowBytes + std::size_t(px >> 3)] >> (7 - (px & 7))) & 1;
+    };
+    // The link from (px, py) towards direction d: flag 1 of its left pixel
+    // when across, flag 2 of its upper pixel when down.
+    auto linkFlag = [=](int px, int py, int d, int& shift) {
+        const int lx = px + markDirX[d], ly = py + markDirY[d];
+        shift = FlagShift(lx) + (markMasks[d] >> 1);
+        return flags + std::size_t(ly) * flagRowBytes + std::size_t(lx >> 2);
+    };
+    auto marked = [&](int px, int py, int d) {
+        int shift;
+        return ((*linkFlag(px, py, d, shift) >> shift) & 1) != 0;
+    };
+    auto mark = [&](int px, int py, int d) {
+        int shift;
+        *linkFlag(px, py, d, shift) |= uint8_t(1u << shift);
+    };
+
+    // P is the pixel below the first link, Q the one above; the walk goes
+    // with Q on its left. It keeps Q = P + dir[w + 1], so one mark per step
+    // covers the link from either side.
+    int px = x, py = y + 1, w = 2;
+    const int vP = ink(px, py), vQ = vP ^ 1;
+    mark(x, y, 1);
+    std::vector<GR_BezierPath2d::Point>& loop = m_loop;
+    loop.clear();
+    loop.emplace_back(float(x), float(y) + 0.5f);
+    for (;;) {
+        const int ppx = px + dirx[w], ppy = py + diry[w];
+        const int qqx = ppx + dirx[(w + 1) & 3], qqy = ppy + diry[(w + 1) & 3];
+        const int vPP = ink(ppx, ppy), vQQ = ink(qqx, qqy);
+        const bool straight = vPP == vP && vQQ == vQ && !marked(ppx, ppy, (w + 1) & 3);
+        const bool towardsQ = vQQ == vP && !marked(qqx, qqy, (w + 2) & 3);
+        const bool towardsP = vPP == vQ && !marked(ppx, ppy, (w + 2) & 3);
+        if (straight) {
+            px = ppx;
+            py = ppy;
+        } else if (towardsQ && (!towardsP || vP != 0)) {
+            // Saddle: ink joins the diagonal pixel of its own value.
+            px = qqx;
+            py = qqy;
+            w = (w + 1) & 3;
+        } else if (towardsP) {
+            w = (w + 3) & 3;
+        } else {
+            break;
+        }
+        const int d = (w + 1) & 3;
+        loop.emplace_back(float(px) + 0.5f * float(dirx[d]), float(py) + 0.5f * float(diry[d]));
+        mark(px, py, d);
+    }
+    if (loop.size() < 2)
+        return;
+
+    // Walked with Q on the left, stored the other way round, closed at the
+    // first link.
+    std::vector<GR_BezierPath2d::Point> points;
+    points.reserve(std::min(loop.size() + 1, GR_BezierPath2d::kMaxPointCount));
+    points.push_back(loop.front());
+    for (std::size_t i = loop.size() - 1; i > 0 && points.size() < GR_BezierPath2d::kMaxPointCount; --i)
+        if (loop[i] != points.back())
+            points.push_back(loop[i]);
+    if (points.size() < GR_BezierPath2d::kMaxPointCount && loop.front() != points.back())
+        points.push_back(loop.front());
+    if (points.size() < 2)
+        return;
+    std::vector<uint16_t> knots(points.size());
+    for (std::size_t i = 0; i < knots.size(); ++i)
+        knots[i] = uint16_t(i);
+
+    auto* stroke = new GR_StrokeData;
+    stroke->GetPath().SetChecked(std::move(points), std::move(knots), 0);
+    if (long v = ink(x, y))
+        stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
+    if (long v = ink(x, y + 1))
+        stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
+    out.push_back(stroke);
 }
 
 template class GR_Bitmap2Vector<BM_Pixel1>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Geometry/GR_Point2d.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
@@ -55,6 +56,10 @@ private:
         int x0, y0, x1, y1;
     };
     Bounds TracedArea() const;
+    // The one-bit search and walk over the held bytes: two values only, so
+    // every boundary closes on itself.
+    void SearchTwoValued(std::vector<GR_StrokeData*>& out, CColorList const& colors, bool outlineOnly);
+    void WalkTwoValued(std::vector<GR_StrokeData*>& out, int x, int y, CColorList const& colors);
     bool IsMarked(int x, int y, int k) const;
     // GetData, inlined where the walks and the search read pixels.
     long Value(int x, int y) const;
@@ -71,6 +76,8 @@ private:
     BM_PixelMap<BM_Pixel2>* m_work;
     bool m_useArea;
     UT_Rect m_area;
+    // The points of the boundary being walked, kept between walks.
+    std::vector<GR_BezierPath2d::Point> m_loop;
 };
 
 extern template class GR_Bitmap2Vector<BM_Pixel1>;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 namespace {
 using Fitter = GR_BezierPath2dFitter;
@@ -219,4 +222,74 @@ TEST(GR_BezierPath2dFitter, refits_a_curved_path_through_its_discretized_points)
                 best = std::min(best, (out.Evaluate(s + j / 200.0) - p).Length());
         EXPECT_LT(best, 2.0) << "at " << i;
     }
+}
+
+namespace {
+
+// A closed star-like outline: long bends between sharp points, so corner
+// detection cuts it into many stretches of unequal length.
+std::vector<GR_Point2d> Star(int points, int tips)
+{
+    std::vector<GR_Point2d> pts;
+    for (int i = 0; i <= points; ++i) {
+        const double a = i * 2.0 * std::numbers::pi / points;
+        const double r = 300.0 + 120.0 * std::fabs(std::sin(tips * a / 2.0)) + 7.0 * std::sin(37.0 * a);
+        pts.emplace_back(r * std::cos(a) + 0.3 * i / points, r * std::sin(a));
+    }
+    return pts;
+}
+
+} // namespace
+
+TEST(GR_BezierPath2dFitter, stretches_fitted_on_many_threads_at_once_give_the_fit_of_one_thread)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<GR_Point2d> points;
+        Fitter::Method method;
+        Fitter::TangentOptimization tangents;
+    };
+    const Case cases[] = {
+        {"a star, recursive", Star(6000, 11), Fitter::eRecursive, Fitter::eNoTangentOptimization},
+        {"a star, incremental", Star(3000, 7), Fitter::eIncremental, Fitter::eNoTangentOptimization},
+        {"a star, tangents optimised", Star(3000, 5), Fitter::eRecursive, Fitter::eTangentOptimization},
+        {"an L: two stretches", LShape(), Fitter::eRecursive, Fitter::eNoTangentOptimization},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GR_BezierPath2d in = FitterPolyline(c.points);
+        Fitter whole = MakeFitter(3.0, 100.0, Fitter::eCornerDetection, c.tangents, c.method);
+        GR_BezierPath2d expected;
+        whole.Fit(in, expected, false);
+
+        Fitter shared = MakeFitter(3.0, 100.0, Fitter::eCornerDetection, c.tangents, c.method);
+        const int stretches = shared.PrepareStretches(in);
+        ASSERT_GE(stretches, 2);
+        std::vector<std::vector<Fitter::CubicBezierInfo>> parts(static_cast<std::size_t>(stretches));
+        // Every stretch on a thread of its own, all started together.
+        std::latch start(stretches);
+        std::vector<std::thread> threads;
+        for (int s = stretches - 1; s >= 0; --s)
+            threads.emplace_back([&, s] {
+                start.arrive_and_wait();
+                shared.FitStretch(s, parts[std::size_t(s)]);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        std::vector<Fitter::CubicBezierInfo> all;
+        for (auto const& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        GR_BezierPath2d out;
+        shared.Output(all, out);
+        EXPECT_EQ(out.GetPoints(), expected.GetPoints());
+        EXPECT_EQ(out.GetKnotIndices(), expected.GetKnotIndices());
+        EXPECT_EQ(out.GetFixedDegree(), expected.GetFixedDegree());
+    }
+
+    Fitter few = MakeFitter(3.0);
+    EXPECT_EQ(few.PrepareStretches(FitterPolyline({{0, 0}, {1, 1}, {2, 0}})), 0) << "three points fit no stretch";
+    GR_BezierPath2d line;
+    few.Output({}, line);
+    EXPECT_EQ(Knots(line), (std::vector<GR_Point2d>{{0, 0}, {2, 0}}));
 }

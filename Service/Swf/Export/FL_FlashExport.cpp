@@ -23,6 +23,7 @@
 #include "Service/Swf/Export/FL_ExportDrawing.h"
 #include "Service/Swf/Export/FL_ExportMedia.h"
 #include "Service/Swf/Export/FL_ExportSound.h"
+#include "Service/Swf/Export/FL_ShadowSilhouette.h"
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/AS_MediaSequence.h"
@@ -1042,6 +1043,11 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     const bool asOne = (transform && transform->m_flatten) || shadow;
     if (!asOne)
         return levelByLevel();
+    if (shadow) {
+        bool exported = true;
+        if (ExportShadowOfBitmaps(pass, info, level, exported))
+            return exported;
+    }
     struct Part
     {
         const FL_Info* info;
@@ -1103,6 +1109,65 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     return !m_drawings->Failed();
 }
 
+bool FL_FlashExport::ExportShadowOfBitmaps(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level,
+                                           bool& exported)
+{
+    const FL_Info::LevelList* children = info.GetChildren();
+    if (!children)
+        return false;
+    std::vector<FL_SilhouettePart> parts;
+    const FL_Info* first = nullptr;
+    // The depths the copies would take one by one: the levels after them
+    // keep theirs.
+    unsigned depths = 0;
+    for (const auto& [childLevel, child] : *children) {
+        if (!childLevel)
+            continue;
+        ++depths;
+        if (childLevel->GetLevelType() == ePegLevel)
+            continue;
+        // Bent pictures, mattes and drawings keep the copies one by one.
+        if (childLevel->GetLevelType() != eBitmapLevel || child->GetMaskCount() > 0 || child->GetDeformation())
+            return false;
+        auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(childLevel);
+        AS_DopeSheetDrawingObj* cell =
+            drawingLevel ? drawingLevel->GetDrawing(unsigned(std::max(child->GetFrame(), 0))) : nullptr;
+        const auto* drawing = cell ? dynamic_cast<const GR_BitmapDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+        BM_QVXBitmap* held = drawing ? drawing->GetBitmap() : nullptr;
+        const BM_Bitmap* bitmap = held ? held->GetBitmap() : nullptr;
+        if (!bitmap)
+            continue;
+        // One flat colour, the same for every copy: the shadow's.
+        const flaColorXForm colour = child->GetFlaColorTransform();
+        if (colour.m_mulR != 0 || colour.m_mulG != 0 || colour.m_mulB != 0 || colour.m_mulA != 0
+            || (first && !colour.Equal(first->GetFlaColorTransform())))
+            return false;
+        parts.push_back({bitmap->GetWidth(), bitmap->GetHeight(), child->GetMatrix()});
+        if (!first)
+            first = child.get();
+    }
+    // One picture's copy covers nothing of its own.
+    if (parts.size() < 2)
+        return false;
+    const flaColorXForm colour = first->GetFlaColorTransform();
+    const auto byte = [](short c) { return std::uint8_t(std::clamp<int>(c, 0, 255)); };
+    // Opaque in the colour, the shadow's alpha its transform's: players
+    // differ on whether a picture's colours come premultiplied, never on an
+    // opaque one's.
+    const std::uint8_t rgba[4] = {byte(colour.m_addR), byte(colour.m_addG), byte(colour.m_addB), 255};
+    const flaColorXForm see(256, 256, 256, short(std::lround(byte(colour.m_addA) * 256.0 / 255.0)), 0, 0, 0, 0);
+    FL_Silhouette silhouette = FL_ShadowSilhouette(parts, rgba);
+    if (!silhouette.drawing)
+        return false;
+    const std::unique_ptr<flaMatrix> placement = Place(pass, silhouette.matrix);
+    exported = !placement
+               || m_bitmaps->ExportBitmap(pass.frame, int(pass.depth), level->GetLevelName(), silhouette.drawing.get(),
+                                          *placement, GetLevelCostCode(level, m_sceneSizeItem), see, 0, info.GetFilters());
+    pass.depth += depths;
+    m_silhouettes.push_back(std::move(silhouette.drawing));
+    return true;
+}
+
 bool FL_FlashExport::EndExport(const PL_FileSpec& file)
 {
     if (!m_movie)
@@ -1131,6 +1196,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
             m_drawings.reset();
             m_flattened.clear();
             m_bitmaps.reset();
+            m_silhouettes.clear();
             m_movie.reset();
             UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
             return false;
@@ -1148,6 +1214,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
     m_drawings.reset();
     m_flattened.clear();
     m_bitmaps.reset();
+    m_silhouettes.clear();
     m_movie.reset();
     return written;
 }

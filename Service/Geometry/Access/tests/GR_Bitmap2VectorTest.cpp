@@ -376,3 +376,136 @@ TEST(GR_Bitmap2Vector, colour_boundaries_are_those_a_scan_of_every_pixel_finds)
         }
     }
 }
+
+namespace {
+
+// Ink painted inside a blank two-pixel frame.
+BM_PixelMap<BM_Pixel1> FramedInk(unsigned width, unsigned height, std::function<bool(unsigned, unsigned)> const& ink)
+{
+    BM_PixelMap<BM_Pixel1> map(width, height);
+    BM_Bitmap::BufferRef pinned;
+    map.GetPixelBuffer().GetRef(pinned, true);
+    for (unsigned y = 2; y + 2 < height; ++y)
+        for (unsigned x = 2; x + 2 < width; ++x)
+            if (ink(x, y))
+                SetInk(map, int(x), int(y));
+    return map;
+}
+
+bool InkAt(BM_PixelMap<BM_Pixel1> const& map, unsigned x, unsigned y)
+{
+    return (map.GetRow(y)[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+// Pixel pairs side by side or one above the other that differ.
+std::size_t DifferingLinks(BM_PixelMap<BM_Pixel1> const& map)
+{
+    std::size_t n = 0;
+    for (unsigned y = 0; y < map.GetHeight(); ++y)
+        for (unsigned x = 0; x < map.GetWidth(); ++x) {
+            if (x + 1 < map.GetWidth() && InkAt(map, x, y) != InkAt(map, x + 1, y))
+                ++n;
+            if (y + 1 < map.GetHeight() && InkAt(map, x, y) != InkAt(map, x, y + 1))
+                ++n;
+        }
+    return n;
+}
+
+struct InkCase
+{
+    char const* name;
+    unsigned width, height;
+    std::function<bool(unsigned, unsigned)> ink;
+};
+
+} // namespace
+
+TEST(GR_Bitmap2Vector, one_bit_boundaries_close_on_themselves_and_cross_every_differing_link_once)
+{
+    unsigned seed = 777;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::vector<char> noise(97 * 61);
+    for (char& v : noise)
+        v = next() % 3 == 0;
+    const InkCase cases[] = {
+        {"random ink, corners touching everywhere", 97, 61, [&noise](unsigned x, unsigned y) { return noise[y * 97 + x] != 0; }},
+        {"a ring with an off-centre hole and a dot in it", 45, 38,
+         [](unsigned x, unsigned y) {
+             const int dx = int(x) - 20, dy = int(y) - 17, hx = int(x) - 23, hy = int(y) - 15;
+             return (dx * dx + dy * dy <= 196 && hx * hx + hy * hy > 25) || (x == 23 && y == 15);
+         }},
+        {"a checkerboard of single pixels", 19, 13, [](unsigned x, unsigned y) { return (x + y) % 2 == 0; }},
+        {"bars crossing byte edges", 70, 20, [](unsigned x, unsigned y) { return (x / 5 + y / 7) % 3 == 0; }},
+        {"ink up to the frame", 33, 9, [](unsigned, unsigned) { return true; }},
+    };
+    Colors colors(1);
+    for (InkCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BM_PixelMap<BM_Pixel1> map = FramedInk(c.width, c.height, c.ink);
+        const std::size_t links = DifferingLinks(map);
+        Traced out;
+        GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(out.strokes, colors.list, false);
+        ASSERT_FALSE(out.strokes.empty());
+        std::size_t crossed = 0;
+        for (GR_StrokeData const* s : out.strokes) {
+            const Points p = PathPoints(*s);
+            ASSERT_GE(p.size(), 5u) << "a pixel's diamond at least";
+            EXPECT_EQ(p.front(), p.back());
+            crossed += p.size() - 1;
+            // Every boundary starts on a link with ink on exactly one side.
+            const unsigned x = unsigned(p.front().x), y = unsigned(p.front().y - 0.5);
+            EXPECT_NE(InkAt(map, x, y), InkAt(map, x, y + 1));
+            EXPECT_EQ(s->GetFirstColor() != nullptr, InkAt(map, x, y));
+            EXPECT_EQ(s->GetSecondColor() != nullptr, InkAt(map, x, y + 1));
+        }
+        EXPECT_EQ(crossed, links);
+    }
+}
+
+TEST(GR_Bitmap2Vector, one_bit_walks_are_those_the_plain_walk_makes_from_the_same_links)
+{
+    unsigned seed = 4242;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::vector<char> blobs(120 * 50);
+    for (int i = 0; i < 40; ++i) {
+        const int cx = int(next() % 120), cy = int(next() % 50), r = int(next() % 7);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 120; ++x)
+                if ((x - cx) * (x - cx) + 2 * (y - cy) * (y - cy) <= r * r)
+                    blobs[std::size_t(y) * 120 + std::size_t(x)] ^= 1;
+    }
+    const InkCase cases[] = {
+        {"overlapping blobs with holes", 120, 50, [&blobs](unsigned x, unsigned y) { return blobs[y * 120 + x] != 0; }},
+        {"diagonal saddles", 31, 29, [](unsigned x, unsigned y) { return (x / 2 + y / 2) % 2 == 0; }},
+    };
+    Colors colors(1);
+    for (InkCase const& c : cases) {
+        for (bool area : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (area ? ", inside an area" : ""));
+            BM_PixelMap<BM_Pixel1> map = FramedInk(c.width, c.height, c.ink);
+            BM_PixelMap<BM_Pixel2> work(c.width, c.height);
+            Traced fast;
+            if (area)
+                GR_Bitmap2Vector<BM_Pixel1>(map, work, UT_Rect(13, 5, int(c.width) - 9, int(c.height) - 6))
+                    .Vectorize(fast.strokes, colors.list, false);
+            else
+                GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(fast.strokes, colors.list, false);
+            ASSERT_FALSE(fast.strokes.empty());
+            // The map as traced (its frame blanked), walked link by link
+            // without the trace's held bytes.
+            BM_PixelMap<BM_Pixel1> copy(map);
+            GR_Bitmap2Vector<BM_Pixel1> plain(copy);
+            Traced walked;
+            for (GR_StrokeData const* s : fast.strokes) {
+                const GR_Point2d start = PathPoints(*s).front();
+                plain.Walk(walked.strokes, int(start.x), int(start.y - 0.5), 1, colors.list);
+            }
+            ASSERT_EQ(walked.strokes.size(), fast.strokes.size());
+            for (std::size_t i = 0; i < fast.strokes.size(); ++i) {
+                ASSERT_EQ(PathPoints(*fast.strokes[i]), PathPoints(*walked.strokes[i])) << "stroke " << i;
+                EXPECT_EQ(fast.strokes[i]->GetFirstColor(), walked.strokes[i]->GetFirstColor()) << "stroke " << i;
+                EXPECT_EQ(fast.strokes[i]->GetSecondColor(), walked.strokes[i]->GetSecondColor()) << "stroke " << i;
+            }
+        }
+    }
+}
