@@ -513,13 +513,19 @@ void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
 {
     QMainWindow* mainWindow = MainWindow();
     const bool applied = std::exchange(m_sidesGiveWay, false);
-    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget())
+    const bool small = SmallScreen();
+    // On a larger screen only the workspace that took the small screen's
+    // place, in the window the small screen left: grown, it would leave the
+    // Timeline squeezed to its title.
+    if (!small && !IsSystemLayout(CurrentLayout().GetID()))
+        m_cameFromSmallScreen = false;
+    if (!mainWindow || !mainWindow->centralWidget() || (!small && !m_cameFromSmallScreen))
         return;
     // Where the workspace put the docks.
     if (QLayout* layout = mainWindow->layout())
         layout->activate();
     std::vector<QDockWidget*> below = DockedInSight(mainWindow, Qt::BottomDockWidgetArea);
-    if (applied) {
+    if (applied && small) {
         // Each side dock shown, in front of its group or behind it.
         std::vector<QDockWidget*> side;
         for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -561,11 +567,12 @@ void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
         }
     }
     // Two fifths of the height for the panels below, the rest for the canvas
-    // (the tool windows lie on it).
-    const int share = mainWindow->height() * 2 / 5;
+    // (the tool windows lie on it); on a larger screen room for the
+    // Timeline's rows, the arrangement otherwise as made.
+    const int share = small ? mainWindow->height() * 2 / 5 : std::min(kLeastBelow, mainWindow->height() * 2 / 5);
     std::vector<QDockWidget*> squeezed;
     for (QDockWidget* dock : below)
-        if (dock->height() < share * 3 / 4)
+        if (dock->height() < (small ? share * 3 / 4 : share))
             squeezed.push_back(dock);
     if (squeezed.empty())
         return;
@@ -849,6 +856,7 @@ void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& 
         for (const QUI_Layout& offered : MenuLayouts())
             if ((offered.GetID() == fittedFrom || offered.GetOverWritedLayout() == fittedFrom)
                 && offered.GetLayoutMode() == layout.GetLayoutMode()) {
+                m_cameFromSmallScreen = true;
                 SetCurrentLayout(offered, true);
                 return;
             }
