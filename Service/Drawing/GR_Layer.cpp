@@ -435,12 +435,91 @@ void GR_Layer::BuildContoursAndComponents() const
         NestComponents(kept);
 }
 
+namespace {
+
+// Twice the signed area a closed path encloses, its curves counted as they
+// run (not their control polygons): positive when it turns anticlockwise.
+// The sum of P(i) x P(j) over the control points of each segment, weighted
+// by the integral of B(i) B'(j) - B(j) B'(i), taken about the first point.
+double TwiceSignedArea(GR_BezierPath2d const& path)
+{
+    static constexpr double kQuadratic[3][3] = {{0, 2.0 / 3, 1.0 / 3}, {0, 0, 2.0 / 3}, {0, 0, 0}};
+    static constexpr double kCubic[4][4] = {
+        {0, 3.0 / 5, 3.0 / 10, 1.0 / 10}, {0, 0, 3.0 / 10, 3.0 / 10}, {0, 0, 0, 3.0 / 5}, {0, 0, 0, 0}};
+    std::vector<GR_BezierPath2d::Point> const& points = path.GetPoints();
+    if (points.empty())
+        return 0.0;
+    const double ox = points.front().x, oy = points.front().y;
+    double sum = 0.0;
+    for (unsigned k = 0; k + 1 < path.GetKnotCount(); ++k) {
+        const unsigned a = path.GetKnot(k), degree = path.GetKnot(k + 1) - a;
+        double x[4] = {}, y[4] = {};
+        for (unsigned i = 0; i <= degree && i < 4; ++i) {
+            x[i] = points[a + i].x - ox;
+            y[i] = points[a + i].y - oy;
+        }
+        auto cross = [&](int i, int j) { return x[i] * y[j] - x[j] * y[i]; };
+        if (degree == 1) {
+            sum += cross(0, 1);
+        } else if (degree == 2) {
+            for (int i = 0; i < 3; ++i)
+                for (int j = i + 1; j < 3; ++j)
+                    sum += kQuadratic[i][j] * cross(i, j);
+        } else if (degree == 3) {
+            for (int i = 0; i < 4; ++i)
+                for (int j = i + 1; j < 4; ++j)
+                    sum += kCubic[i][j] * cross(i, j);
+        }
+    }
+    return sum;
+}
+
+// The one stroke both contours of a component run along, one on each side
+// (a closed stroke alone), else null.
+GR_VectorStroke* SoleStroke(std::vector<UT_SharedPtr<GR_Contour>> const& contours)
+{
+    if (contours.size() != 2)
+        return nullptr;
+    GR_VectorStroke* sole = contours.front()->GetFirstAccess().GetStroke();
+    for (auto const& c : contours) {
+        int accesses = 0;
+        c->ForEachAccess([&](GR_StrokeAccess const& a) {
+            ++accesses;
+            if (a.GetStroke() != sole)
+                sole = nullptr;
+        });
+        if (accesses != 1)
+            return nullptr;
+    }
+    return sole;
+}
+
+} // namespace
+
 GR_Contour* GR_Layer::FindOutlineContour(ContourList const& contours) const
 {
     if (contours.empty())
         return nullptr;
     GR_Contour* outline = contours.front().get();
-    if (contours.size() > 1) {
+    // A closed stroke that is a component alone crosses nothing, so its
+    // turn says which side is outside: anticlockwise, the one its end
+    // access runs along. A turn too small to trust is left to the probe.
+    GR_VectorStroke* const sole = SoleStroke(contours);
+    double turn = 0.0;
+    if (sole) {
+        const GR_Box2d box = sole->GetControlBox();
+        turn = TwiceSignedArea(sole->GetPath());
+        const double size = std::max(box.GetWidth(), box.GetHeight());
+        if (!(std::abs(turn) > 1e-6 * size * size))
+            turn = 0.0;
+    }
+    if (turn != 0.0) {
+        const GR_StrokeAccess side(sole, turn > 0.0 ? GR_StrokeAccess::eEnd : GR_StrokeAccess::eStart);
+        GR_Contour* found = side.GetInsideContour().get();
+        for (ContourPtr const& c : contours)
+            if (c.get() == found)
+                outline = found;
+    } else if (contours.size() > 1) {
         GR_Box2d inner, box;
         for (ContourPtr const& c : contours) {
             inner.Add(c->GetInnerBox());

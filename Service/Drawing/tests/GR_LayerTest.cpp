@@ -85,6 +85,69 @@ TEST(GR_Layer, one_closed_stroke_makes_an_outline_and_its_region)
     EXPECT_EQ(one.layer->FindStroke(s), s);
 }
 
+TEST(GR_Layer, a_closed_stroke_alone_is_outlined_on_its_outer_side_whichever_way_it_runs)
+{
+    struct Case
+    {
+        const char* name;
+        GR_StrokeData stroke;
+        GR_Point2d inside, outside;
+    };
+    GR_StrokeData drop;
+    drop.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(300, 300), GR_Point2d(-300, 300), GR_Point2d(0, 0)));
+    GR_StrokeData bean;
+    bean.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(100, -60), GR_Point2d(200, 60), GR_Point2d(300, 0)));
+    bean.Append(GR_Bezier2d(GR_Point2d(300, 0), GR_Point2d(420, 200), GR_Point2d(-120, 200), GR_Point2d(0, 0)));
+    const Case cases[] = {
+        {"a square", Square(0, 0, 100), {50, 50}, {150, 50}},
+        {"a C whose mouth holds the outside point", Polyline({{0, 0}, {90, 0}, {90, 20}, {20, 20}, {20, 80},
+                                                            {90, 80}, {90, 100}, {0, 100}, {0, 0}}),
+         {10, 50}, {50, 50}},
+        {"one looping cubic", drop, {0, 150}, {0, 260}},
+        {"a bean of two cubics, one bending in", bean, {150, 60}, {150, -5}},
+        {"a sliver too thin to trust its turn", Polyline({{0, 0}, {10000, 0}, {10000, 2.0 / 1024}, {0, 0}}),
+         {9999, 1.0 / 1024}, {5000, 1}},
+    };
+    for (const Case& c : cases) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reversed ? ", run backwards" : ""));
+            GR_StrokeData stroke = c.stroke;
+            if (reversed)
+                stroke.GetPath().Reverse();
+            OneLayer one;
+            ASSERT_NE(one.Add(stroke), nullptr);
+            const std::vector<GR_Contour*> top = TopLevel(*one.layer);
+            ASSERT_EQ(top.size(), 1u);
+            ASSERT_TRUE(top[0]->IsOutlineContour());
+            ASSERT_EQ(Children(top[0]).size(), 1u);
+            const GR_Contour* region = Children(top[0])[0];
+            EXPECT_EQ(one.layer->FindContainingContour(c.inside), region);
+            EXPECT_EQ(one.layer->FindContainingContour(c.outside), nullptr);
+
+            // Cut in two, the loop is found by the probe across the
+            // component: its region runs along the same side of the first
+            // half as the whole stroke's region does.
+            GR_StrokeData first, second;
+            stroke.GetPath().Split(stroke.GetPath().GetSegmentCount() / 2.0, first.GetPath(), second.GetPath());
+            OneLayer halves;
+            GR_VectorStroke* firstHalf = halves.Add(first);
+            ASSERT_NE(firstHalf, nullptr);
+            ASSERT_NE(halves.Add(second), nullptr);
+            const std::vector<GR_Contour*> halvesTop = TopLevel(*halves.layer);
+            ASSERT_EQ(halvesTop.size(), 1u);
+            ASSERT_EQ(Children(halvesTop[0]).size(), 1u);
+            int sides = 0;
+            Children(halvesTop[0])[0]->ForEachAccess([&](const SA& a) {
+                if (a.GetStroke() == firstHalf) {
+                    ++sides;
+                    EXPECT_EQ(a.GetExtremity(), region->GetFirstAccess().GetExtremity());
+                }
+            });
+            EXPECT_EQ(sides, 1);
+        }
+    }
+}
+
 TEST(GR_Layer, picks_the_outer_loop_of_two_squares_sharing_an_edge_as_the_outline)
 {
     OneLayer one;
