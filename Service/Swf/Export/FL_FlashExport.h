@@ -169,8 +169,9 @@ private:
     bool ExportWeatherLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level);
     // A group drawn as one (a see-through colour transform, a drop shadow's
     // silhouette): its drawings merged into one shape, so that what it
-    // covers does not show through. Content that cannot be merged (other
-    // kinds, texts, bones) goes out level by level.
+    // covers does not show through; a shadow's pictures join the shape as
+    // their boxes, all its colour keeps of them. Content that cannot be
+    // merged (other kinds, texts, bones) goes out level by level.
     bool ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level,
                                       int nesting);
     // The size-report item of a level, made at its first use.

@@ -1442,10 +1442,18 @@ QRgb ShadowOverOnePeg(EffectMotionShellTest& story, std::vector<AS_DopeSheetLeve
     return shade;
 }
 
-// The frame's shadow is one shade, overlaps and all; the SWF's the same
-// shade where the frame's is, and none where it is not.
-void ExpectTheShadowOnceAsTheFrame(QImage const& frame, QImage const& played, QRgb shade)
+// The scene's first frame and its SWF the independent player draws: the
+// frame's shadow is one shade, overlaps and all; the SWF's the same shade
+// where the frame's is, and none where it is not.
+void ExpectTheShadowOnceAsTheFrame(EffectMotionShellTest& story, std::string const& name, QRgb shade)
 {
+    const QImage frame = story.Render(0).image;
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = story.PlayedSwf(temp, QString::fromStdString(name + ".swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(frame, name + "-shadow-frame");
+    DumpPicture(played, name + "-shadow-swf");
     const QRgb paper = qRgb(255, 255, 255);
     int shaded = 0, darker = 0, stray = 0;
     for (int y = 0; y < frame.height(); ++y)
@@ -1488,14 +1496,7 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_overlapping_pictures_in_the_swf
     const QRgb shade = ShadowOverOnePeg(*this, {first, second});
     ASSERT_FALSE(HasFailure());
 
-    const QImage frame = Render(0).image;
-    CVN_REQUIRE_SWF_PLAYER();
-    CvnTestTemp temp;
-    const QImage played = PlayedSwf(temp, QStringLiteral("pictures.swf"), 0);
-    ASSERT_FALSE(played.isNull());
-    DumpPicture(frame, "pictures-shadow-frame");
-    DumpPicture(played, "pictures-shadow-swf");
-    ExpectTheShadowOnceAsTheFrame(frame, played, shade);
+    ExpectTheShadowOnceAsTheFrame(*this, "pictures", shade);
 }
 
 // A picture over a thick stroke of a drawing, both on one peg under a Drop
@@ -1524,14 +1525,7 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_picture_and_a_drawing_it_over
     const QRgb shade = ShadowOverOnePeg(*this, {drawing, picture});
     ASSERT_FALSE(HasFailure());
 
-    const QImage frame = Render(0).image;
-    CVN_REQUIRE_SWF_PLAYER();
-    CvnTestTemp temp;
-    const QImage played = PlayedSwf(temp, QStringLiteral("mixed.swf"), 0);
-    ASSERT_FALSE(played.isNull());
-    DumpPicture(frame, "mixed-shadow-frame");
-    DumpPicture(played, "mixed-shadow-swf");
-    ExpectTheShadowOnceAsTheFrame(frame, played, shade);
+    ExpectTheShadowOnceAsTheFrame(*this, "mixed", shade);
 }
 
 // Each effect over the bent arm: the arm stays bent, where the bones put
