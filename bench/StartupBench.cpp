@@ -413,8 +413,8 @@ void Prepare()
     RunChildOutput("prepare");
 }
 
-// One child run over fresh XDG folders holding the configuration of
-// `configFrom` (the prepared one by default), or over `home` itself; what it
+// One child run over fresh XDG folders holding the configuration and the
+// data of `configFrom` (the prepared one by default), or over `home` itself; what it
 // printed. With `wallMs`, the child's lifetime from its start to its exit;
 // with `ended`, when the parent saw it end on the monotonic clock.
 QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra, double* wallMs, double* ended,
@@ -428,8 +428,8 @@ QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra, do
     QTemporaryDir fresh;
     QProcessEnvironment environment = FreshHome(home ? *home : fresh);
     if (!home)
-        CopyFolder((configFrom ? configFrom : g_prepared)->filePath("XDG_CONFIG_HOME"),
-                   environment.value("XDG_CONFIG_HOME"));
+        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            CopyFolder((configFrom ? configFrom : g_prepared)->filePath(folder), environment.value(folder));
     environment.insert("CELVANE_RESOURCES", CVN_SOURCE_ROOT "/Resources");
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -466,7 +466,8 @@ void LearnDocks()
     }
 }
 
-// The configuration a first quit with the sample open left, made once.
+// The configuration and the data (the saved web messages) a first quit with
+// the sample open left, made once: what the user's next session starts with.
 QTemporaryDir* g_quitOnce = nullptr;
 
 std::map<std::string, double> RunChild(const char* mode, const QTemporaryDir* home = nullptr,

@@ -11,6 +11,7 @@
 #include "Service/Acquisition/Interface/IMA_Keys.h"
 #include "TestSupport/Capture/CvnScriptedCameras.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,18 +36,6 @@ using Clock = std::chrono::steady_clock;
 long long MsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-template <typename Done>
-bool WaitFor(Done done, int ms = 2000)
-{
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (Clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // Records what the plug-in reports, with the thread that reported it.
@@ -209,7 +198,7 @@ TEST(CapturelDriver, reports_cameras_as_they_come_go_and_come_back)
 
     // Arrivals through the watcher come from its thread.
     cameras.Plug(Camera("video0", "Cam", "usb-1"));
-    ASSERT_TRUE(WaitFor([&] { return socket.Reports().size() == 1; }));
+    ASSERT_TRUE(CvnWaitFor([&] { return socket.Reports().size() == 1; }));
     const RecordingSocket::Report added = socket.Reports()[0];
     EXPECT_EQ(added.kind, "added");
     EXPECT_NE(added.thread, std::this_thread::get_id());
@@ -217,7 +206,7 @@ TEST(CapturelDriver, reports_cameras_as_they_come_go_and_come_back)
 
     // Gone: reported at every pass until the host deletes it.
     cameras.Unplug("video0");
-    ASSERT_TRUE(WaitFor([&] { return socket.Reports().size() >= 2; }));
+    ASSERT_TRUE(CvnWaitFor([&] { return socket.Reports().size() >= 2; }));
     driver->pool();
     std::vector<RecordingSocket::Report> reports = socket.Reports();
     ASSERT_GE(reports.size(), 3u);
@@ -233,7 +222,7 @@ TEST(CapturelDriver, reports_cameras_as_they_come_go_and_come_back)
     cameras.Plug(Camera("video0", "Cam", "usb-1"));
     cameras.Plug(Camera("video1", "Other", "usb-2"));
     IMA_DeviceInterface* other = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(CvnWaitFor([&] {
         for (const RecordingSocket::Report& report : socket.Reports())
             if (report.kind == "added" && static_cast<IMAQT_Device*>(report.device)->uniqueID() != id)
                 other = report.device;
@@ -250,7 +239,7 @@ TEST(CapturelDriver, reports_cameras_as_they_come_go_and_come_back)
     // watcher's pass over the unplugging reports it gone first.
     const std::size_t plugged = socket.Reports().size();
     cameras.Unplug("video0");
-    ASSERT_TRUE(WaitFor([&] { return socket.Reports().size() > plugged; }));
+    ASSERT_TRUE(CvnWaitFor([&] { return socket.Reports().size() > plugged; }));
     EXPECT_EQ(socket.Reports().back().kind, "gone");
     EXPECT_EQ(socket.Reports().back().device, device);
     delete device;
@@ -385,11 +374,13 @@ TEST(CapturelSession, queued_requests_wait_for_a_frame_and_captures_go_first)
     open.session->capture(&async, &captureResult, &capturePixels);
     EXPECT_EQ(captureResult.getUInteger(IMA_Key::async, 0), 1u) << "queued at once";
     EXPECT_EQ(capturePixels.refs, 2) << "the queue holds a reference";
+    // Nothing to wait for: the session has no frame to deliver, and a while
+    // gives a wrong delivery its chance.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(open.socket.Deliveries().empty()) << "no frame yet";
 
     open.Frame();
-    ASSERT_TRUE(WaitFor([&] { return open.socket.Deliveries().size() == 2; }));
+    ASSERT_TRUE(CvnWaitFor([&] { return open.socket.Deliveries().size() == 2; }));
     const std::vector<RecordingSocket::Delivery> deliveries = open.socket.Deliveries();
     EXPECT_EQ(deliveries[0].type, 0) << "the capture first";
     EXPECT_EQ(deliveries[0].pixels, &capturePixels);
@@ -412,12 +403,12 @@ TEST(CapturelSession, the_preview_stream_delivers_previews_until_it_is_stopped)
     // order of what arrives, never the clock.
     OpenSession open;
     open.Frame();
-    ASSERT_TRUE(WaitFor([&] { return open.cameras.Pending("video0") == 0; }));
+    ASSERT_TRUE(CvnWaitFor([&] { return open.cameras.Pending("video0") == 0; }));
     TestPixels pixels(kIMA_FormatRGB32);
     IMA_ParametersImpl request;
     request.setDouble(IMA_Key::frequence, 20.0, 0);
     open.session->startPreviewing(&request, nullptr, &pixels);
-    ASSERT_TRUE(WaitFor([&] { return open.socket.Deliveries().size() >= 5; }));
+    ASSERT_TRUE(CvnWaitFor([&] { return open.socket.Deliveries().size() >= 5; }));
     for (const RecordingSocket::Delivery& d : open.socket.Deliveries())
         EXPECT_EQ(d.type, 1);
     open.session->stopPreviewing(nullptr, nullptr);
@@ -435,9 +426,9 @@ TEST(CapturelSession, the_preview_stream_delivers_previews_until_it_is_stopped)
     };
     IMA_ParametersImpl firstResult, secondResult;
     open.session->capture(&async, &firstResult, &first);
-    ASSERT_TRUE(WaitFor([&] { return delivered(first); }));
+    ASSERT_TRUE(CvnWaitFor([&] { return delivered(first); }));
     open.session->capture(&async, &secondResult, &second);
-    ASSERT_TRUE(WaitFor([&] { return delivered(second); }));
+    ASSERT_TRUE(CvnWaitFor([&] { return delivered(second); }));
     const std::vector<RecordingSocket::Delivery> deliveries = open.socket.Deliveries();
     const auto at = std::find_if(deliveries.begin(), deliveries.end(),
                                  [&](const RecordingSocket::Delivery& d) { return d.pixels == &first; });
@@ -464,7 +455,7 @@ TEST(CapturelSession, synchronous_captures_racing_the_stream_get_whole_frames)
         return frame;
     };
     open.cameras.Push("video0", solid(40));
-    ASSERT_TRUE(WaitFor([&] { return open.cameras.Pending("video0") == 0; }));
+    ASSERT_TRUE(CvnWaitFor([&] { return open.cameras.Pending("video0") == 0; }));
     TestPixels stream(kIMA_FormatRGB32);
     IMA_ParametersImpl rate;
     rate.setDouble(IMA_Key::frequence, 45.0, 0);
@@ -474,6 +465,7 @@ TEST(CapturelSession, synchronous_captures_racing_the_stream_get_whole_frames)
         for (int i = 0; !done; ++i) {
             if (open.cameras.Pending("video0") < 2)
                 open.cameras.Push("video0", solid(i % 2 ? 40 : 200));
+            // The camera's pace.
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
@@ -491,6 +483,7 @@ TEST(CapturelSession, synchronous_captures_racing_the_stream_get_whole_frames)
                 break;
             }
         seen.insert(first);
+        // The host's pace: the stream's frames change between its captures.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     done = true;
@@ -519,6 +512,8 @@ TEST(CapturelSession, a_first_frame_of_no_duration_gives_an_infinite_rate_and_de
     async.setUInteger(IMA_Key::async, 1, 0);
     IMA_ParametersImpl result;
     open.session->capture(&async, &result, &pixels);
+    // Closed, the session brings nothing to wait for: a while gives a wrong
+    // delivery its chance.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     open.session.reset();
     EXPECT_TRUE(open.socket.Deliveries().empty()) << "closed: nothing delivered";
@@ -572,7 +567,7 @@ TEST(CapturelRealDevice, the_first_video_node_previews_and_captures)
     IMA_ParametersImpl request;
     request.setDouble(IMA_Key::frequence, 30.0, 0);
     session->startPreviewing(&request, nullptr, &stream);
-    EXPECT_TRUE(WaitFor([&] { return socket.Deliveries().size() >= 10; }, 10000)) << "10 preview frames";
+    EXPECT_TRUE(CvnWaitFor([&] { return socket.Deliveries().size() >= 10; }, 10000)) << "10 preview frames";
     session->stopPreviewing(nullptr, nullptr);
     session->capture(nullptr, nullptr, &still);
     EXPECT_GT(still.width(), 0u);

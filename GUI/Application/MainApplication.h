@@ -173,7 +173,8 @@ public:
     void BuildMenus();
 
     // Closing; false when the user kept the project.
-    virtual bool CloseWorkingDoc(bool quitting);
+    // `beforeTeardown` runs once the project may close, before it is deleted.
+    virtual bool CloseWorkingDoc(bool quitting, const std::function<void()>& beforeTeardown = {});
     void OnCloseDocument();
     // Another document than the working one (a copy saved elsewhere) leaves
     // the application's editors alone.
@@ -582,6 +583,10 @@ public slots:
     void OnEditCurrentColor() override {}
     void OnQuit();
     void OnQuitWithDelay();
+    // What the open project's windows and panels keep between runs (the
+    // workspace, the favourite colours, the playback rate, the motion
+    // capture window's place), stored as their close would store it.
+    void StoreWindowSettings();
     // A Quit closed the project and stored the lasting settings: the rest
     // of the program's end changes nothing on disk.
     bool QuitStoredEverything() const { return m_quitting && m_lastingStored; }
@@ -799,6 +804,9 @@ protected:
     // the generated menus' handlers and the recent-files list.
     void PlaceMenuBar(const UT_String& file, const QStringList& expected);
     void AttachGeneratedMenus();
+    // The quit's farewell message, shown in place of the main window
+    // unless the desktop asked for the quit; whether it was shown.
+    bool ShowFarewell();
     // The end of OnQuit.
     virtual void QuitEventLoop() { QCoreApplication::quit(); }
     // From the end of start-up on, the desktop's quit request runs OnQuit.
@@ -952,6 +960,9 @@ protected:
     bool m_quitting = false;
     // The quit has stored the lasting settings (StoreLastingSettings).
     bool m_lastingStored = false;
+    // The open project's windows and panels have stored what they keep
+    // (StoreWindowSettings); their close stores nothing again.
+    bool m_windowSettingsStored = false;
     bool m_aboutToQuitConnected = false;
     // The desktop's quit requests run OnQuit once ManageStartup has returned;
     // one that came before waits for that.

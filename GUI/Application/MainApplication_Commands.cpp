@@ -35,6 +35,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -96,7 +97,7 @@ void MainApplication::WaitUntilExposed(QWidget* widget, int limitMs, bool withUs
         watched->removeEventFilter(&watcher);
 }
 
-bool MainApplication::CloseWorkingDoc(bool quitting)
+bool MainApplication::CloseWorkingDoc(bool quitting, const std::function<void()>& beforeTeardown)
 {
     m_closing = true;
     if (!m_workingDoc)
@@ -111,6 +112,8 @@ bool MainApplication::CloseWorkingDoc(bool quitting)
         m_closing = false;
         return false;
     }
+    if (beforeTeardown)
+        beforeTeardown();
     CVNDocument* document = m_workingDoc;
     delete document;
     m_workingDoc = nullptr;
@@ -146,18 +149,32 @@ void MainApplication::OnQuit()
     }
     CCanvasView::HoldOpenGL(true);
     bool closed = false;
+    bool farewell = false;
     {
-        // What the quit keeps goes to the store in one write: the windows
-        // and panels closing with the project, then the preferences, the
-        // shortcuts and the window's place, each changed group once, the
-        // files side by side. The end of the program stores nothing again.
-        const UserSettings::WriteBatch batch;
-        closed = CloseWorkingDoc(true);
-        if (closed) {
+        // What the quit keeps goes to the store in one write, once the
+        // project may close and before its long teardown: what its windows
+        // and panels keep, then the preferences, the shortcuts and the
+        // window's place, each changed group once, the files side by side.
+        // The teardown and the end of the program store nothing new.
+        std::optional<UserSettings::WriteBatch> batch(std::in_place);
+        const auto storeLasting = [this] {
             if (m_layoutManager)
                 m_layoutManager->SetFullScreen(false);
             StoreLastingSettings();
             m_lastingStored = true;
+        };
+        closed = CloseWorkingDoc(true, [&] {
+            StoreWindowSettings();
+            storeLasting();
+            batch.reset();
+            batch.emplace();
+            // The window system maps it while the project is torn down.
+            farewell = ShowFarewell();
+        });
+        // No project was open.
+        if (closed && !m_lastingStored) {
+            storeLasting();
+            farewell = ShowFarewell();
         }
     }
     if (!closed) {
@@ -170,27 +187,34 @@ void MainApplication::OnQuit()
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;
     }
-    // The farewell message is shown as the program ends, not asked to be
-    // closed: the main window goes at once and the message stays up until
-    // the program is gone.
-    if (!m_quitFromDesktop && WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext)) {
-        delete m_farewell.data();
-        auto* farewell = new WM_WebMessageDlg(WM_MessageProvider::eQuitContext, nullptr, "WM_WebMessageDlg");
-        m_farewell = farewell;
-        farewell->setModal(false);
-        // Nothing is left to answer a button.
-        if (farewell->closeButton())
-            farewell->closeButton()->hide();
-        if (m_mainWindow)
-            m_mainWindow->hide();
-        m_farewell->show();
-        // Painted once it is on the screen; the program then ends under it.
+    // Painted once it is on the screen; the program then ends under it.
+    if (farewell && m_farewell) {
         WaitUntilExposed(m_farewell, kFarewellMapMs, false);
         if (m_farewell)
             m_farewell->repaint();
     }
     WM_MessageProvider::close();
     QuitEventLoop();
+}
+
+bool MainApplication::ShowFarewell()
+{
+    // The farewell message is shown as the program ends, not asked to be
+    // closed: the main window goes at once and the message stays up until
+    // the program is gone.
+    if (m_quitFromDesktop || !WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext))
+        return false;
+    delete m_farewell.data();
+    auto* farewell = new WM_WebMessageDlg(WM_MessageProvider::eQuitContext, nullptr, "WM_WebMessageDlg");
+    m_farewell = farewell;
+    farewell->setModal(false);
+    // Nothing is left to answer a button.
+    if (farewell->closeButton())
+        farewell->closeButton()->hide();
+    if (m_mainWindow)
+        m_mainWindow->hide();
+    m_farewell->show();
+    return true;
 }
 
 void MainApplication::OnQuitWithDelay()

@@ -45,6 +45,9 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
+#include "GUI/Views/CInteractivePlaybackControl.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 #include "GUI/Windows/GUT_DeferredPanel.h"
 #include "GUI/Windows/QUI_Window.h"
@@ -477,6 +480,24 @@ void MainApplication::DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
     DeleteAndNull(panel);
 }
 
+
+void MainApplication::StoreWindowSettings()
+{
+    if (!m_workingDoc || m_windowSettingsStored)
+        return;
+    // A picker never opened is not made only to be hidden.
+    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing())
+        picker->Hide();
+    if (m_layoutManager)
+        m_layoutManager->ClosingApplication();
+    if (m_favoriteColorWnd)
+        SaveFavoriteColorPots(UT_String(kFavoriteSet));
+    if (m_playback)
+        m_playback->StoreSettings();
+    if (m_motionCapture)
+        m_motionCapture->StoreSettings();
+    m_windowSettingsStored = true;
+}
 
 bool MainApplication::SaveFavoriteColorPots(const UT_String& setName)
 {

@@ -4,7 +4,6 @@
 
 #include "GUI/Application/RecentFiles/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
-#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -142,11 +141,8 @@ void MainApplication::OnCloseDocument()
 {
     if (!m_workingDoc)
         return;
-    // A picker never opened is not made only to be hidden.
-    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing())
-        picker->Hide();
-    if (m_layoutManager)
-        m_layoutManager->ClosingApplication();
+    StoreWindowSettings();
+    m_windowSettingsStored = false;
     ClearWindows();
     DeleteProjectViews();
     DeleteApplicationCrtl();

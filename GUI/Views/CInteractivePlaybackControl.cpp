@@ -82,11 +82,16 @@ CInteractivePlaybackControl::CInteractivePlaybackControl(QObject* application, S
 
 CInteractivePlaybackControl::~CInteractivePlaybackControl()
 {
+    StoreSettings();
+    Cells().RemoveObserver(this);
+    GUT_ActionTargetList::UnregisterTarget(this);
+}
+
+void CInteractivePlaybackControl::StoreSettings() const
+{
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     preferences->StoreUserPref(UT_String(kSection), UT_String("frameRate"), m_chosenRate);
     preferences->StoreUserPref(UT_String(kSection), UT_String("useASFPS"), m_useProjectRate ? 1 : 0);
-    Cells().RemoveObserver(this);
-    GUT_ActionTargetList::UnregisterTarget(this);
 }
 
 CAnimationSetObj* CInteractivePlaybackControl::Project() const

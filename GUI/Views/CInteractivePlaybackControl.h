@@ -33,6 +33,9 @@ public:
     // OnInteractivePlaybackStart and OnInteractivePlaybackStop.
     CInteractivePlaybackControl(QObject* application, SPO_SettingsMgr* settings);
     ~CInteractivePlaybackControl() override;
+    // The chosen rate and whether the project's is used, as it also stores
+    // them when it goes.
+    void StoreSettings() const;
 
     bool IsPlaying() const { return m_playing; }
     bool IsPlayingWithTransitions() const { return m_playing && m_transitions; }

@@ -262,6 +262,15 @@ bool UI_ScreenFit::IsInstalled()
 bool UI_ScreenFit::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // Framing moves no window: a dialog on the screen, framed now, is
+    // looked at again as after a move.
+    if (type == QEvent::Expose && watched->isWindowType()) {
+        const auto* handle = static_cast<QWindow*>(watched);
+        QWidget* widget = handle->isExposed() && handle->handle() ? QWidget::find(handle->winId()) : nullptr;
+        if (widget && widget->isWindow() && qobject_cast<QDialog*>(widget))
+            FitOnceFramed(widget);
+        return false;
+    }
     if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -272,6 +281,12 @@ bool UI_ScreenFit::eventFilter(QObject* watched, QEvent* event)
         UI_FitToScreen(widget);
         return false;
     }
+    FitOnceFramed(widget);
+    return false;
+}
+
+void UI_ScreenFit::FitOnceFramed(QWidget* widget)
+{
     // Again once the window manager has framed it and its frame is known:
     // shown, it has the room the estimate gave it. Until the manager's word
     // finds it fitting: a busy manager tells of the place it gave before
@@ -283,5 +298,4 @@ bool UI_ScreenFit::eventFilter(QObject* watched, QEvent* event)
         if (widget->frameGeometry() == before)
             widget->setProperty(kFramedFit, true);
     }
-    return false;
 }

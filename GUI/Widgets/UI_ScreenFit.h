@@ -46,4 +46,6 @@ protected:
 
 private:
     UI_ScreenFit() = default;
+    // Fits the shown dialog again once its frame is known, until it fits.
+    static void FitOnceFramed(QWidget* widget);
 };

@@ -61,10 +61,15 @@ QUI_MotionCaptureToolDlg::QUI_MotionCaptureToolDlg(QWidget* parent)
 
 QUI_MotionCaptureToolDlg::~QUI_MotionCaptureToolDlg()
 {
+    StoreSettings();
+    GUT_ActionTargetList::UnregisterTarget(this);
+}
+
+void QUI_MotionCaptureToolDlg::StoreSettings() const
+{
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     preferences->StoreUserPref(kDialogSection, kXKey, x());
     preferences->StoreUserPref(kDialogSection, kYKey, y());
-    GUT_ActionTargetList::UnregisterTarget(this);
 }
 
 void QUI_MotionCaptureToolDlg::init(GUT_ToolManagerInterface* sceneToolManager)

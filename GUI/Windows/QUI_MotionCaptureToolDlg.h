@@ -23,6 +23,8 @@ class QUI_MotionCaptureToolDlg : public QWidget
 public:
     explicit QUI_MotionCaptureToolDlg(QWidget* parent);
     ~QUI_MotionCaptureToolDlg() override;
+    // Its place, as it also stores it when it goes.
+    void StoreSettings() const;
 
     // Binds the window to the scene-planning tool manager (null unbinds) and
     // follows its capture signals.

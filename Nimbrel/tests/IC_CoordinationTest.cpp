@@ -38,6 +38,8 @@ TEST(IC_CoordinationChild, holds_the_lock_of_an_item)
         PLC_Cloud::ItemLock lock(item);
         std::printf("locked\n");
         std::fflush(stdout);
+        // The other program's hold: the waiter is told nothing of its end
+        // but the lock's release, written down before it.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         std::ofstream(std::string(item) + ".released") << "whole";
     }

@@ -180,6 +180,7 @@ private:
                 m_later.join();
             pixels->incRef();
             m_later = std::thread([this, pixels, delay] {
+                // A slow camera's answer, as the test asked for it.
                 std::this_thread::sleep_for(std::chrono::milliseconds(delay));
                 Deliver(pixels, 0);
                 pixels->decRef();

@@ -130,12 +130,7 @@ protected:
         list->setCurrentIndex(list->findText(device));
         emit list->textActivated(device);
     }
-    static bool WaitFor(const std::function<bool()>& done, int ms = 3000)
-    {
-        for (int waited = 0; !done() && waited < ms; waited += 5)
-            QTest::qWait(5);
-        return done();
-    }
+    static bool WaitFor(const std::function<bool()>& done, int ms = 3000) { return QTest::qWaitFor(done, ms); }
 
     CvnTestTemp temp;
     std::u16string resources;

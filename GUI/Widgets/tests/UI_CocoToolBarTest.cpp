@@ -7,6 +7,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTimerTurn.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
-#include <QTest>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
 
@@ -255,14 +255,14 @@ TEST_F(CocoToolBarTest, a_click_runs_the_action_from_the_event_loop_and_not_in_w
     UI_CocoToolBarItem* group = bridge.item(2);
     bridge.item(0)->trigger();
     EXPECT_EQ(bridge.tools[0]->receiver.runs, 0) << "not before the event loop";
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     EXPECT_EQ(bridge.tools[0]->receiver.runs, 1);
 
     group->buttonTrigger(2); // entry 0 is the pull-down's title
     group->menuTrigger(0);
     group->buttonTrigger(0);
     group->menuTrigger(7);
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     EXPECT_EQ(bridge.tools[3]->receiver.runs, 1);
     EXPECT_EQ(bridge.tools[2]->receiver.runs, 1);
 
@@ -272,7 +272,7 @@ TEST_F(CocoToolBarTest, a_click_runs_the_action_from_the_event_loop_and_not_in_w
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::enterWhatsThisMode();
     group->menuTrigger(0);
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     QWhatsThis::leaveWhatsThisMode();
     QWhatsThis::hideText();
     EXPECT_EQ(bridge.tools[0]->receiver.runs, 1);

@@ -259,6 +259,14 @@ bool QUI_LayoutManagerMacImpl::PaletteClear(const QWidget* window) const
     const QRect frame = window->frameGeometry();
     if (frame.intersects(BarsStrip()))
         return false;
+    // Reshaped late (a busy manager's word on an earlier size), a palette
+    // may reach past its screen. At a scale of more than one a frame is
+    // rounded to the program's pixels, by a pixel.
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (!(window->devicePixelRatioF() > 1.0 ? area.adjusted(-1, -1, 1, 1) : area).contains(frame))
+            return false;
+    }
     for (const UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
         const QWidget* other = palette ? palette->Window() : nullptr;
         if (other && other != window && other->isVisible() && other->frameGeometry().intersects(frame))
@@ -505,13 +513,19 @@ void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
 {
     QMainWindow* mainWindow = MainWindow();
     const bool applied = std::exchange(m_sidesGiveWay, false);
-    if (!mainWindow || !SmallScreen() || !mainWindow->centralWidget())
+    const bool small = SmallScreen();
+    // On a larger screen only the workspace that took the small screen's
+    // place, in the window the small screen left: grown, it would leave the
+    // Timeline squeezed to its title.
+    if (!small && !IsSystemLayout(CurrentLayout().GetID()))
+        m_cameFromSmallScreen = false;
+    if (!mainWindow || !mainWindow->centralWidget() || (!small && !m_cameFromSmallScreen))
         return;
     // Where the workspace put the docks.
     if (QLayout* layout = mainWindow->layout())
         layout->activate();
     std::vector<QDockWidget*> below = DockedInSight(mainWindow, Qt::BottomDockWidgetArea);
-    if (applied) {
+    if (applied && small) {
         // Each side dock shown, in front of its group or behind it.
         std::vector<QDockWidget*> side;
         for (QDockWidget* dock : mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -553,11 +567,12 @@ void QUI_LayoutManagerMacImpl::FitPanelsToScreen()
         }
     }
     // Two fifths of the height for the panels below, the rest for the canvas
-    // (the tool windows lie on it).
-    const int share = mainWindow->height() * 2 / 5;
+    // (the tool windows lie on it); on a larger screen room for the
+    // Timeline's rows, the arrangement otherwise as made.
+    const int share = small ? mainWindow->height() * 2 / 5 : std::min(kLeastBelow, mainWindow->height() * 2 / 5);
     std::vector<QDockWidget*> squeezed;
     for (QDockWidget* dock : below)
-        if (dock->height() < share * 3 / 4)
+        if (dock->height() < (small ? share * 3 / 4 : share))
             squeezed.push_back(dock);
     if (squeezed.empty())
         return;
@@ -841,6 +856,7 @@ void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& 
         for (const QUI_Layout& offered : MenuLayouts())
             if ((offered.GetID() == fittedFrom || offered.GetOverWritedLayout() == fittedFrom)
                 && offered.GetLayoutMode() == layout.GetLayoutMode()) {
+                m_cameFromSmallScreen = true;
                 SetCurrentLayout(offered, true);
                 return;
             }

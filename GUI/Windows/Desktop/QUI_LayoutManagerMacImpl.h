@@ -76,8 +76,8 @@ public:
     // On the screen, the strip of the main window's frame above its
     // content: its title, menu bar and tool bars.
     QRect BarsStrip() const;
-    // Whether the palette's window keeps off the bars and the other shown
-    // palettes.
+    // Whether the palette's window lies on its screen, off the bars and the
+    // other shown palettes.
     bool PaletteClear(const QWidget* window) const;
     // On the screen, the title bars of the panels docked in sight.
     std::vector<QRect> PanelTitles() const;
@@ -96,6 +96,7 @@ public:
     // pixels): a laptop at double scale.
     bool SmallScreen() const;
     static constexpr int kRoomyHeight = 600;
+    static constexpr int kLeastBelow = 200;
     // Tests play a small or a larger screen on the one they have.
     static inline int s_roomyHeight = kRoomyHeight;
     // On a small screen the side panels give way: once one of the
@@ -103,7 +104,9 @@ public:
     // the panels below as one tab group, beside them, so that the canvas
     // has the window's width for the tool windows; and the panels below,
     // squeezed to their titles by a window grown or shrunk, get back their
-    // share of its height, room for the Timeline's rows.
+    // share of its height, room for the Timeline's rows. On a larger
+    // screen the workspace that replaced the small screen's keeps at least
+    // kLeastBelow for the panels below (three rows of the Timeline).
     void FitPanelsToScreen();
     // Shows the palette that holds the action, when it is hidden: a tool
     // chosen from a menu shows where it sits. False when no palette holds
@@ -169,6 +172,9 @@ private:
     // for none): what the workspace kept automatically was made from.
     int m_applyingId = 0;
     int m_fittedFrom = 0;
+    // The workspace in force replaced, on a larger screen, the one kept
+    // while the small screen's fit was in force.
+    bool m_cameFromSmallScreen = false;
 
     static Qt::WindowStates s_lastWindowState;
 };

@@ -2,12 +2,12 @@
 
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "Platform/Desktop/PLD_DockingMonitor.h"
+#include "TestSupport/CvnTimerTurn.h"
 #include "WindowsTestSupport.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QTabBar>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +23,7 @@ protected:
         window.resize(800, 600);
         window.show();
         adapter = GUT_DockingAdapter::Attach(&window);
-        QTest::qWait(1);
+        CvnRunTimersStartedBefore(0);
     }
 
     QMainWindow window;
@@ -43,7 +43,7 @@ TEST_F(AdapterTest, one_adapter_per_window)
 TEST_F(AdapterTest, a_stock_tab_group_gives_its_docks_their_tab_ids_and_close_buttons)
 {
     window.tabifyDockWidget(pen, colour);
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     const auto groups = adapter->Monitor()->TabGroups();
     ASSERT_EQ(groups.size(), 1u);
     QTabBar* bar = groups[0].bar;

@@ -1,5 +1,7 @@
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 
+#include "TestSupport/CvnTimerTurn.h"
+
 #include <QCursor>
 #include <QLabel>
 #include <QLayout>
@@ -192,7 +194,7 @@ TEST_F(DockTest, closing_a_dock_during_a_drag_stops_the_monitoring_after_one_tur
     dock->StartDragHoverMonitoring();
     dock->close();
     EXPECT_TRUE(GUT_MainWindowDockWidget::isDragging());
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     EXPECT_FALSE(GUT_MainWindowDockWidget::isDragging());
 }
 

@@ -3,6 +3,7 @@
 #include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "TestSupport/CvnTimerTurn.h"
 
 #include <QImage>
 #include <QPointer>
@@ -112,7 +113,7 @@ TEST(GUT_MainWindowTabBar, removing_a_tab_deletes_its_buttons_and_moves_the_othe
     GUT_MainWindowTabBarButton* kept = bar->Buttons(8).at(GUT_MainWindowTabBarButton::eClose);
     bar->removeTab(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     EXPECT_TRUE(gone.isNull());
     EXPECT_TRUE(bar->Buttons(7).empty());
     EXPECT_EQ(kept->x(), bar->tabRect(0).right() - 16 - 8);

@@ -1,8 +1,8 @@
 #include "GUI/Windows/GUT_SmartBoardPlugin.h"
 #include "TestSupport/CvnDiagnostics.h"
+#include "TestSupport/CvnTimerTurn.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -136,14 +136,14 @@ TEST_F(SmartBoardTest, reports_from_the_kits_thread_reach_the_gui_thread_as_tool
     kit->colour = 0x0000FF; // red in the lowest byte
     kit->Report('p');
     EXPECT_TRUE(pens.empty()) << "queued, not called on the kit's thread";
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     ASSERT_EQ(pens.size(), 1u);
     EXPECT_TRUE(kit->processedOnGuiThread);
     EXPECT_EQ(pens[0], qRgba(255, 0, 0, 255));
 
     kit->Report('e');
     kit->Report('n');
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     EXPECT_EQ(erasers.count(), 1);
     EXPECT_EQ(none.count(), 1);
 }

@@ -1,5 +1,6 @@
 #include "Platform/Desktop/PLD_DockingMonitor.h"
 #include "Platform/Desktop/PLD_Sheets.h"
+#include "TestSupport/CvnTimerTurn.h"
 
 #include <QDialog>
 #include <QDockWidget>
@@ -7,7 +8,6 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,12 +34,12 @@ TEST(PLD_DockingMonitor, tab_groups_are_the_windows_own_bars_with_their_docks)
     window.show();
     auto* monitor = new PLD_DockingMonitor(&window);
     QSignalSpy changed(monitor, &PLD_DockingMonitor::tabGroupsChanged);
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     EXPECT_TRUE(monitor->TabGroups().empty());
     EXPECT_EQ(monitor->Window(), &window);
 
     window.tabifyDockWidget(pen, colour);
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     const auto groups = monitor->TabGroups();
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].docks, (std::vector<QDockWidget*>{pen, colour}));
@@ -53,14 +53,14 @@ TEST(PLD_DockingMonitor, tab_groups_are_the_windows_own_bars_with_their_docks)
 
     const int before = changed.count();
     window.addDockWidget(Qt::LeftDockWidgetArea, colour);
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     EXPECT_TRUE(monitor->TabGroups().empty());
     EXPECT_GT(changed.count(), before);
 
     // Docks made later are watched too.
     QDockWidget* late = AddDock(window, "late", Qt::BottomDockWidgetArea);
     window.tabifyDockWidget(timeline, late);
-    QTest::qWait(1);
+    CvnRunTimersStartedBefore(0);
     ASSERT_EQ(monitor->TabGroups().size(), 1u);
     EXPECT_EQ(monitor->TabGroups()[0].docks.back(), late);
     EXPECT_EQ(monitor->DraggedDock(), nullptr);

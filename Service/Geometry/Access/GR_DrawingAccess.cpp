@@ -445,7 +445,7 @@ struct Searches
 };
 
 // Enough searches to outweigh handing them to a worker.
-constexpr std::size_t kSearchesAPiece = 16;
+constexpr std::size_t kSearchesAPiece = 32;
 
 void Answer(Searches& asked)
 {

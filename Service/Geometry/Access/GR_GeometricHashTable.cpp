@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -342,10 +345,23 @@ void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke, Cells const& cells, 
                                    std::vector<CellSpan> const* spans)
 {
     GR_BezierPath2d const& path = stroke->GetPath();
-    if (!path.IsFinite() || m_strokes.count(stroke))
+    if (!path.IsFinite())
         return;
+    // Strokes come mostly in the order of their ids (a batch's walk): one
+    // comparison with the last then places the new one.
+    auto place = m_strokes.end();
+    if (m_strokes.empty() || m_strokes.key_comp()(std::prev(place)->first, stroke)) {
+        // After every listed stroke: not listed.
+    } else {
+        place = m_strokes.lower_bound(stroke);
+        if (place != m_strokes.end() && !m_strokes.key_comp()(stroke, place->first))
+            return;
+    }
     Enlarge(stroke->GetControlBox());
-    StrokeCells& entries = m_strokes[stroke];
+    // Growth lists every stroke anew and leaves the map, and place, as
+    // they are.
+    StrokeCells& entries =
+        m_strokes.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(stroke), std::tuple<>())->second;
     // The cells depend only on the path and the grid: copies of one path
     // (outlines copied into several layers) are not walked again.
     if (generation == m_generation) {

@@ -1,5 +1,11 @@
 #include "Service/Swf/Export/FL_FlashExport.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Compositing/AS_DopeSheetCompositor.h"
 #include "Service/Compositing/AS_DopeSheetRenderData.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -477,6 +483,46 @@ GR_VectorDrawingObj* VectorDrawingAt(AS_DopeSheetLevelObj* level, int frame)
     auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
     AS_DopeSheetDrawingObj* cell = drawingLevel ? drawingLevel->GetDrawing(unsigned(std::max(frame, 0))) : nullptr;
     return cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+}
+
+// The picture of a bitmap level's cell, when it has pixels.
+const BM_Bitmap* BitmapAt(AS_DopeSheetLevelObj* level, int frame)
+{
+    auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    AS_DopeSheetDrawingObj* cell = drawingLevel ? drawingLevel->GetDrawing(unsigned(std::max(frame, 0))) : nullptr;
+    const auto* drawing = cell ? dynamic_cast<const GR_BitmapDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+    const BM_QVXBitmap* held = drawing ? drawing->GetBitmap() : nullptr;
+    const BM_Bitmap* bitmap = held ? held->GetBitmap() : nullptr;
+    return bitmap && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0 ? bitmap : nullptr;
+}
+
+// A drawing of one region, the world box of a picture of that many pixels,
+// filled with the first colour of the palettes; null when they hold none.
+std::unique_ptr<GR_VectorDrawingObj> PictureBox(unsigned width, unsigned height, const CM_PaletteList& palettes)
+{
+    const CM_BaseColorObj* colour = nullptr;
+    for (unsigned k = 0; k < palettes.GetPaletteCount() && !colour; ++k)
+        if (const CM_Palette* palette = palettes.GetPalette(k); palette && palette->GetColorCount() > 0)
+            colour = *palette->begin();
+    if (!colour)
+        return nullptr;
+    const double x = GR_BitmapDrawingObj::kHalfWidth, y = x * double(height) / double(width);
+    const GR_Point2d corners[] = {{-x, -y}, {x, -y}, {x, y}, {-x, y}};
+    GR_StrokeData outline;
+    for (int k = 0; k < 4; ++k)
+        outline.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    // Counter-clockwise: the first side is the inside.
+    outline.SetFirstColor(GR_Color::CreateWith(colour->GetColorId()));
+    auto box = std::make_unique<GR_VectorDrawingObj>();
+    CGraphicOps ops;
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(box.get());
+    access.BeginOperations(GR_DrawingAccess::FillType(1));
+    if (GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eOrdinary, static_cast<const UT_Node*>(nullptr)))
+        access.Insert(outline, layer);
+    access.EndOperations(true);
+    access.SetCurrentDrawing(nullptr);
+    return box;
 }
 
 } // namespace
@@ -1047,11 +1093,21 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
         const FL_Info* info;
         const AS_DopeSheetLevelObj* level;
         GR_VectorDrawingObj* drawing;
+        // A picture's pixels across and down; its drawing made below.
+        unsigned width = 0, height = 0;
     };
     std::vector<Part> parts;
     for (const auto& [childLevel, child] : *children) {
         if (!childLevel || childLevel->GetLevelType() == ePegLevel)
             continue;
+        // A shadow's colour keeps nothing of a picture but its box: the box
+        // joins the shape, shaded once with the drawings it overlaps.
+        if (shadow && childLevel->GetLevelType() == eBitmapLevel && !child->GetDeformation()
+            && child->GetMaskCount() == 0) {
+            if (const BM_Bitmap* bitmap = BitmapAt(childLevel, child->GetFrame()))
+                parts.push_back({child.get(), childLevel, nullptr, bitmap->GetWidth(), bitmap->GetHeight()});
+            continue;
+        }
         // A shadow takes a drawing bent by bones in in its pose.
         if (childLevel->GetLevelType() != eVectorDrawingLevel || (child->GetDeformation() && !shadow)
             || child->GetMaskCount() > 0)
@@ -1069,6 +1125,18 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     // its own strokes overlap, and the translucent shade covers them once.
     if (parts.size() < (shadow ? 1u : 2u))
         return levelByLevel();
+    // The pictures' boxes in a colour of the palettes the shape is drawn
+    // with (the shadow's transform replaces it).
+    const CM_PaletteList& palettes =
+        parts.front().info->GetPaletteList() ? *parts.front().info->GetPaletteList() : pass.palettes;
+    std::vector<std::unique_ptr<GR_VectorDrawingObj>> boxes;
+    for (Part& part : parts)
+        if (!part.drawing) {
+            boxes.push_back(PictureBox(part.width, part.height, palettes));
+            if (!boxes.back())
+                return levelByLevel();
+            part.drawing = boxes.back().get();
+        }
     // The drawings in the world's units, one above the other in their
     // order, placed at the depth of the last.
     auto flat = std::make_unique<GR_VectorDrawingObj>();

@@ -21,6 +21,9 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_System.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -33,15 +36,18 @@
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Functions/CInterpolation.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/SP_Utils.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "TestSupport/CvnOutsideImages.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Movies/MovieTestSupport.h"
@@ -52,6 +58,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPainter>
+#include <QProcess>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -1366,6 +1373,165 @@ TEST_F(EffectMotionShellTest, a_solid_arm_bent_by_bones_is_one_flat_green_in_the
     const QImage played = PlayedSwf(temp, QStringLiteral("flat.swf"), 0);
     ASSERT_FALSE(played.isNull());
     check(played, "swf");
+}
+
+namespace effect_motion_shell {
+
+// A picture ImageMagick draws at test time (a polygon in the colour on a
+// clear 720 x 480 canvas, which the element's box spreads wider than the
+// camera's field), read by the program's own reader into a new
+// picture element shown for 30 frames; null (the failure said) when either
+// fails.
+AS_BitmapLevelObj* OutsidePicture(EffectMotionShellTest& story, CvnTestTemp& folder, QString const& name,
+                                  QString const& colour, QString const& polygon)
+{
+    const QString path = folder.file(name);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("720x480"),
+                                                            QStringLiteral("xc:none"), QStringLiteral("-fill"), colour,
+                                                            QStringLiteral("-draw"), QStringLiteral("polygon ") + polygon,
+                                                            path}),
+              0);
+    BM_Bitmap* bitmap = BM_System::GetInstance()->Load(PL_FileSpec(UT_String(path)), 32, false);
+    EXPECT_NE(bitmap, nullptr) << name.toStdString();
+    if (!bitmap)
+        return nullptr;
+    CDopeSheetObj* scene = story.set->GetCurrentDopeSheet();
+    AS_BitmapLevelObj* level = AS_BitmapLevelObj::BuildLevel(UT_String(name), scene->GetNextLevelId());
+    level->GetCommon()->InsertDrawing(1)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(bitmap)));
+    level->SetCellDrawingId(1, 0, 30);
+    scene->AddLevel(level);
+    return level;
+}
+
+} // namespace effect_motion_shell
+
+namespace effect_motion_shell {
+
+// The elements on one new peg, a Drop Shadow over the peg from the Element
+// menu with Hide Elements: the shade its panel was given.
+QRgb ShadowOverOnePeg(EffectMotionShellTest& story, std::vector<AS_DopeSheetLevelObj*> const& elements)
+{
+    QRgb shade = 0;
+    [&] {
+        AS_SPCompositionOrder* order = story.order;
+        story.Choose(elements.front(), 0);
+        story.InTimeline("addPegReparent");
+        AS_DopeSheetLevelObj* rig = order->GetParent(elements.front());
+        ASSERT_NE(dynamic_cast<AS_PegLevelBase*>(rig), nullptr);
+        for (AS_DopeSheetLevelObj* element : elements) {
+            if (order->GetParent(element) != rig) {
+                ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(element->GetLevelId()),
+                                                order->GetIdxFromLevelId(rig->GetLevelId())));
+            }
+            ASSERT_EQ(order->GetParent(element), rig);
+        }
+        story.FocusCamera();
+        Trigger("sceneTransformTool");
+        AS_EffectLevel* level = story.AddOver(rig, "addDropShadowFxElement");
+        ASSERT_NE(level, nullptr);
+        auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+        ASSERT_NE(shadow, nullptr);
+        story.Choose(level, 0);
+        shade = TypeShadow(true);
+        ASSERT_FALSE(story.HasFailure());
+        QCheckBox* hide = ShadowPanel()->findChild<QCheckBox*>(QStringLiteral("_hideElements"));
+        ASSERT_NE(hide, nullptr);
+        hide->click();
+        ASSERT_TRUE(shadow->m_hideElements);
+    }();
+    return shade;
+}
+
+// The frame's shadow is one shade, overlaps and all; the SWF's the same
+// shade where the frame's is, and none where it is not.
+void ExpectTheShadowOnceAsTheFrame(QImage const& frame, QImage const& played, QRgb shade)
+{
+    const QRgb paper = qRgb(255, 255, 255);
+    int shaded = 0, darker = 0, stray = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb f = frame.pixel(x, y), p = played.pixel(x, y);
+            shaded += ChannelDistance(f, shade) <= 6 ? 1 : 0;
+            darker += qGray(f) < qGray(shade) - 6 ? 1 : 0;
+            stray += ChannelDistance(f, paper) <= 6 && ChannelDistance(p, shade) <= 12 ? 1 : 0;
+        }
+    ASSERT_GT(shaded, 2000) << "the shadow shows in the frame";
+    EXPECT_EQ(darker, 0) << "the frame shades the overlap once";
+    EXPECT_LT(stray, shaded / 50) << stray << " pixels shaded in the swf are paper in the frame";
+    ExpectFlatAsTheFrame(frame, played, shade);
+}
+
+} // namespace effect_motion_shell
+
+// Two pictures over each other on one peg under a Drop Shadow: the SWF the
+// independent player draws shades their shadow once, where they overlap
+// too, as the frame does (the shadow keeps a picture's box).
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_overlapping_pictures_in_the_swf_is_one_flat_shade_as_in_the_frame)
+{
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
+    CvnTestTemp pictures;
+    AS_BitmapLevelObj* first = OutsidePicture(*this, pictures, QStringLiteral("first.png"),
+                                              QStringLiteral("rgb(230,120,20)"), QStringLiteral("250,190 390,170 410,330 250,330"));
+    AS_BitmapLevelObj* second = OutsidePicture(*this, pictures, QStringLiteral("second.png"),
+                                               QStringLiteral("rgb(20,60,200)"), QStringLiteral("330,210 490,170 490,290 350,310"));
+    ASSERT_TRUE(first && second);
+    // Smaller than their 5000-unit boxes, apart, the second turned: the
+    // boxes overlap at a corner.
+    first->SetElementScaleNS(0.3);
+    first->SetElementScaleEW(0.3);
+    first->SetElementOffsetEW(-400.0);
+    second->SetElementScaleNS(0.25);
+    second->SetElementScaleEW(0.25);
+    second->SetElementOffsetEW(450.0);
+    second->SetElementOffsetNS(300.0);
+    second->SetElementRotationAngle(20.0);
+    const QRgb shade = ShadowOverOnePeg(*this, {first, second});
+    ASSERT_FALSE(HasFailure());
+
+    const QImage frame = Render(0).image;
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("pictures.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(frame, "pictures-shadow-frame");
+    DumpPicture(played, "pictures-shadow-swf");
+    ExpectTheShadowOnceAsTheFrame(frame, played, shade);
+}
+
+// A picture over a thick stroke of a drawing, both on one peg under a Drop
+// Shadow: in the SWF the shadow is one flat shade where they overlap, as in
+// the frame.
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_picture_and_a_drawing_it_overlaps_in_the_swf_is_one_flat_shade_as_in_the_frame)
+{
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
+    AS_DopeSheetLevelObj* drawing = ExposeFirstVectorDrawing(set, 30);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), drawing);
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t green = SceneTests::AddColour(palette, 97321, CM_Rgba(30, 190, 60, 255));
+    // Down and across to the right, under the picture's lower left.
+    ASSERT_TRUE(AddStrokes(*camera->GetGrOps(), CurrentVectorDrawing(),
+                           {GR_Segment2d(GR_Point2d(-900, 500), GR_Point2d(-900, -400)),
+                            GR_Segment2d(GR_Point2d(-900, -400), GR_Point2d(300, -400))},
+                           green, 200.0f));
+    CvnTestTemp pictures;
+    AS_BitmapLevelObj* picture = OutsidePicture(*this, pictures, QStringLiteral("picture.png"),
+                                                QStringLiteral("rgb(230,120,20)"), QStringLiteral("250,190 390,170 410,330 250,330"));
+    ASSERT_NE(picture, nullptr);
+    picture->SetElementScaleNS(0.3);
+    picture->SetElementScaleEW(0.3);
+    picture->SetElementOffsetEW(200.0);
+    picture->SetElementRotationAngle(-15.0);
+    const QRgb shade = ShadowOverOnePeg(*this, {drawing, picture});
+    ASSERT_FALSE(HasFailure());
+
+    const QImage frame = Render(0).image;
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = PlayedSwf(temp, QStringLiteral("mixed.swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(frame, "mixed-shadow-frame");
+    DumpPicture(played, "mixed-shadow-swf");
+    ExpectTheShadowOnceAsTheFrame(frame, played, shade);
 }
 
 // Each effect over the bent arm: the arm stays bent, where the bones put

@@ -182,6 +182,151 @@ protected:
         ASSERT_NE(reverse, nullptr);
     }
 
+    // A picture made by ImageMagick (a wide block up on the left, a narrow
+    // bar down on the right) copied from its image element and pasted into
+    // a drawing element's cell: the cell gets a drawing of strokes, in one
+    // step, and the Drawing View shows its ink where the picture has it.
+    void PastePictureIntoDrawing()
+    {
+        const QString path = files.file(QStringLiteral("blocks.png"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                    {"-size", "200x150", "xc:white", "-fill", "black", "-draw", "rectangle 10,10 110,60",
+                                     "-draw", "rectangle 150,70 180,140", path}),
+                  0);
+        const QImage picture(path);
+        ASSERT_FALSE(picture.isNull());
+
+        Trigger("addImageElement");
+        auto* pictures =
+            dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+        ASSERT_TRUE(pictures && pictures->GetLevelType() == eBitmapLevel);
+        GUT_FileDialog::SetDialogScript(
+            [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
+        Trigger("dopesheetImportImages");
+        GUT_FileDialog::SetDialogScript(nullptr);
+        ASSERT_NE(pictures->GetDrawing(0u), nullptr);
+        ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr);
+        Trigger("addVectorElement");
+        auto* drawings =
+            dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+        ASSERT_TRUE(drawings && drawings->GetLevelType() == eVectorDrawingLevel);
+        Refresh(*scene);
+        undo->ClearAll();
+        const std::string digest = SceneTests::Digest(*set);
+
+        ASSERT_TRUE(PickCell(*pictures, 0));
+        ASSERT_TRUE(Enabled("editCopy"));
+        Trigger("editCopy");
+        ASSERT_TRUE(PickCell(*drawings, 0));
+        CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(InkMismatch(view->GetCanvasWidget()->grab().toImage(), picture), 1.0)
+            << "the empty cell shows no ink in the Drawing View";
+        ASSERT_TRUE(Enabled("editPaste"));
+        const PasteOutcome pasted = PasteFromTheMenu();
+
+        EXPECT_TRUE(pasted.boxes.empty()) << (pasted.boxes.empty() ? "" : pasted.boxes.front());
+        EXPECT_EQ(pasted.steps, 1u);
+        EXPECT_EQ(undo->GetUndoLabel(), UT_String("Paste"));
+        AS_DopeSheetDrawingObj* cell = drawings->GetDrawing(0u);
+        ASSERT_NE(cell, nullptr);
+        const auto* made = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+        ASSERT_NE(made, nullptr) << "the cell holds a drawing of strokes, not the picture";
+        EXPECT_GE(PastedStrokes(made), 1) << "with strokes, as the drop of the cell makes them";
+        ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr)
+            << "the copied picture stays as it was";
+
+        ASSERT_TRUE(PickCell(*drawings, 0));
+        const QImage shown = view->GetCanvasWidget()->grab().toImage();
+        const double mismatch = InkMismatch(shown, picture);
+        EXPECT_LT(mismatch, 0.05);
+        EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored picture differs";
+        EXPECT_GT(InkMismatch(shown, picture.mirrored(false, true)), 2 * mismatch + 0.05) << "a flipped picture differs";
+
+        UndoOrRedo("editUndo");
+        EXPECT_EQ(SceneTests::Digest(*set), digest) << "one undo takes the paste back";
+    }
+    // The element's cells picked with the mouse, so that the Edit commands
+    // reach them.
+    virtual bool PickCells(const char* element, int first, int last)
+    {
+        return SelectSheetCells(first, last, ColumnOf(element));
+    }
+    bool PickCell(const AS_DopeSheetLevelObj& level, int frame)
+    {
+        return PickCells(level.GetLevelName().utf8().c_str(), frame, frame);
+    }
+
+    // The table's project, its sound clip placed, with a second scene.
+    void AddKindsProject()
+    {
+        SceneTests::AddToProject(*set, kKindsProject);
+        SceneTests::AddToProject(*set, "scene Second\nvector Far: _ _ _ _\n");
+        set->SetCurrentDopeSheet(scene);
+        Refresh(*scene);
+        PlaceVoiceClip();
+        Refresh(*scene);
+    }
+    struct PasteCase
+    {
+        const char* name;
+        const char* from;
+        int first, last;
+        const char* to;
+        const char* scene; // the target's scene, null for the first
+        int at;
+        const char* cells;   // the target's cells after the paste, null when refused
+        bool cut = false;    // Edit > Cut rather than Copy
+        bool offered = true; // whether Edit > Paste is enabled there
+    };
+    // Each case copied (or cut) and pasted through the Edit menu; a refusal
+    // shows `refused` alone. Undo leaves the project as the case found it.
+    void RunPastes(const std::vector<PasteCase>& cases, const std::string& refused)
+    {
+        for (const PasteCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            set->SetCurrentDopeSheet(scene);
+            Refresh(*scene);
+            const std::string start = SceneTests::Digest(*set);
+            ASSERT_TRUE(PickCells(c.from, c.first, c.last));
+            const char* command = c.cut ? "editCut" : "editCopy";
+            ASSERT_TRUE(Enabled(command));
+            Trigger(command);
+            if (c.cut) {
+                EXPECT_EQ(Cells(c.from), "") << "the cut cells leave their element";
+            }
+            CDopeSheetObj* target = c.scene ? SceneTests::SceneNamed(*set, c.scene) : scene;
+            ASSERT_NE(target, nullptr);
+            set->SetCurrentDopeSheet(target);
+            Refresh(*target);
+            CDopeSheetObj* const home = scene;
+            scene = target;
+            const std::string digest = SceneTests::Digest(*set);
+            ASSERT_TRUE(PickCells(c.to, c.at, c.at));
+            ASSERT_EQ(Enabled("editPaste"), c.offered);
+            const PasteOutcome outcome = PasteFromTheMenu();
+            if (c.cells) {
+                EXPECT_TRUE(outcome.boxes.empty()) << (outcome.boxes.empty() ? "" : outcome.boxes.front());
+                EXPECT_EQ(outcome.steps, 1u);
+                EXPECT_EQ(Cells(c.to), c.cells);
+                UndoOrRedo("editUndo");
+                EXPECT_EQ(SceneTests::Digest(*set), digest) << "undo takes the paste back";
+            } else {
+                if (c.offered) {
+                    EXPECT_EQ(outcome.boxes, std::vector<std::string>{refused});
+                }
+                EXPECT_EQ(outcome.steps, 0u);
+                EXPECT_EQ(SceneTests::Digest(*set), digest) << "the refused paste changed nothing";
+            }
+            set->SetCurrentDopeSheet(home);
+            scene = home;
+            if (c.cut) {
+                UndoOrRedo("editUndo");
+                EXPECT_EQ(SceneTests::Digest(*set), start) << "a second undo gives the cut cells back";
+            }
+        }
+    }
+
     CDopeSheetObj* scene = nullptr;
     UT_UndoRedoManager* undo = nullptr;
     DS_DopeSheetGrid* grid = nullptr;
@@ -190,149 +335,32 @@ protected:
 
 } // namespace
 
-// A picture made by ImageMagick (a wide block up on the left, a narrow bar
-// down on the right) copied from its image element and pasted into a
-// drawing element's cell: the cell gets a drawing of strokes, in one step,
-// and the Drawing View shows its ink where the picture has it.
+// The picture story in the sheet.
 TEST_F(PasteBetweenElementsTest, a_picture_cell_pasted_into_a_drawing_element_becomes_strokes_that_draw_the_picture)
 {
     if (!CvnOutside::HasImageMagick())
         GTEST_SKIP() << "needs ImageMagick to make the picture";
-    const QString path = files.file(QStringLiteral("blocks.png"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
-                                {"-size", "200x150", "xc:white", "-fill", "black", "-draw", "rectangle 10,10 110,60",
-                                 "-draw", "rectangle 150,70 180,140", path}),
-              0);
-    const QImage picture(path);
-    ASSERT_FALSE(picture.isNull());
-
-    Trigger("addImageElement");
-    auto* pictures =
-        dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
-    ASSERT_TRUE(pictures && pictures->GetLevelType() == eBitmapLevel);
-    GUT_FileDialog::SetDialogScript(
-        [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(path)}; });
-    Trigger("dopesheetImportImages");
-    GUT_FileDialog::SetDialogScript(nullptr);
-    ASSERT_NE(pictures->GetDrawing(0u), nullptr);
-    ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr);
-    Trigger("addVectorElement");
-    auto* drawings =
-        dynamic_cast<AS_DrawingLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
-    ASSERT_TRUE(drawings && drawings->GetLevelType() == eVectorDrawingLevel);
-    Refresh(*scene);
-    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
-    const int from = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, pictures->GetLevelId()).index;
-    const int to = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, drawings->GetLevelId()).index;
-    undo->ClearAll();
-    const std::string digest = SceneTests::Digest(*set);
-
-    ASSERT_TRUE(SelectSheetCells(0, 0, from));
-    ASSERT_TRUE(Enabled("editCopy"));
-    Trigger("editCopy");
-    ASSERT_TRUE(SelectSheetCells(0, 0, to));
-    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(InkMismatch(view->GetCanvasWidget()->grab().toImage(), picture), 1.0)
-        << "the empty cell shows no ink in the Drawing View";
-    ASSERT_TRUE(Enabled("editPaste"));
-    const PasteOutcome pasted = PasteFromTheMenu();
-
-    EXPECT_TRUE(pasted.boxes.empty()) << (pasted.boxes.empty() ? "" : pasted.boxes.front());
-    EXPECT_EQ(pasted.steps, 1u);
-    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Paste"));
-    AS_DopeSheetDrawingObj* cell = drawings->GetDrawing(0u);
-    ASSERT_NE(cell, nullptr);
-    const auto* made = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
-    ASSERT_NE(made, nullptr) << "the cell holds a drawing of strokes, not the picture";
-    EXPECT_GE(PastedStrokes(made), 1) << "with strokes, as the drop of the cell makes them";
-    ASSERT_NE(dynamic_cast<GR_BitmapDrawingObj*>(pictures->GetDrawing(0u)->GetDrawingObj()), nullptr)
-        << "the copied picture stays as it was";
-
-    ASSERT_TRUE(SelectSheetCells(0, 0, to));
-    const QImage shown = view->GetCanvasWidget()->grab().toImage();
-    const double mismatch = InkMismatch(shown, picture);
-    EXPECT_LT(mismatch, 0.05);
-    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored picture differs";
-    EXPECT_GT(InkMismatch(shown, picture.mirrored(false, true)), 2 * mismatch + 0.05) << "a flipped picture differs";
-
-    UndoOrRedo("editUndo");
-    EXPECT_EQ(SceneTests::Digest(*set), digest) << "one undo takes the paste back";
+    PastePictureIntoDrawing();
 }
 
 // Each paste between element kinds through Edit > Paste in the sheet:
-// taken, with its cells where the Parts put them, in one step; or refused
+// taken, with its cells where they belong, in one step; or refused
 // with the program's own words and the scene as it was.
 TEST_F(PasteBetweenElementsTest, pastes_between_element_kinds_in_the_sheet_are_taken_or_refused_with_a_message)
 {
-    SceneTests::AddToProject(*set, kKindsProject);
-    SceneTests::AddToProject(*set, "scene Second\nvector Far: _ _ _ _\n");
-    set->SetCurrentDopeSheet(scene);
-    Refresh(*scene);
-    PlaceVoiceClip();
-    Refresh(*scene);
-    const std::string refused = "Paste not allowed here.\n[E1172]";
-    struct Case
-    {
-        const char* name;
-        const char* from;
-        int first, last;
-        const char* to;
-        const char* scene; // the target's scene, null for the first
-        int at;
-        const char* level; // the element whose cells are checked
-        const char* cells; // its cells after the paste, null when refused
-        bool cut = false;  // Edit > Cut rather than Copy
-    };
-    const Case cases[] = {
-        {"drawing onto drawing", "Walk", 1, 3, "Spare", nullptr, 2, "Spare", "_ _ A B C _"},
-        {"picture onto picture", "Back", 0, 2, "Sky", nullptr, 0, "Sky", "P P Q"},
-        {"drawing onto a picture", "Walk", 0, 1, "Sky", nullptr, 0, "Sky", nullptr},
-        {"picture onto a drawing", "Back", 1, 2, "Spare", nullptr, 0, "Spare", "P Q _ _ _ _"},
-        {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, "Spare", nullptr},
-        {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "Far", "_ A A B"},
-        {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "Spare", "_ _ _ _ _ _ _ _ _ B C"},
-        {"sound cut onto sound", "Voice", 0, 6, "Echo", nullptr, 2, "Echo", "2-8", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        set->SetCurrentDopeSheet(scene);
-        Refresh(*scene);
-        const std::string start = SceneTests::Digest(*set);
-        ASSERT_TRUE(SelectSheetCells(c.first, c.last, ColumnOf(c.from)));
-        const char* command = c.cut ? "editCut" : "editCopy";
-        ASSERT_TRUE(Enabled(command));
-        Trigger(command);
-        if (c.cut) {
-            EXPECT_EQ(Cells(c.from), "") << "the cut cells leave their element";
-        }
-        CDopeSheetObj* target = c.scene ? SceneTests::SceneNamed(*set, c.scene) : scene;
-        ASSERT_NE(target, nullptr);
-        set->SetCurrentDopeSheet(target);
-        Refresh(*target);
-        CDopeSheetObj* const home = scene;
-        scene = target;
-        const std::string digest = SceneTests::Digest(*set);
-        ASSERT_TRUE(SelectSheetCells(c.at, c.at, ColumnOf(c.to)));
-        ASSERT_TRUE(Enabled("editPaste"));
-        const PasteOutcome outcome = PasteFromTheMenu();
-        if (c.cells) {
-            EXPECT_TRUE(outcome.boxes.empty()) << (outcome.boxes.empty() ? "" : outcome.boxes.front());
-            EXPECT_EQ(outcome.steps, 1u);
-            EXPECT_EQ(Cells(c.level), c.cells);
-            UndoOrRedo("editUndo");
-            EXPECT_EQ(SceneTests::Digest(*set), digest) << "undo takes the paste back";
-        } else {
-            EXPECT_EQ(outcome.boxes, std::vector<std::string>{refused});
-            EXPECT_EQ(outcome.steps, 0u);
-            EXPECT_EQ(SceneTests::Digest(*set), digest) << "the refused paste changed nothing";
-        }
-        if (c.cut)
-            UndoOrRedo("editUndo");
-        set->SetCurrentDopeSheet(home);
-        EXPECT_EQ(SceneTests::Digest(*set), start) << "the project as the case found it";
-        scene = home;
-    }
+    AddKindsProject();
+    RunPastes(
+        {
+            {"drawing onto drawing", "Walk", 1, 3, "Spare", nullptr, 2, "_ _ A B C _"},
+            {"picture onto picture", "Back", 0, 2, "Sky", nullptr, 0, "P P Q"},
+            {"drawing onto a picture", "Walk", 0, 1, "Sky", nullptr, 0, nullptr},
+            {"picture onto a drawing", "Back", 1, 2, "Spare", nullptr, 0, "P Q _ _ _ _"},
+            {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, nullptr},
+            {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "_ A A B"},
+            {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "_ _ _ _ _ _ _ _ _ B C"},
+            {"sound cut onto sound", "Voice", 0, 6, "Echo", nullptr, 2, "2-8", true},
+        },
+        "Paste not allowed here.\n[E1172]");
 }
 
 namespace {
@@ -394,7 +422,7 @@ protected:
     }
     // A press on the first cell, a drag to the last, a release there; on a
     // selected row Option picks cells rather than the bar.
-    bool SelectTrackCells(const char* name, int first, int last)
+    bool PickCells(const char* name, int first, int last) override
     {
         List().Update(true);
         Settle();
@@ -414,71 +442,33 @@ protected:
 
 } // namespace
 
+// The picture story with the focus in the Timeline's tracks.
+TEST_F(TimelinePasteKindsTest, a_picture_cell_pasted_into_a_drawing_layer_becomes_strokes_that_draw_the_picture)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the picture";
+    PastePictureIntoDrawing();
+}
+
 // Each paste between element kinds through Edit > Paste with the focus in
 // the Timeline's tracks; a locked element offers no paste at all.
 TEST_F(TimelinePasteKindsTest, pastes_between_element_kinds_in_the_timeline_are_taken_or_refused_with_a_message)
 {
-    SceneTests::AddToProject(*set, kKindsProject);
+    AddKindsProject();
     SceneTests::AddToProject(*set, "vector Locked: _ _ _\n");
-    SceneTests::AddToProject(*set, "scene Second\nvector Far: _ _ _ _\n");
-    set->SetCurrentDopeSheet(scene);
-    Refresh(*scene);
-    PlaceVoiceClip();
     SceneTests::LevelNamed(*scene, "Locked")->SetScenePlanningLock(true);
     Refresh(*scene);
-    const std::string refused = "Paste not allowed here.\n[E1173]";
-    struct Case
-    {
-        const char* name;
-        const char* from;
-        int first, last;
-        const char* to;
-        const char* scene; // the target's scene, null for the first
-        int at;
-        const char* cells; // the target's cells after the paste, null when refused
-        bool offered = true; // whether Edit > Paste is enabled there
-    };
-    const Case cases[] = {
-        {"drawing onto drawing", "Walk", 1, 3, "Spare", nullptr, 2, "_ _ A B C _"},
-        {"picture onto picture", "Back", 0, 2, "Sky", nullptr, 0, "P P Q"},
-        {"picture onto a drawing", "Back", 1, 2, "Spare", nullptr, 0, "P Q _ _ _ _"},
-        {"drawing onto a picture", "Walk", 0, 1, "Sky", nullptr, 0, nullptr},
-        {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, nullptr},
-        {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "_ A A B"},
-        {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "_ _ _ _ _ _ _ _ _ B C"},
-        {"sound onto sound", "Voice", 0, 6, "Echo", nullptr, 2, "2-8"},
-        {"drawing into a locked element", "Walk", 0, 1, "Locked", nullptr, 0, nullptr, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        set->SetCurrentDopeSheet(scene);
-        Refresh(*scene);
-        ASSERT_TRUE(SelectTrackCells(c.from, c.first, c.last));
-        ASSERT_TRUE(Enabled("editCopy"));
-        Trigger("editCopy");
-        CDopeSheetObj* target = c.scene ? SceneTests::SceneNamed(*set, c.scene) : scene;
-        ASSERT_NE(target, nullptr);
-        set->SetCurrentDopeSheet(target);
-        Refresh(*target);
-        CDopeSheetObj* const home = scene;
-        scene = target;
-        const std::string digest = SceneTests::Digest(*set);
-        ASSERT_TRUE(SelectTrackCells(c.to, c.at, c.at));
-        ASSERT_EQ(Enabled("editPaste"), c.offered);
-        const PasteOutcome outcome = PasteFromTheMenu();
-        if (c.cells) {
-            EXPECT_TRUE(outcome.boxes.empty()) << (outcome.boxes.empty() ? "" : outcome.boxes.front());
-            EXPECT_EQ(outcome.steps, 1u);
-            EXPECT_EQ(Cells(c.to), c.cells);
-            UndoOrRedo("editUndo");
-            EXPECT_EQ(SceneTests::Digest(*set), digest) << "undo takes the paste back";
-        } else {
-            if (c.offered) {
-                EXPECT_EQ(outcome.boxes, std::vector<std::string>{refused});
-            }
-            EXPECT_EQ(outcome.steps, 0u);
-            EXPECT_EQ(SceneTests::Digest(*set), digest) << "the refused paste changed nothing";
-        }
-        scene = home;
-    }
+    RunPastes(
+        {
+            {"drawing onto drawing", "Walk", 1, 3, "Spare", nullptr, 2, "_ _ A B C _"},
+            {"picture onto picture", "Back", 0, 2, "Sky", nullptr, 0, "P P Q"},
+            {"picture onto a drawing", "Back", 1, 2, "Spare", nullptr, 0, "P Q _ _ _ _"},
+            {"drawing onto a picture", "Walk", 0, 1, "Sky", nullptr, 0, nullptr},
+            {"sound onto a drawing", "Voice", 0, 3, "Spare", nullptr, 0, nullptr},
+            {"drawing into another scene", "Walk", 0, 2, "Far", "Second", 1, "_ A A B"},
+            {"drawing past the last frame", "Walk", 2, 3, "Spare", nullptr, 9, "_ _ _ _ _ _ _ _ _ B C"},
+            {"sound cut onto sound", "Voice", 0, 6, "Echo", nullptr, 2, "2-8", true},
+            {"drawing into a locked element", "Walk", 0, 1, "Locked", nullptr, 0, nullptr, false, false},
+        },
+        "Paste not allowed here.\n[E1173]");
 }

@@ -6,6 +6,7 @@
 #include "GUI/Application/tests/Shell/ShellProgram.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Preferences/PLPR_Store.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -153,6 +155,51 @@ TEST(QuitSettings, a_quit_keeps_what_changed_and_leaves_every_other_settings_fil
     QuitOpenProject();
     ShellTestApplication::Get()->CloseWorkingDoc(false);
     ShellTestApplication::Get()->ResetQuit();
+}
+
+// A quit writes what it keeps before it tears the project down: a
+// preference and the playback rate the user chose (which the playback
+// control stores as it goes) are on disk when the control is deleted.
+TEST(QuitSettings, what_a_quit_keeps_is_on_disk_before_the_project_is_torn_down)
+{
+    // A first quit stores every setting as this run has it.
+    QuitOpenProject();
+    QuitFromTheMenu();
+    QuitOpenProject();
+    ShellTestApplication* app = ShellTestApplication::Get();
+    CInteractivePlaybackControl* playback = app->GetPlaybackControl();
+    ASSERT_NE(playback, nullptr);
+    const bool projectRate = playback->UsesProjectRate();
+    const int rate = playback->GetChosenRate();
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const float tension = preferences->tension;
+
+    if (rate == 6)
+        playback->On12FPS();
+    else
+        playback->On6FPS();
+    preferences->tension = tension + 3.5f;
+    QTemporaryDir links;
+    const std::map<QString, ino_t> before = QuitLinkAll(links);
+    // Deleted with the playback control, in the project's teardown.
+    struct Watch : QObject
+    {
+        std::function<void()> seen;
+        ~Watch() override { seen(); }
+    };
+    QStringList onDiskAtTeardown;
+    auto* watch = new Watch;
+    watch->seen = [&] { onDiskAtTeardown = QuitRewritten(before); };
+    watch->setParent(playback);
+    QuitFromTheMenu();
+    onDiskAtTeardown.sort();
+    EXPECT_EQ(onDiskAtTeardown.join(", ").toStdString(), "InteractivePlayback.cvnprefs, Scene.cvnprefs");
+
+    // Put back for the stories after.
+    preferences->StoreUserPref(UT_String("InteractivePlayback"), UT_String("frameRate"), rate);
+    preferences->StoreUserPref(UT_String("InteractivePlayback"), UT_String("useASFPS"), projectRate ? 1 : 0);
+    preferences->tension = tension;
+    preferences->StoreSceneSettings();
 }
 
 // Opening the project that is already first in the recent list leaves

@@ -838,11 +838,17 @@ TEST_F(ScreenFit, the_small_screens_layout_kept_automatically_gives_way_on_a_lar
     Settle();
     ASSERT_TRUE(compact()) << "the small screen's layout: the side panels below";
     // The project closes, the arrangement kept; the next start is on the
-    // larger screen.
+    // larger screen, in the window's place on the small one, which the
+    // user then maximises.
     App()->CloseWorkingDoc(false);
+    window->showNormal();
+    window->setGeometry(QRect(window->geometry().topLeft(), QSize(640, 405)));
+    ASSERT_TRUE(RunUntil([&] { return window->width() == 640 && !window->isMaximized(); }, 10000));
     playSmall(false);
     App()->OnFileNewIndirect();
     ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    Settle();
+    ASSERT_TRUE(Maximised(window)) << Describe(window->frameGeometry()).toStdString();
     Settle();
     QDockWidget* palette = colours();
     ASSERT_NE(palette, nullptr);

@@ -124,7 +124,21 @@ TEST(GR_GeometricHashTable, inserts_once_erases_cleanly_and_finds_strokes_by_box
     table.Insert(a);
     table.Insert(a);
     table.Insert(b);
+    // Again behind a stroke of a later id.
+    table.Insert(a);
     EXPECT_EQ(table.GetStrokeCount(), 2u);
+    {
+        // Out of the order of their ids, each is listed.
+        GR_GeometricHashTable reversed(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+        reversed.Insert(b);
+        reversed.Insert(a);
+        reversed.Insert(b);
+        EXPECT_EQ(reversed.GetStrokeCount(), 2u);
+        EXPECT_TRUE(reversed.Contains(a) && reversed.Contains(b));
+        GR_StrokeSet both;
+        reversed.RangeQuery(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(40, 40)), both);
+        EXPECT_EQ(both, GR_StrokeSet({a, b}));
+    }
     GR_StrokeSet found;
     table.RangeQuery(GR_Box2d(GR_Point2d(20, 0), GR_Point2d(21, 2)), found);
     EXPECT_EQ(found, GR_StrokeSet({a}));

@@ -232,6 +232,7 @@ TEST(MMX_SoundPlayerCoreAudio, scrubbing_from_the_gui_thread_while_the_device_pu
         player->StartScrubbing(0.5f * float(round % 7), 2.0f);
         for (int step = 0; step < 50; ++step) {
             player->DoScrubbing(0.01f * float(step * round));
+            // A hand's pause: the device's thread pulls between the scrubs.
             if (step % 10 == 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
