@@ -585,7 +585,8 @@ public slots:
     void OnQuitWithDelay();
     // What the open project's windows and panels keep between runs (the
     // workspace, the favourite colours, the playback rate, the motion
-    // capture window's place), stored as their close would store it.
+    // capture window's place, the effect preview's choices, the function
+    // editor's frame sync), stored as their close would store it.
     void StoreWindowSettings();
     // A Quit closed the project and stored the lasting settings: the rest
     // of the program's end changes nothing on disk.

@@ -496,6 +496,10 @@ void MainApplication::StoreWindowSettings()
         m_playback->StoreSettings();
     if (m_motionCapture)
         m_motionCapture->StoreSettings();
+    if (m_softPreview)
+        m_softPreview->StoreSettings();
+    if (m_fctEditor && m_fctEditor->editor())
+        m_fctEditor->editor()->StoreSettings();
     m_windowSettingsStored = true;
 }
 

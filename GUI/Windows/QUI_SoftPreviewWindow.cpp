@@ -160,6 +160,11 @@ QUI_SoftPreviewWindow::QUI_SoftPreviewWindow(QWidget* parent, const char* name)
 
 QUI_SoftPreviewWindow::~QUI_SoftPreviewWindow()
 {
+    StoreSettings();
+}
+
+void QUI_SoftPreviewWindow::StoreSettings() const
+{
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     preferences->StoreUserPref(kPreviewSection, kSyncKey, m_sync->isChecked() ? 1 : 0);
     preferences->StoreUserPref(kPreviewSection, kQualityKey, m_qualityIndex);

@@ -50,6 +50,8 @@ public:
 
     QUI_SoftPreviewWindow(QWidget* parent, const char* name);
     ~QUI_SoftPreviewWindow() override;
+    // The sync, quality and range choices, as it also stores them when it goes.
+    void StoreSettings() const;
 
     void Refresh() override;
     void SetWorkingDoc(QUI_DocumentInterface* doc) override;

@@ -313,10 +313,15 @@ CFunctionEditor2::~CFunctionEditor2()
     m_target.adapter.reset();
     m_backupFunction.reset();
     m_backupPath.reset();
-    if (m_preferences)
-        m_preferences->StoreUserPref(UT_String("Scene"), UT_String("SyncFrame"), int(m_syncFrame ? 1 : 0));
+    StoreSettings();
     m_set = nullptr;
     m_preferences = nullptr;
+}
+
+void CFunctionEditor2::StoreSettings() const
+{
+    if (m_preferences)
+        m_preferences->StoreUserPref(UT_String("Scene"), UT_String("SyncFrame"), int(m_syncFrame ? 1 : 0));
 }
 
 CAnimationSetObj* CFunctionEditor2::Project() const

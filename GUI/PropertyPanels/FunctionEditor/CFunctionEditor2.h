@@ -80,6 +80,8 @@ public:
                      QCheckBox* syncFrame = nullptr, QCheckBox* constantSegment = nullptr,
                      CValuesDlg* values = nullptr, C1DValuesDlg* values1D = nullptr);
     ~CFunctionEditor2() override;
+    // Whether it follows the current frame, as it also stores it when it goes.
+    void StoreSettings() const;
 
     void AddObservers();
     void RemoveObservers();

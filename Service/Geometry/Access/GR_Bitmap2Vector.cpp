@@ -146,6 +146,23 @@ typename GR_Bitmap2Vector<Pixel>::Bounds GR_Bitmap2Vector<Pixel>::TracedArea() c
 }
 
 template <class Pixel>
+GR_StrokeData* GR_Bitmap2Vector<Pixel>::OutlineStroke(Bounds const& b, int x, int y, CColorList const& colors) const
+{
+    auto* stroke = new GR_StrokeData;
+    GR_BezierPath2d& path = stroke->GetPath();
+    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
+    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y1));
+    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y0));
+    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y0));
+    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
+    if (long v = Value(x, y))
+        stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
+    if (long v = Value(x + 1, y + 1))
+        stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
+    return stroke;
+}
+
+template <class Pixel>
 void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColorList const& colors, bool outlineOnly)
 {
     int w = int(m_source.GetWidth());
@@ -212,18 +229,7 @@ void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColo
                 bool differs = (((row[x >> 3] ^ below[x >> 3]) >> shift) & 1) != 0;
                 if (differs && !(GetDataFlag(x, y) & 2)) {
                     if (outlineOnly) {
-                        auto* stroke = new GR_StrokeData;
-                        GR_BezierPath2d& path = stroke->GetPath();
-                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
-                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y1));
-                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y0));
-                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y0));
-                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
-                        if (long v = GetData(x, y))
-                            stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
-                        if (long v = GetData(x + 1, y + 1))
-                            stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
-                        out.push_back(stroke);
+                        out.push_back(OutlineStroke(b, x, y, colors));
                         return;
                     }
                     Walk(out, x, y, 1, colors);
@@ -414,18 +420,7 @@ void GR_Bitmap2Vector<Pixel>::SearchTwoValued(std::vector<GR_StrokeData*>& out, 
                 if ((flags[x >> 2] >> FlagShift(x)) & 2)
                     continue;
                 if (outlineOnly) {
-                    auto* stroke = new GR_StrokeData;
-                    GR_BezierPath2d& path = stroke->GetPath();
-                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
-                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y1));
-                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y0));
-                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y0));
-                    GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
-                    if (long v = Value(x, y))
-                        stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
-                    if (long v = Value(x + 1, y + 1))
-                        stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
-                    out.push_back(stroke);
+                    out.push_back(OutlineStroke(b, x, y, colors));
                     return;
                 }
                 WalkTwoValued(out, x, y, colors);

@@ -56,6 +56,8 @@ private:
         int x0, y0, x1, y1;
     };
     Bounds TracedArea() const;
+    // The traced area's rectangle, with the colours at the first link found.
+    GR_StrokeData* OutlineStroke(Bounds const& b, int x, int y, CColorList const& colors) const;
     // The one-bit search and walk over the held bytes: two values only, so
     // every boundary closes on itself.
     void SearchTwoValued(std::vector<GR_StrokeData*>& out, CColorList const& colors, bool outlineOnly);

@@ -950,12 +950,13 @@ void GR_DrawingAccess::CleanUpStrokes(GR_Layer* layer, bool cleanColours, std::v
             joints.push_back(&joint);
         }
     }
+    std::vector<GR_StrokeAccess> ring;
     for (GR_Joint const* jointPtr : joints) {
         GR_Joint const& joint = *jointPtr;
         GR_StrokeAccess const first = joint.GetFirstAccess();
         if (first.IsEmpty())
             continue;
-        std::vector<GR_StrokeAccess> ring;
+        ring.clear();
         GR_StrokeAccess a = first;
         do {
             ring.push_back(a);

@@ -28,6 +28,8 @@ constexpr int kMaxSplitPieces = 1 << 14;
 // tell apart, and shorter ones would set axes that fit few of their
 // neighbours.
 constexpr double kAxisCells = 8.0;
+// Entries a cell's block has room for when it is made.
+constexpr std::size_t kBlockRoom = 2;
 // Growth steps of Enlarge: each at least triples the region, so a finite
 // box of any size is reached long before this.
 constexpr int kMaxGrowSteps = 2000;
@@ -156,7 +158,11 @@ GR_GeometricHashTable::CellBlock& GR_GeometricHashTable::BlockOf(int cell)
 {
     std::uint32_t& block = m_blockOf[std::size_t(cell)];
     if (!block) {
-        m_blocks.emplace_back(&m_pool);
+        CellBlock& made = m_blocks.emplace_back(&m_pool);
+        // Most cells list a few entries: room for them at once spares the
+        // first growths.
+        made.strokes.reserve(kBlockRoom);
+        made.bounds.reserve(kBlockRoom);
         block = std::uint32_t(m_blocks.size());
     }
     return m_blocks[block - 1];

@@ -1,5 +1,11 @@
 #include "Service/Swf/Export/FL_FlashExport.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Segment2d.h"
 #include "Service/Compositing/AS_DopeSheetCompositor.h"
 #include "Service/Compositing/AS_DopeSheetRenderData.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -23,7 +29,6 @@
 #include "Service/Swf/Export/FL_ExportDrawing.h"
 #include "Service/Swf/Export/FL_ExportMedia.h"
 #include "Service/Swf/Export/FL_ExportSound.h"
-#include "Service/Swf/Export/FL_ShadowSilhouette.h"
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/AS_MediaSequence.h"
@@ -478,6 +483,46 @@ GR_VectorDrawingObj* VectorDrawingAt(AS_DopeSheetLevelObj* level, int frame)
     auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
     AS_DopeSheetDrawingObj* cell = drawingLevel ? drawingLevel->GetDrawing(unsigned(std::max(frame, 0))) : nullptr;
     return cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+}
+
+// The picture of a bitmap level's cell, when it has pixels.
+const BM_Bitmap* BitmapAt(AS_DopeSheetLevelObj* level, int frame)
+{
+    auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+    AS_DopeSheetDrawingObj* cell = drawingLevel ? drawingLevel->GetDrawing(unsigned(std::max(frame, 0))) : nullptr;
+    const auto* drawing = cell ? dynamic_cast<const GR_BitmapDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+    const BM_QVXBitmap* held = drawing ? drawing->GetBitmap() : nullptr;
+    const BM_Bitmap* bitmap = held ? held->GetBitmap() : nullptr;
+    return bitmap && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0 ? bitmap : nullptr;
+}
+
+// A drawing of one region, the world box of a picture of that many pixels,
+// filled with the first colour of the palettes; null when they hold none.
+std::unique_ptr<GR_VectorDrawingObj> PictureBox(unsigned width, unsigned height, const CM_PaletteList& palettes)
+{
+    const CM_BaseColorObj* colour = nullptr;
+    for (unsigned k = 0; k < palettes.GetPaletteCount() && !colour; ++k)
+        if (const CM_Palette* palette = palettes.GetPalette(k); palette && palette->GetColorCount() > 0)
+            colour = *palette->begin();
+    if (!colour)
+        return nullptr;
+    const double x = GR_BitmapDrawingObj::kHalfWidth, y = x * double(height) / double(width);
+    const GR_Point2d corners[] = {{-x, -y}, {x, -y}, {x, y}, {-x, y}};
+    GR_StrokeData outline;
+    for (int k = 0; k < 4; ++k)
+        outline.Append(GR_Segment2d(corners[k], corners[(k + 1) % 4]));
+    // Counter-clockwise: the first side is the inside.
+    outline.SetFirstColor(GR_Color::CreateWith(colour->GetColorId()));
+    auto box = std::make_unique<GR_VectorDrawingObj>();
+    CGraphicOps ops;
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(box.get());
+    access.BeginOperations(GR_DrawingAccess::FillType(1));
+    if (GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eOrdinary, static_cast<const UT_Node*>(nullptr)))
+        access.Insert(outline, layer);
+    access.EndOperations(true);
+    access.SetCurrentDrawing(nullptr);
+    return box;
 }
 
 } // namespace
@@ -1043,21 +1088,26 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     const bool asOne = (transform && transform->m_flatten) || shadow;
     if (!asOne)
         return levelByLevel();
-    if (shadow) {
-        bool exported = true;
-        if (ExportShadowOfBitmaps(pass, info, level, exported))
-            return exported;
-    }
     struct Part
     {
         const FL_Info* info;
         const AS_DopeSheetLevelObj* level;
         GR_VectorDrawingObj* drawing;
+        // A picture's pixels across and down; its drawing made below.
+        unsigned width = 0, height = 0;
     };
     std::vector<Part> parts;
     for (const auto& [childLevel, child] : *children) {
         if (!childLevel || childLevel->GetLevelType() == ePegLevel)
             continue;
+        // A shadow's colour keeps nothing of a picture but its box: the box
+        // joins the shape, shaded once with the drawings it overlaps.
+        if (shadow && childLevel->GetLevelType() == eBitmapLevel && !child->GetDeformation()
+            && child->GetMaskCount() == 0) {
+            if (const BM_Bitmap* bitmap = BitmapAt(childLevel, child->GetFrame()))
+                parts.push_back({child.get(), childLevel, nullptr, bitmap->GetWidth(), bitmap->GetHeight()});
+            continue;
+        }
         // A shadow takes a drawing bent by bones in in its pose.
         if (childLevel->GetLevelType() != eVectorDrawingLevel || (child->GetDeformation() && !shadow)
             || child->GetMaskCount() > 0)
@@ -1075,6 +1125,18 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     // its own strokes overlap, and the translucent shade covers them once.
     if (parts.size() < (shadow ? 1u : 2u))
         return levelByLevel();
+    // The pictures' boxes in a colour of the palettes the shape is drawn
+    // with (the shadow's transform replaces it).
+    const CM_PaletteList& palettes =
+        parts.front().info->GetPaletteList() ? *parts.front().info->GetPaletteList() : pass.palettes;
+    std::vector<std::unique_ptr<GR_VectorDrawingObj>> boxes;
+    for (Part& part : parts)
+        if (!part.drawing) {
+            boxes.push_back(PictureBox(part.width, part.height, palettes));
+            if (!boxes.back())
+                return levelByLevel();
+            part.drawing = boxes.back().get();
+        }
     // The drawings in the world's units, one above the other in their
     // order, placed at the depth of the last.
     auto flat = std::make_unique<GR_VectorDrawingObj>();
@@ -1109,65 +1171,6 @@ bool FL_FlashExport::ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Inf
     return !m_drawings->Failed();
 }
 
-bool FL_FlashExport::ExportShadowOfBitmaps(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level,
-                                           bool& exported)
-{
-    const FL_Info::LevelList* children = info.GetChildren();
-    if (!children)
-        return false;
-    std::vector<FL_SilhouettePart> parts;
-    const FL_Info* first = nullptr;
-    // The depths the copies would take one by one: the levels after them
-    // keep theirs.
-    unsigned depths = 0;
-    for (const auto& [childLevel, child] : *children) {
-        if (!childLevel)
-            continue;
-        ++depths;
-        if (childLevel->GetLevelType() == ePegLevel)
-            continue;
-        // Bent pictures, mattes and drawings keep the copies one by one.
-        if (childLevel->GetLevelType() != eBitmapLevel || child->GetMaskCount() > 0 || child->GetDeformation())
-            return false;
-        auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(childLevel);
-        AS_DopeSheetDrawingObj* cell =
-            drawingLevel ? drawingLevel->GetDrawing(unsigned(std::max(child->GetFrame(), 0))) : nullptr;
-        const auto* drawing = cell ? dynamic_cast<const GR_BitmapDrawingObj*>(cell->GetDrawingObj()) : nullptr;
-        BM_QVXBitmap* held = drawing ? drawing->GetBitmap() : nullptr;
-        const BM_Bitmap* bitmap = held ? held->GetBitmap() : nullptr;
-        if (!bitmap)
-            continue;
-        // One flat colour, the same for every copy: the shadow's.
-        const flaColorXForm colour = child->GetFlaColorTransform();
-        if (colour.m_mulR != 0 || colour.m_mulG != 0 || colour.m_mulB != 0 || colour.m_mulA != 0
-            || (first && !colour.Equal(first->GetFlaColorTransform())))
-            return false;
-        parts.push_back({bitmap->GetWidth(), bitmap->GetHeight(), child->GetMatrix()});
-        if (!first)
-            first = child.get();
-    }
-    // One picture's copy covers nothing of its own.
-    if (parts.size() < 2)
-        return false;
-    const flaColorXForm colour = first->GetFlaColorTransform();
-    const auto byte = [](short c) { return std::uint8_t(std::clamp<int>(c, 0, 255)); };
-    // Opaque in the colour, the shadow's alpha its transform's: players
-    // differ on whether a picture's colours come premultiplied, never on an
-    // opaque one's.
-    const std::uint8_t rgba[4] = {byte(colour.m_addR), byte(colour.m_addG), byte(colour.m_addB), 255};
-    const flaColorXForm see(256, 256, 256, short(std::lround(byte(colour.m_addA) * 256.0 / 255.0)), 0, 0, 0, 0);
-    FL_Silhouette silhouette = FL_ShadowSilhouette(parts, rgba);
-    if (!silhouette.drawing)
-        return false;
-    const std::unique_ptr<flaMatrix> placement = Place(pass, silhouette.matrix);
-    exported = !placement
-               || m_bitmaps->ExportBitmap(pass.frame, int(pass.depth), level->GetLevelName(), silhouette.drawing.get(),
-                                          *placement, GetLevelCostCode(level, m_sceneSizeItem), see, 0, info.GetFilters());
-    pass.depth += depths;
-    m_silhouettes.push_back(std::move(silhouette.drawing));
-    return true;
-}
-
 bool FL_FlashExport::EndExport(const PL_FileSpec& file)
 {
     if (!m_movie)
@@ -1196,7 +1199,6 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
             m_drawings.reset();
             m_flattened.clear();
             m_bitmaps.reset();
-            m_silhouettes.clear();
             m_movie.reset();
             UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
             return false;
@@ -1214,7 +1216,6 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
     m_drawings.reset();
     m_flattened.clear();
     m_bitmaps.reset();
-    m_silhouettes.clear();
     m_movie.reset();
     return written;
 }

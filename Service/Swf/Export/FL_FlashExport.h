@@ -28,7 +28,6 @@ class AS_DopeSheetLevelObj;
 class CM_PaletteList;
 class FL_ExportBitmap;
 class FL_ExportDrawing;
-class GR_BitmapDrawingObj;
 class GR_VectorDrawingObj;
 class FL_ExportSound;
 class FL_ExportMatrix;
@@ -170,11 +169,9 @@ private:
     bool ExportWeatherLevel(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level);
     // A group drawn as one (a see-through colour transform, a drop shadow's
     // silhouette): its drawings merged into one shape, so that what it
-    // covers does not show through. Content that cannot be merged (other
-    // kinds, texts, bones) goes out level by level.
-    // A drop shadow's copies of bitmaps, which may overlap, as one silhouette
-    // bitmap: false (nothing done) when the copies hold anything else.
-    bool ExportShadowOfBitmaps(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level, bool& exported);
+    // covers does not show through; a shadow's pictures join the shape as
+    // their boxes, all its colour keeps of them. Content that cannot be
+    // merged (other kinds, texts, bones) goes out level by level.
     bool ExportFlattenedDrawingLevels(RenderPass& pass, const FL_Info& info, AS_DopeSheetLevelObj* level,
                                       int nesting);
     // The size-report item of a level, made at its first use.
@@ -194,8 +191,6 @@ private:
     // The drawings flattened groups made, kept to the end: the shape cache
     // knows drawings by address.
     std::vector<std::unique_ptr<GR_VectorDrawingObj>> m_flattened;
-    // Kept to the end: the bitmap exporter knows its bitmaps by address.
-    std::vector<std::unique_ptr<GR_BitmapDrawingObj>> m_silhouettes;
     std::unique_ptr<FL_ExportDrawing> m_drawings;
     std::unique_ptr<FL_ExportSound> m_sounds;
     std::unique_ptr<FL_ExportMedia> m_media;

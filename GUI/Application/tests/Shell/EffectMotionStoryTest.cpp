@@ -1405,14 +1405,79 @@ AS_BitmapLevelObj* OutsidePicture(EffectMotionShellTest& story, CvnTestTemp& fol
 
 } // namespace effect_motion_shell
 
-// Two pictures over each other on one peg, a Drop Shadow over the peg with
-// Hide Elements: the SWF the independent player draws shades the pictures'
-// shadow once, where they overlap too, as the frame does.
+namespace effect_motion_shell {
+
+// The elements on one new peg, a Drop Shadow over the peg from the Element
+// menu with Hide Elements: the shade its panel was given.
+QRgb ShadowOverOnePeg(EffectMotionShellTest& story, std::vector<AS_DopeSheetLevelObj*> const& elements)
+{
+    QRgb shade = 0;
+    [&] {
+        AS_SPCompositionOrder* order = story.order;
+        story.Choose(elements.front(), 0);
+        story.InTimeline("addPegReparent");
+        AS_DopeSheetLevelObj* rig = order->GetParent(elements.front());
+        ASSERT_NE(dynamic_cast<AS_PegLevelBase*>(rig), nullptr);
+        for (AS_DopeSheetLevelObj* element : elements) {
+            if (order->GetParent(element) != rig) {
+                ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(element->GetLevelId()),
+                                                order->GetIdxFromLevelId(rig->GetLevelId())));
+            }
+            ASSERT_EQ(order->GetParent(element), rig);
+        }
+        story.FocusCamera();
+        Trigger("sceneTransformTool");
+        AS_EffectLevel* level = story.AddOver(rig, "addDropShadowFxElement");
+        ASSERT_NE(level, nullptr);
+        auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
+        ASSERT_NE(shadow, nullptr);
+        story.Choose(level, 0);
+        shade = TypeShadow(true);
+        ASSERT_FALSE(story.HasFailure());
+        QCheckBox* hide = ShadowPanel()->findChild<QCheckBox*>(QStringLiteral("_hideElements"));
+        ASSERT_NE(hide, nullptr);
+        hide->click();
+        ASSERT_TRUE(shadow->m_hideElements);
+    }();
+    return shade;
+}
+
+// The scene's first frame and its SWF the independent player draws: the
+// frame's shadow is one shade, overlaps and all; the SWF's the same shade
+// where the frame's is, and none where it is not.
+void ExpectTheShadowOnceAsTheFrame(EffectMotionShellTest& story, std::string const& name, QRgb shade)
+{
+    const QImage frame = story.Render(0).image;
+    CVN_REQUIRE_SWF_PLAYER();
+    CvnTestTemp temp;
+    const QImage played = story.PlayedSwf(temp, QString::fromStdString(name + ".swf"), 0);
+    ASSERT_FALSE(played.isNull());
+    DumpPicture(frame, name + "-shadow-frame");
+    DumpPicture(played, name + "-shadow-swf");
+    const QRgb paper = qRgb(255, 255, 255);
+    int shaded = 0, darker = 0, stray = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb f = frame.pixel(x, y), p = played.pixel(x, y);
+            shaded += ChannelDistance(f, shade) <= 6 ? 1 : 0;
+            darker += qGray(f) < qGray(shade) - 6 ? 1 : 0;
+            stray += ChannelDistance(f, paper) <= 6 && ChannelDistance(p, shade) <= 12 ? 1 : 0;
+        }
+    ASSERT_GT(shaded, 2000) << "the shadow shows in the frame";
+    EXPECT_EQ(darker, 0) << "the frame shades the overlap once";
+    EXPECT_LT(stray, shaded / 50) << stray << " pixels shaded in the swf are paper in the frame";
+    ExpectFlatAsTheFrame(frame, played, shade);
+}
+
+} // namespace effect_motion_shell
+
+// Two pictures over each other on one peg under a Drop Shadow: the SWF the
+// independent player draws shades their shadow once, where they overlap
+// too, as the frame does (the shadow keeps a picture's box).
 TEST_F(EffectMotionShellTest, a_drop_shadow_over_overlapping_pictures_in_the_swf_is_one_flat_shade_as_in_the_frame)
 {
     ASSERT_TRUE(CvnOutside::HasImageMagick());
     CvnTestTemp pictures;
-    // Asymmetric shapes, the second's left overlapping the first's right.
     AS_BitmapLevelObj* first = OutsidePicture(*this, pictures, QStringLiteral("first.png"),
                                               QStringLiteral("rgb(230,120,20)"), QStringLiteral("250,190 390,170 410,330 250,330"));
     AS_BitmapLevelObj* second = OutsidePicture(*this, pictures, QStringLiteral("second.png"),
@@ -1428,49 +1493,39 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_overlapping_pictures_in_the_swf
     second->SetElementOffsetEW(450.0);
     second->SetElementOffsetNS(300.0);
     second->SetElementRotationAngle(20.0);
-    Choose(first, 0);
-    InTimeline("addPegReparent");
-    AS_DopeSheetLevelObj* rig = order->GetParent(first);
-    ASSERT_NE(dynamic_cast<AS_PegLevelBase*>(rig), nullptr);
-    ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(second->GetLevelId()),
-                                    order->GetIdxFromLevelId(rig->GetLevelId())));
-    ASSERT_EQ(order->GetParent(second), rig);
-    FocusCamera();
-    Trigger("sceneTransformTool");
-    AS_EffectLevel* level = AddOver(rig, "addDropShadowFxElement");
-    ASSERT_NE(level, nullptr);
-    auto* shadow = dynamic_cast<FX_DropShadow*>(level->GetEffect());
-    ASSERT_NE(shadow, nullptr);
-    Choose(level, 0);
-    const QRgb shade = TypeShadow(true);
+    const QRgb shade = ShadowOverOnePeg(*this, {first, second});
     ASSERT_FALSE(HasFailure());
-    QCheckBox* hide = ShadowPanel()->findChild<QCheckBox*>(QStringLiteral("_hideElements"));
-    ASSERT_NE(hide, nullptr);
-    hide->click();
-    ASSERT_TRUE(shadow->m_hideElements);
 
-    const QImage frame = Render(0).image;
-    CVN_REQUIRE_SWF_PLAYER();
-    CvnTestTemp temp;
-    const QImage played = PlayedSwf(temp, QStringLiteral("pictures.swf"), 0);
-    ASSERT_FALSE(played.isNull());
-    DumpPicture(frame, "pictures-shadow-frame");
-    DumpPicture(played, "pictures-shadow-swf");
-    // The frame's shadow is one shade, overlap and all; the SWF's the same
-    // shade where the frame's is, and none where it is not.
-    const QRgb paper = qRgb(255, 255, 255);
-    int shaded = 0, darker = 0, stray = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb f = frame.pixel(x, y), p = played.pixel(x, y);
-            shaded += ChannelDistance(f, shade) <= 6 ? 1 : 0;
-            darker += qGray(f) < qGray(shade) - 6 ? 1 : 0;
-            stray += ChannelDistance(f, paper) <= 6 && ChannelDistance(p, shade) <= 12 ? 1 : 0;
-        }
-    ASSERT_GT(shaded, 2000) << "both pictures' shadow shows in the frame";
-    EXPECT_EQ(darker, 0) << "the frame shades the overlap once";
-    EXPECT_LT(stray, shaded / 50) << stray << " pixels shaded in the swf are paper in the frame";
-    ExpectFlatAsTheFrame(frame, played, shade);
+    ExpectTheShadowOnceAsTheFrame(*this, "pictures", shade);
+}
+
+// A picture over a thick stroke of a drawing, both on one peg under a Drop
+// Shadow: in the SWF the shadow is one flat shade where they overlap, as in
+// the frame.
+TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_picture_and_a_drawing_it_overlaps_in_the_swf_is_one_flat_shade_as_in_the_frame)
+{
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
+    AS_DopeSheetLevelObj* drawing = ExposeFirstVectorDrawing(set, 30);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), drawing);
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t green = SceneTests::AddColour(palette, 97321, CM_Rgba(30, 190, 60, 255));
+    // Down and across to the right, under the picture's lower left.
+    ASSERT_TRUE(AddStrokes(*camera->GetGrOps(), CurrentVectorDrawing(),
+                           {GR_Segment2d(GR_Point2d(-900, 500), GR_Point2d(-900, -400)),
+                            GR_Segment2d(GR_Point2d(-900, -400), GR_Point2d(300, -400))},
+                           green, 200.0f));
+    CvnTestTemp pictures;
+    AS_BitmapLevelObj* picture = OutsidePicture(*this, pictures, QStringLiteral("picture.png"),
+                                                QStringLiteral("rgb(230,120,20)"), QStringLiteral("250,190 390,170 410,330 250,330"));
+    ASSERT_NE(picture, nullptr);
+    picture->SetElementScaleNS(0.3);
+    picture->SetElementScaleEW(0.3);
+    picture->SetElementOffsetEW(200.0);
+    picture->SetElementRotationAngle(-15.0);
+    const QRgb shade = ShadowOverOnePeg(*this, {drawing, picture});
+    ASSERT_FALSE(HasFailure());
+
+    ExpectTheShadowOnceAsTheFrame(*this, "mixed", shade);
 }
 
 // Each effect over the bent arm: the arm stays bent, where the bones put
