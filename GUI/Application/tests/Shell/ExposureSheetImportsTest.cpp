@@ -1519,13 +1519,15 @@ TEST_F(ExposureSheetImportsTest, a_half_clear_picture_goes_out_in_a_flash_movie_
     // Bands of one red at falling alpha, left to right, and an opaque blue
     // corner at the top left: a flipped picture cannot pass.
     const QString picture = files.file(QStringLiteral("bands.png"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
-                                {"-size", "200x100", "xc:none", "-fill", "rgba(120,20,30,1)", "-draw",
-                                 "rectangle 0,0 39,99", "-fill", "rgba(120,20,30,0.75)", "-draw", "rectangle 40,0 79,99",
-                                 "-fill", "rgba(120,20,30,0.5)", "-draw", "rectangle 80,0 119,99", "-fill",
-                                 "rgba(120,20,30,0.25)", "-draw", "rectangle 120,0 159,99", "-fill", "rgb(20,40,200)",
-                                 "-draw", "rectangle 0,0 19,19", "PNG32:" + picture}),
-              0);
+    QStringList draw{"-size", "200x100", "xc:none"};
+    const std::pair<const char*, const char*> bands[] = {{"rgba(120,20,30,1)", "rectangle 0,0 39,99"},
+                                                         {"rgba(120,20,30,0.75)", "rectangle 40,0 79,99"},
+                                                         {"rgba(120,20,30,0.5)", "rectangle 80,0 119,99"},
+                                                         {"rgba(120,20,30,0.25)", "rectangle 120,0 159,99"},
+                                                         {"rgb(20,40,200)", "rectangle 0,0 19,19"}};
+    for (const auto& [fill, rectangle] : bands)
+        draw << "-fill" << fill << "-draw" << rectangle;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), draw << "PNG32:" + picture), 0);
     Choose({picture});
     Trigger("dopesheetImportImages");
     AS_DopeSheetDrawingObj* cell = level->GetDrawing(0u);
@@ -1569,8 +1571,10 @@ TEST_F(ExposureSheetImportsTest, a_half_clear_picture_goes_out_in_a_flash_movie_
         const auto c = [a](int v) { return int(v * a + 255 * (1 - a) + 0.5); };
         return qRgb(c(120), c(20), c(30));
     };
-    const Area areas[] = {{"opaque", over(1.0)},           {"three quarters", over(191 / 255.0)},
-                          {"half", over(128 / 255.0)},     {"a quarter", over(64 / 255.0)},
+    const Area areas[] = {{"opaque", over(1.0)},
+                          {"three quarters", over(191 / 255.0)},
+                          {"half", over(128 / 255.0)},
+                          {"a quarter", over(64 / 255.0)},
                           {"blue corner", qRgb(20, 40, 200)}};
     // JPEG rings near the edges, so each area is compared on average over
     // its inside: 4 pixels from any other colour of the frame.
