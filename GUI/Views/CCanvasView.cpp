@@ -372,6 +372,17 @@ QImage const* CCanvasView::GetSoftwarePicture() const
     return m_painted && !m_glCanvas ? m_softCanvas->GetImage() : nullptr;
 }
 
+QSize CCanvasView::DevicePixelSize() const
+{
+    if (!m_canvas)
+        return {};
+    // The software picture is scaled by the painter that shows it.
+    if (!m_glCanvas)
+        return m_canvas->size();
+    const qreal ratio = m_canvas->devicePixelRatioF();
+    return QSize(qRound(m_canvas->width() * ratio), qRound(m_canvas->height() * ratio));
+}
+
 void CCanvasView::SetWindowScale()
 {
     if (!m_canvas)
@@ -390,7 +401,10 @@ void CCanvasView::SetWindowScale()
         m_pickingCanvas->Create(unsigned(width), unsigned(height));
         ++m_draws;
     }
-    m_canvasObjs->SetViewport(0, 0, unsigned(width), unsigned(height));
+    // OpenGL draws into the window's device pixels; the ops, the mouse and
+    // the picking canvas stay in the widget's logical points.
+    const QSize device = DevicePixelSize();
+    m_canvasObjs->SetViewport(0, 0, unsigned(device.width()), unsigned(device.height()));
     m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
     if (VL_View* view = GetViewParameters()) {
         view->SetAspectRatio(double(width) / double(height));
@@ -484,8 +498,11 @@ void CCanvasView::ShowSoftwarePicture()
     QImage const* picture = m_softCanvas->GetImage();
     if (!gl || !picture || picture->isNull())
         return;
-    // OpenGL reads rows from the bottom up.
-    const QImage rows = picture->convertToFormat(QImage::Format_RGBA8888).mirrored();
+    // OpenGL reads rows from the bottom up, and fills device pixels.
+    QImage rows = picture->convertToFormat(QImage::Format_RGBA8888).mirrored();
+    const QSize device = DevicePixelSize();
+    if (!device.isEmpty() && rows.size() != device)
+        rows = rows.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (gl->BeginDraw(true, true, false)) {
         gl->PutBuffer(0, 0, unsigned(rows.width()), unsigned(rows.height()), true, rows.constBits());
         gl->EndDraw(true);

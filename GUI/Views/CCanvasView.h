@@ -121,6 +121,9 @@ public:
     // and its target aspect follow the widget's size; nothing for a widget
     // of no area.
     void SetWindowScale();
+    // The size the canvas draws at: the widget's device pixels on OpenGL,
+    // its logical size on the software host.
+    QSize DevicePixelSize() const;
     // Width over height of the frame the view's picture keeps: 1 here.
     virtual double GetTargetAspectRatio() const { return 1.0; }
     // The colour the canvas clears to: the current scene's background, or

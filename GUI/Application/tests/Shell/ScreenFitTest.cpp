@@ -10,6 +10,12 @@
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellTimeline.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "TestSupport/Tools/ToolRig.h"
 #include "GUI/Application/tests/Shell/ShellWindowManager.h"
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
@@ -45,6 +51,7 @@
 #include <algorithm>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 
 #include <signal.h>
@@ -957,4 +964,124 @@ TEST_F(ScreenFit, the_separator_above_the_timeline_dragged_leaves_every_panel_sh
     pointer.Drag(QPoint(x, (central->geometry().bottom() + timeline->geometry().top()) / 2), QPoint(0, 40));
     EXPECT_TRUE(RunUntil([&] { return timeline->height() < grown; }, 3000)) << grown << " -> " << timeline->height();
     ExpectPanelsShownExactly(window);
+}
+
+namespace screen_fit_shell {
+
+// The box of the pixels of the picture that differ from its commonest
+// colour (the canvas's background), or that are blue when `blue`.
+QRect MarkedBox(const QImage& picture, bool blue)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            ++counts[rgb.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+            background = colour, most = count;
+    QRect box;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            const bool marked = blue ? qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 130
+                                     : std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                                               + std::abs(qBlue(p) - qBlue(background))
+                                           > 24;
+            if (marked)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+} // namespace screen_fit_shell
+
+// At double scale the view's OpenGL canvas has twice the widget's pixels
+// each way: the picture must fill them, and the stroke a drag draws must
+// show under the pointer's path.
+TEST_F(ScreenFit, the_drawing_view_fills_its_canvas_on_the_screen_and_a_drag_draws_under_the_pointer)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window));
+    // A new project made with the program's own drawing tools.
+    ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+    App()->CloseWorkingDoc(false);
+    DT_InstallDrawingTools();
+    auto reinstall = qScopeGuard([] { ToolTests::RecordingToolSet::Reinstall(); });
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    shell_view::ViewsOnOpenGL();
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_TRUE(RunUntil([&] { return view->DrawsWithOpenGL(); }, 10000));
+    QWidget* canvas = view->GetCanvasWidget();
+    // The tool windows float over the canvas (and come back with a tool
+    // chosen); the screen must show it bare.
+    std::vector<QPointer<QWidget>> hidden;
+    auto bare = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window && top->isVisible() && top->frameGeometry().intersects(GlobalRect(canvas))) {
+                hidden.emplace_back(top);
+                top->hide();
+            }
+        canvas->update();
+        return ShownOnScreen(canvas, canvas->rect());
+    };
+    auto show = qScopeGuard([&] {
+        for (const QPointer<QWidget>& top : hidden)
+            if (top)
+                top->show();
+    });
+    const qreal ratio = canvas->devicePixelRatioF();
+    const QSize device = canvas->size() * ratio;
+    const QPoint middle(device.width() / 2, device.height() / 2);
+
+    // The field chart lies about the canvas's middle, as it does at scale 1.
+    QRect chart;
+    const bool centred = RunUntil(
+        [&] {
+            chart = MarkedBox(bare(), false);
+            return !chart.isEmpty() && (chart.center() - middle).manhattanLength() <= 8 * ratio
+                   && chart.height() > device.height() / 2;
+        },
+        10000);
+    EXPECT_TRUE(centred) << "field chart at " << Describe(chart).toStdString() << " in a canvas of "
+                         << device.width() << "x" << device.height();
+
+    // A slanted drag, so that neither a flip nor a swap of sides can pass.
+    App()->ChangeCurrentColor(CM_Rgba(20, 40, 220, 255));
+    Trigger("brushTool");
+    GR_VectorDrawingObj* drawing = CurrentVectorDrawing();
+    ASSERT_NE(drawing, nullptr);
+    const QPoint a(canvas->width() * 3 / 10, canvas->height() * 3 / 10);
+    const QPoint b(canvas->width() * 7 / 10, canvas->height() * 6 / 10);
+    shell_view::Mouse(canvas, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    for (int step = 1; step <= 40; ++step)
+        shell_view::Mouse(canvas, QEvent::MouseMove, a + (b - a) * step / 40, Qt::LeftButton);
+    shell_view::Mouse(canvas, QEvent::MouseButtonRelease, b, Qt::NoButton);
+    ASSERT_TRUE(HasStrokes(CurrentVectorDrawing()));
+
+    // In the document: as long against as high as the drag, whatever the scale.
+    const GR_Box2d world = CurrentVectorDrawing()->GetBox();
+    const double drawnSlant = (world.m_max.x - world.m_min.x) / (world.m_max.y - world.m_min.y);
+    const double dragSlant = double(b.x() - a.x()) / double(b.y() - a.y());
+    EXPECT_NEAR(drawnSlant, dragSlant, dragSlant * 0.15);
+
+    // On the screen: from A to B in device pixels, give or take the brush.
+    const QRect expected = QRect(a * ratio, b * ratio).normalized();
+    QRect stroke;
+    const bool under = RunUntil(
+        [&] {
+            stroke = MarkedBox(bare(), true);
+            const int slack = int(12 * ratio);
+            return !stroke.isEmpty() && std::abs(stroke.left() - expected.left()) <= slack
+                   && std::abs(stroke.right() - expected.right()) <= slack
+                   && std::abs(stroke.top() - expected.top()) <= slack
+                   && std::abs(stroke.bottom() - expected.bottom()) <= slack;
+        },
+        10000);
+    EXPECT_TRUE(under) << "stroke at " << Describe(stroke).toStdString() << ", dragged over "
+                       << Describe(expected).toStdString();
 }
