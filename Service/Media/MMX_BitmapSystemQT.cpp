@@ -122,6 +122,17 @@ BM_Bitmap* MMX_BitmapSystemQT::LoadBitmapFromHandle(const char* bytes, std::size
     }
     if (image.isNull() || image.width() != header.width || image.height() != header.height)
         return nullptr;
+    // A palette's format does not say whether its colours have alpha (a PNG
+    // with clear entries): the decoded image does. Taken as opaque, its clear
+    // parts would be drawn over black.
+    if (depth == 0 && effective == 24 && image.hasAlphaChannel()) {
+        PLMV_ImageHeader withAlpha = header;
+        withAlpha.bitsPerPixel = 32;
+        if (!accept(withAlpha)) {
+            ReportTooBig(name);
+            return nullptr;
+        }
+    }
     try {
         if (effective == 24) {
             // Without alpha the image is seen as drawn over black; an opaque

@@ -232,6 +232,33 @@ TEST_F(Installed, depth_0_takes_the_images_own_depth_and_24_or_other_depths_choo
     EXPECT_NEAR(rgb->GetPixelAt(2, 1)->r, 80 * 70 / 255.0, 1) << "without alpha: drawn over black";
 }
 
+// A palette PNG with clear entries: its format says nothing of alpha, the
+// decoded colours do. At depth 0 the map keeps them, and an opaque palette
+// stays 24 bits.
+TEST_F(Installed, depth_0_keeps_the_alpha_of_a_palette_with_clear_entries)
+{
+    const QImage clear = Picture(4, 3, true).convertToFormat(QImage::Format_Indexed8);
+    ASSERT_TRUE(clear.hasAlphaChannel());
+    ASSERT_TRUE(clear.save(temp.file("clear.png"), "PNG"));
+    ASSERT_TRUE(Picture(4, 3, false).convertToFormat(QImage::Format_Indexed8).save(temp.file("solid.png"), "PNG"));
+    auto kept = LoadFile(temp.file("clear.png"), 0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->GetPixelFormat(), BM_PixelRgba32::kPixelFormat);
+    QImage back;
+    BM_Util::Convert(*kept, back);
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), clear.convertToFormat(QImage::Format_ARGB32));
+    auto solid = LoadFile(temp.file("solid.png"), 0);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(solid->GetPixelFormat(), BM_PixelRgb24::kPixelFormat);
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    {
+        SizeLimit limit(4 * 3 * 4); // room for 24 bits, not for 32
+        EXPECT_EQ(LoadFile(temp.file("clear.png"), 0), nullptr) << "the limit counts the alpha kept";
+    }
+    ASSERT_EQ(log->GetMessageList().size(), 1u) << "the refusal is said";
+    EXPECT_NE(log->GetMessageList()[0].ToQString().indexOf(QStringLiteral("clear.png")), -1);
+}
+
 // The common PNGs are read by libpng into the map itself, the others by Qt;
 // either way the map is what Qt's reader gives (a stored bitmap without a
 // format is decoded by Qt from its content).

@@ -1528,6 +1528,112 @@ TEST_F(EffectMotionShellTest, a_drop_shadow_over_a_picture_and_a_drawing_it_over
     ExpectTheShadowOnceAsTheFrame(*this, "mixed", shade);
 }
 
+// A palette PNG ImageMagick makes (a red L, a half-clear red block at its
+// top right, the rest clear), imported as File > Import Files... reads it,
+// over a thick green band across the drawing: the Camera View shows the
+// band and the paper through the clear parts, and the block blended over
+// them, as the exported frame does.
+TEST_F(EffectMotionShellTest, an_imported_pictures_clear_parts_show_what_is_behind_them_in_the_view_as_in_the_frame)
+{
+    ASSERT_TRUE(CvnOutside::HasImageMagick());
+    AS_DopeSheetLevelObj* drawing = ExposeFirstVectorDrawing(set, 30);
+    ASSERT_EQ(MakeFirstVectorLevelCurrent(), drawing);
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t green = SceneTests::AddColour(palette, 97322, CM_Rgba(30, 190, 60, 255));
+    ASSERT_TRUE(AddStrokes(*camera->GetGrOps(), CurrentVectorDrawing(),
+                           {GR_Segment2d(GR_Point2d(-1400, 0), GR_Point2d(1400, 0))}, green, 260.0f));
+    CvnTestTemp folder;
+    const QString path = folder.file(QStringLiteral("corner.png"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {QStringLiteral("-size"), QStringLiteral("240x160"), QStringLiteral("xc:none"),
+                                 QStringLiteral("-fill"), QStringLiteral("rgb(220,20,30)"), QStringLiteral("-draw"),
+                                 QStringLiteral("rectangle 20,20 60,140"), QStringLiteral("-draw"),
+                                 QStringLiteral("rectangle 20,110 200,140"), QStringLiteral("-fill"),
+                                 QStringLiteral("rgba(220,20,30,0.5)"), QStringLiteral("-draw"),
+                                 QStringLiteral("rectangle 130,20 200,90"), path}),
+              0);
+    BM_Bitmap* bitmap = BM_System::GetInstance()->Load(PL_FileSpec(UT_String(path)), 0, false);
+    ASSERT_NE(bitmap, nullptr);
+    AS_BitmapLevelObj* level = AS_BitmapLevelObj::BuildLevel(UT_String("corner.png"), scene->GetNextLevelId());
+    level->GetCommon()->InsertDrawing(1)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(bitmap)));
+    level->SetCellDrawingId(1, 0, 30);
+    scene->AddLevel(level);
+    level->SetElementScaleNS(0.4);
+    level->SetElementScaleEW(0.4);
+
+    const FrameShot frame = Render(0);
+    const QImage shown = ShownAt(0);
+    DumpPicture(frame.image, "clear-picture-frame");
+    DumpPicture(shown, "clear-picture-view");
+    const QRgb red = qRgb(220, 20, 30), paper = qRgb(255, 255, 255), band = qRgb(30, 190, 60);
+    // Away from edges in the frame, the view shows the frame's colour.
+    const auto even = [&frame](QPoint p) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint q = p + QPoint(dx, dy);
+                if (!frame.image.rect().contains(q) || ChannelDistance(frame.image.pixel(q), frame.image.pixel(p)) > 6)
+                    return false;
+            }
+        return true;
+    };
+    int reds = 0, bands = 0, papers = 0, blends = 0, differ = 0, compared = 0;
+    for (int y = -1400; y <= 1400; y += 40)
+        for (int x = -2000; x <= 2000; x += 40) {
+            const QPoint f = frame.at(float(x), float(y), 0).toPoint();
+            const QPoint v = Device(float(x), float(y)).toPoint();
+            // The view draws the chosen peg's pivot at the centre.
+            const bool pivot = std::abs(x) < 240 && std::abs(y) < 240;
+            if (pivot || !even(f) || !shown.rect().adjusted(4, 4, -4, -4).contains(v))
+                continue;
+            const QRgb want = frame.image.pixel(f), got = shown.pixel(v);
+            ++compared;
+            reds += ChannelDistance(want, red) <= 8 ? 1 : 0;
+            bands += ChannelDistance(want, band) <= 8 ? 1 : 0;
+            papers += ChannelDistance(want, paper) <= 8 ? 1 : 0;
+            const bool blend = ChannelDistance(want, red) > 30 && ChannelDistance(want, paper) > 30
+                               && ChannelDistance(want, band) > 30;
+            blends += blend ? 1 : 0;
+            if (ChannelDistance(want, got) > 16) {
+                if (differ < 5)
+                    ADD_FAILURE() << "at (" << x << ", " << y << ") the frame has " << std::hex << want
+                                  << ", the view " << got;
+                ++differ;
+            }
+        }
+    ASSERT_GT(compared, 500);
+    // Points of the picture found in each image from the L's red box
+    // (picture pixels 20 to 200 across, 20 to 140 down).
+    const auto inPicture = [red](QImage const& image, double u, double w) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (ChannelDistance(image.pixel(x, y), red) <= 8)
+                    box |= QRect(x, y, 1, 1);
+        return image.pixel(int(box.left() + (u - 20) / 180 * box.width()),
+                           int(box.top() + (w - 20) / 120 * box.height()));
+    };
+    const auto over = [red](QRgb under) {
+        return qRgb((qRed(red) + qRed(under)) / 2, (qGreen(red) + qGreen(under)) / 2, (qBlue(red) + qBlue(under)) / 2);
+    };
+    struct Spot
+    {
+        const char* name;
+        double u, w;
+        QRgb colour;
+    };
+    for (const Spot& spot : {Spot{"clear over the band", 95, 80, band}, Spot{"clear over the paper", 95, 30, paper},
+                             Spot{"half-clear over the paper", 165, 30, over(paper)},
+                             Spot{"half-clear over the band", 165, 80, over(band)}}) {
+        EXPECT_LE(ChannelDistance(inPicture(frame.image, spot.u, spot.w), spot.colour), 10) << spot.name << " in the frame";
+        EXPECT_LE(ChannelDistance(inPicture(shown, spot.u, spot.w), spot.colour), 10) << spot.name << " in the view";
+    }
+    EXPECT_GT(reds, 20) << "the L shows";
+    EXPECT_GT(bands, 20) << "the band shows";
+    EXPECT_GT(papers, 20) << "the paper shows";
+    EXPECT_GT(blends, 10) << "the half-clear block blends over the paper and the band";
+    EXPECT_EQ(differ, 0) << differ << " of " << compared << " points differ from the frame";
+}
+
 // Each effect over the bent arm: the arm stays bent, where the bones put
 // it, in the view, the frame, the movie and the SWF.
 class EffectOverBonesStory : public EffectMotionStory
