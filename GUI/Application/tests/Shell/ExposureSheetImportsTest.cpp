@@ -183,9 +183,9 @@ protected:
     }
 
     // The scan through Import and Vectorize Here into a new vector element's
-    // first cell, OK as the dialog opens: the strokes of its drawing and the
-    // Drawing View showing it.
-    void VectorizeIntoNewElement(const QString& scan, std::size_t& strokes, QImage& shown);
+    // first cell, OK as the dialog opens, in one undo step: the Drawing View
+    // shows its ink where the scan has it. Gives the drawing's stroke count.
+    void ExpectVectorisedAsScanned(const QString& scan, std::size_t& strokes);
 
     CDopeSheetView* sheet = nullptr;
     DS_DopeSheetGrid* grid = nullptr;
@@ -235,8 +235,10 @@ bool AnsweringModal(const std::function<void()>& run, const std::function<void(Q
     return answered;
 }
 
-void ExposureSheetImportsTest::VectorizeIntoNewElement(const QString& scan, std::size_t& strokes, QImage& shown)
+void ExposureSheetImportsTest::ExpectVectorisedAsScanned(const QString& scan, std::size_t& strokes)
 {
+    const QImage picture(scan);
+    ASSERT_FALSE(picture.isNull());
     Trigger("addVectorElement");
     const int vector = CurrentColumn();
     auto* vectors = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
@@ -256,6 +258,7 @@ void ExposureSheetImportsTest::VectorizeIntoNewElement(const QString& scan, std:
     strokes = 0;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
         strokes += node->GetLayer() ? node->GetLayer()->GetStrokeCount() : 0;
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
     AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
     iterator.SetCurrentPos(
         0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, vectors->GetLevelId()));
@@ -263,7 +266,10 @@ void ExposureSheetImportsTest::VectorizeIntoNewElement(const QString& scan, std:
     QCoreApplication::processEvents();
     CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
     ASSERT_NE(view, nullptr);
-    shown = view->GetCanvasWidget()->grab().toImage();
+    const QImage shown = view->GetCanvasWidget()->grab().toImage();
+    const double mismatch = InkMismatch(shown, picture);
+    EXPECT_LT(mismatch, 0.05);
+    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored scan differs";
 }
 
 } // namespace
@@ -791,20 +797,12 @@ TEST_F(ExposureSheetImportsTest, a_scanned_page_vectorised_in_the_program_shows_
                                  "rectangle 40,40 140,62", "-draw", "rectangle 40,105 115,125", "-blur", "0x1",
                                  "-attenuate", "0.2", "+noise", "Gaussian", "-colorspace", "Gray", scan}),
               0);
-    const QImage picture(scan);
-    ASSERT_FALSE(picture.isNull());
     std::size_t strokes = 0;
-    QImage shown;
-    ASSERT_NO_FATAL_FAILURE(VectorizeIntoNewElement(scan, strokes, shown));
+    ASSERT_NO_FATAL_FAILURE(ExpectVectorisedAsScanned(scan, strokes));
     // The line, the F and the ring's two sides, each one stroke or cut where
     // its fitted curve crosses itself.
     EXPECT_GE(strokes, 4u);
     EXPECT_LE(strokes, 8u);
-    EXPECT_EQ(undo->GetUndoCount(), 1u);
-
-    const double mismatch = InkMismatch(shown, picture);
-    EXPECT_LT(mismatch, 0.05);
-    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored scan differs";
 }
 
 TEST_F(ExposureSheetImportsTest, a_scanned_page_whose_ink_all_touches_is_vectorised_whole)
@@ -822,19 +820,11 @@ TEST_F(ExposureSheetImportsTest, a_scanned_page_whose_ink_all_touches_is_vectori
         arguments << "-draw" << QStringLiteral("rectangle %1,30 %2,%3").arg(x).arg(x + 39).arg(1500 - (x * 7) % 200);
     arguments << QStringList{"-blur", "0x1", "-colorspace", "Gray", scan};
     ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), arguments), 0);
-    const QImage picture(scan);
-    ASSERT_FALSE(picture.isNull());
     std::size_t strokes = 0;
-    QImage shown;
-    ASSERT_NO_FATAL_FAILURE(VectorizeIntoNewElement(scan, strokes, shown));
+    ASSERT_NO_FATAL_FAILURE(ExpectVectorisedAsScanned(scan, strokes));
     // The page's outline and the paper's long boundary, which comes in two
     // strokes at least.
     EXPECT_GE(strokes, 3u);
-    EXPECT_EQ(undo->GetUndoCount(), 1u);
-
-    const double mismatch = InkMismatch(shown, picture);
-    EXPECT_LT(mismatch, 0.05);
-    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored scan differs";
 }
 
 TEST_F(ExposureSheetImportsTest, a_column_dragged_in_the_header_is_one_reorder_step)
