@@ -1603,7 +1603,7 @@ TEST_F(EffectMotionShellTest, an_imported_pictures_clear_parts_show_what_is_behi
     ASSERT_GT(compared, 500);
     // Points of the picture found in each image from the L's red box
     // (picture pixels 20 to 200 across, 20 to 140 down).
-    const auto inPicture = [red](QImage const& image, double u, double w) {
+    const auto inPicture = [&](QImage const& image, double u, double w) {
         QRect box;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -1612,7 +1612,7 @@ TEST_F(EffectMotionShellTest, an_imported_pictures_clear_parts_show_what_is_behi
         return image.pixel(int(box.left() + (u - 20) / 180 * box.width()),
                            int(box.top() + (w - 20) / 120 * box.height()));
     };
-    const auto over = [red](QRgb under) {
+    const auto over = [&](QRgb under) {
         return qRgb((qRed(red) + qRed(under)) / 2, (qGreen(red) + qGreen(under)) / 2, (qBlue(red) + qBlue(under)) / 2);
     };
     struct Spot
