@@ -26,6 +26,37 @@ int FlagShift(int x)
 {
     return 6 - 2 * (x & 3);
 }
+
+// One stroke per boundary; a boundary longer than a path may hold becomes
+// strokes of even length that meet end to end, so that together they
+// close the same region and no point is lost.
+void AppendBoundary(std::vector<GR_StrokeData*>& out, std::vector<GR_BezierPath2d::Point>&& points,
+                    UT_SharedPtr<GR_Color> const& first, UT_SharedPtr<GR_Color> const& second)
+{
+    constexpr std::size_t kLimit = GR_BezierPath2d::kMaxPointCount;
+    const std::size_t n = points.size();
+    if (n < 2)
+        return;
+    const std::size_t pieces = (n - 1 + kLimit - 2) / (kLimit - 1);
+    for (std::size_t k = 0; k < pieces; ++k) {
+        const std::size_t from = (n - 1) * k / pieces, to = (n - 1) * (k + 1) / pieces;
+        std::vector<GR_BezierPath2d::Point> part;
+        if (pieces == 1)
+            part = std::move(points);
+        else
+            part.assign(points.begin() + std::ptrdiff_t(from), points.begin() + std::ptrdiff_t(to) + 1);
+        std::vector<uint16_t> knots(part.size());
+        for (std::size_t i = 0; i < knots.size(); ++i)
+            knots[i] = uint16_t(i);
+        auto* stroke = new GR_StrokeData;
+        stroke->GetPath().SetChecked(std::move(part), std::move(knots), 0);
+        if (first)
+            stroke->SetFirstColor(first);
+        if (second)
+            stroke->SetSecondColor(second);
+        out.push_back(stroke);
+    }
+}
 } // namespace
 
 template <class Pixel>
@@ -308,28 +339,19 @@ void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int 
             WalkOneDirection(points, x, y, k, true);
     }
 
-    auto* stroke = new GR_StrokeData;
-    GR_BezierPath2d& path = stroke->GetPath();
-    int count = 0;
-    GR_Point2d last;
+    std::vector<GR_BezierPath2d::Point> stored;
+    stored.reserve(points.size());
     for (GR_Point2d const& p : points) {
-        GR_Point2d s = p.Snapped();
-        GR_Point2d stored(double(float(s.x)), double(float(s.y)));
-        if (count > 0 && stored == last)
-            continue;
-        GR_PathAccess::AppendVertex(path, stored);
-        last = stored;
-        ++count;
+        const GR_Point2d s = p.Snapped();
+        const GR_BezierPath2d::Point here(float(s.x), float(s.y));
+        if (stored.empty() || here != stored.back())
+            stored.push_back(here);
     }
-    if (count < 2) {
-        delete stroke;
+    if (stored.size() < 2)
         return;
-    }
-    if (long v = Value(x, y))
-        stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
-    if (long v = Value(bx, by))
-        stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
-    out.push_back(stroke);
+    const long first = Value(x, y), second = Value(bx, by);
+    AppendBoundary(out, std::move(stored), first ? colors.GetColorObj(unsigned(first)) : nullptr,
+                   second ? colors.GetColorObj(unsigned(second)) : nullptr);
 }
 
 template <class Pixel>
@@ -494,26 +516,16 @@ void GR_Bitmap2Vector<Pixel>::WalkTwoValued(std::vector<GR_StrokeData*>& out, in
     // Walked with Q on the left, stored the other way round, closed at the
     // first link.
     std::vector<GR_BezierPath2d::Point> points;
-    points.reserve(std::min(loop.size() + 1, GR_BezierPath2d::kMaxPointCount));
+    points.reserve(loop.size() + 1);
     points.push_back(loop.front());
-    for (std::size_t i = loop.size() - 1; i > 0 && points.size() < GR_BezierPath2d::kMaxPointCount; --i)
+    for (std::size_t i = loop.size() - 1; i > 0; --i)
         if (loop[i] != points.back())
             points.push_back(loop[i]);
-    if (points.size() < GR_BezierPath2d::kMaxPointCount && loop.front() != points.back())
+    if (loop.front() != points.back())
         points.push_back(loop.front());
-    if (points.size() < 2)
-        return;
-    std::vector<uint16_t> knots(points.size());
-    for (std::size_t i = 0; i < knots.size(); ++i)
-        knots[i] = uint16_t(i);
-
-    auto* stroke = new GR_StrokeData;
-    stroke->GetPath().SetChecked(std::move(points), std::move(knots), 0);
-    if (long v = ink(x, y))
-        stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
-    if (long v = ink(x, y + 1))
-        stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
-    out.push_back(stroke);
+    const long first = ink(x, y), second = ink(x, y + 1);
+    AppendBoundary(out, std::move(points), first ? colors.GetColorObj(unsigned(first)) : nullptr,
+                   second ? colors.GetColorObj(unsigned(second)) : nullptr);
 }
 
 template class GR_Bitmap2Vector<BM_Pixel1>;

@@ -11,7 +11,10 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Canvas/Offscreen/VS_RenderUtil.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BandPool.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Import/DS_VectorizeBmpCmd.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/Import/IM_ColorPalette.h"
@@ -814,4 +817,59 @@ TEST(IM_BmpVectorize, a_picture_vectorised_without_a_target_drawing_keeps_its_tr
         EXPECT_NEAR(kept.m_min.y, traced.m_min.y, 1e-3);
         EXPECT_NEAR(kept.m_max.y, traced.m_max.y, 1e-3);
     }
+}
+
+namespace {
+
+// The drawing through the software renderer on white, framed by a camera
+// of the picture's aspect: the page's 5000 units across the canvas.
+QImage Rendered(GR_VectorDrawingObj* drawing, CDopeSheetObj* scene, int width, int height)
+{
+    scene->AddDefaultCamera(width, height);
+    SR_BitMapCanvasQImage canvas;
+    canvas.Create(unsigned(width), unsigned(height), 32);
+    canvas.SetWindowPos(0, 0, width, height);
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_RenderUtil::RenderDrawing(drawing, scene, &canvas, VS_RGBA(255, 255, 255, 255), &adaptor, true, false);
+    return canvas.GetImage() ? canvas.GetImage()->convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+// The share of pixels dark in one picture and light in the other.
+double InkMismatch(QImage const& shown, Grey const& scan, bool mirrored)
+{
+    std::size_t differ = 0;
+    const unsigned w = scan.GetWidth(), h = scan.GetHeight();
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            const bool ink = scan.GetPixelAt(mirrored ? w - 1 - x : x, y)->v < 128;
+            differ += ink != (qGray(shown.pixel(int(x), int(y))) < 128);
+        }
+    return double(differ) / double(std::size_t(w) * h);
+}
+
+} // namespace
+
+TEST(IM_BmpVectorize, a_page_whose_ink_is_one_boundary_longer_than_a_path_holds_is_filled_where_the_ink_is)
+{
+    // A frame round the page with a comb of uneven teeth hanging inside it
+    // and a block in one corner: the paper's boundary inside the frame runs
+    // about 140,000 pixel edges.
+    const unsigned w = 1200, h = 800;
+    Grey scan = GreyFilled(w, h, 255);
+    GreyBlock(scan, 0, 0, w, 8, 0);
+    GreyBlock(scan, 0, h - 8, w, h, 0);
+    GreyBlock(scan, 0, 0, 8, h, 0);
+    GreyBlock(scan, w - 8, 0, w, h, 0);
+    GreyBlock(scan, 8, 700, 200, h - 8, 0);
+    for (unsigned x = 20; x + 20 < w; x += 12)
+        GreyBlock(scan, x, 8, x + 6, 680 - (x * 7) % 90, 0);
+    Project p("scene Main\nvector V: _");
+    IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eDefault, true, false);
+    std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&scan));
+    ASSERT_NE(drawing, nullptr);
+    const QImage shown = Rendered(drawing.get(), SceneNamed(*p.project, "Main"), int(w), int(h));
+    ASSERT_FALSE(shown.isNull());
+    const double mismatch = InkMismatch(shown, scan, false);
+    EXPECT_LT(mismatch, 0.01);
+    EXPECT_GT(InkMismatch(shown, scan, true), 10 * mismatch) << "a mirrored page differs";
 }

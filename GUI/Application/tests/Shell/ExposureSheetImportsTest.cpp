@@ -4,6 +4,7 @@
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellInk.h"
+#include "GUI/Application/tests/Shell/ShellExportDialog.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Application/CVN_Window.h"
@@ -49,6 +50,10 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "TestSupport/Swf/CvnSwfBuilder.h"
+#include "TestSupport/Swf/CvnSwfPlayer.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1500,4 +1505,112 @@ TEST_F(ExposureSheetImportsTest, a_cancelled_scan_or_vectorize_dialog_leaves_no_
     EXPECT_TRUE(undo->IsUndoListEmpty());
     for (const ShellBoxes::Box& box : boxes.shown)
         ADD_FAILURE() << "unexpected box: " << box.text.utf8();
+}
+
+TEST_F(ExposureSheetImportsTest, a_half_clear_picture_goes_out_in_a_flash_movie_as_the_renderer_draws_it)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the picture";
+    CVN_REQUIRE_SWF_PLAYER();
+    set->SettingsChanged(24, 320, 240);
+    scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+    AS_DrawingLevelObj* level = NewImageElementAtItsFirstCell();
+    ASSERT_NE(level, nullptr);
+    // Bands of one red at falling alpha, left to right, and an opaque blue
+    // corner at the top left: a flipped picture cannot pass.
+    const QString picture = files.file(QStringLiteral("bands.png"));
+    QStringList draw{"-size", "200x100", "xc:none"};
+    const std::pair<const char*, const char*> bands[] = {{"rgba(120,20,30,1)", "rectangle 0,0 39,99"},
+                                                         {"rgba(120,20,30,0.75)", "rectangle 40,0 79,99"},
+                                                         {"rgba(120,20,30,0.5)", "rectangle 80,0 119,99"},
+                                                         {"rgba(120,20,30,0.25)", "rectangle 120,0 159,99"},
+                                                         {"rgb(20,40,200)", "rectangle 0,0 19,19"}};
+    for (const auto& [fill, rectangle] : bands)
+        draw << "-fill" << fill << "-draw" << rectangle;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), draw << "PNG32:" + picture), 0);
+    Choose({picture});
+    Trigger("dopesheetImportImages");
+    AS_DopeSheetDrawingObj* cell = level->GetDrawing(0u);
+    ASSERT_TRUE(cell && dynamic_cast<GR_BitmapDrawingObj*>(cell->GetDrawingObj()));
+
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, 320u, 240u, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    ASSERT_TRUE(renderer.Render(0, nullptr, nullptr) && canvas.GetImage());
+    const QImage reference = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+
+    CvnTestTemp temp;
+    ShellExportChoice choice;
+    choice.path = temp.file("bands.swf");
+    choice.format = QStringLiteral("Flash Movie");
+    choice.type = "fullMovie";
+    choice.range = "all";
+    {
+        ShellBoxes boxes;
+        ShellExportDialogAnswer answer(choice);
+        Trigger("appExport");
+        EXPECT_EQ(answer.Seen(), 1);
+    }
+    // The player's canvas renderer draws premultiplied bitmaps as if they
+    // were straight, darkening every half-clear pixel once more; its GPU
+    // renderer composes them as the JPEG-with-alpha tag means.
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(choice.path, QSize(320, 240), CvnSwfPlayer::Renderer::eWgpuWebGL, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+
+    // Each area over white, straight alpha: red * a + 255 * (1 - a).
+    struct Area
+    {
+        const char* name;
+        QRgb colour;
+    };
+    const auto over = [](double a) {
+        const auto c = [a](int v) { return int(v * a + 255 * (1 - a) + 0.5); };
+        return qRgb(c(120), c(20), c(30));
+    };
+    const Area areas[] = {{"opaque", over(1.0)},
+                          {"three quarters", over(191 / 255.0)},
+                          {"half", over(128 / 255.0)},
+                          {"a quarter", over(64 / 255.0)},
+                          {"blue corner", qRgb(20, 40, 200)}};
+    // JPEG rings near the edges, so each area is compared on average over
+    // its inside: 4 pixels from any other colour of the frame.
+    const int margin = 4;
+    for (const Area& area : areas) {
+        SCOPED_TRACE(area.name);
+        int inside = 0;
+        double sums[2][3] = {};
+        for (int y = margin; y < reference.height() - margin; ++y)
+            for (int x = margin; x < reference.width() - margin; ++x) {
+                bool uniform = true;
+                for (int dy = -margin; dy <= margin && uniform; ++dy)
+                    for (int dx = -margin; dx <= margin && uniform; ++dx)
+                        uniform = CvnChannelDistance(reference.pixel(x + dx, y + dy), area.colour) <= 2;
+                if (!uniform)
+                    continue;
+                ++inside;
+                const QRgb pixels[2] = {reference.pixel(x, y), shown.pixel(x, y)};
+                for (int i = 0; i < 2; ++i) {
+                    sums[i][0] += qRed(pixels[i]);
+                    sums[i][1] += qGreen(pixels[i]);
+                    sums[i][2] += qBlue(pixels[i]);
+                }
+            }
+        ASSERT_GT(inside, 50) << "the frame shows the area";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(sums[1][c] / inside, sums[0][c] / inside, 3.0)
+                << "channel " << c << ": the movie shows the area as the frame does";
+    }
+    // Clear stays clear: the white right of the bands.
+    int clear = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            if (reference.pixel(x, y) == qRgb(255, 255, 255)) {
+                ++clear;
+                EXPECT_LE(CvnChannelDistance(shown.pixel(x, y), qRgb(255, 255, 255)), 3) << x << ", " << y;
+            }
+    EXPECT_GT(clear, 1000);
 }

@@ -12,6 +12,7 @@
 #include "GUI/Application/tests/Shell/ShellTimeline.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -996,6 +997,59 @@ QRect MarkedBox(const QImage& picture, bool blue)
     return box;
 }
 
+// The canvas as the screen shows it, with the tool windows that float over
+// it (and come back with a tool chosen) hidden while it lives.
+class BareCanvas
+{
+public:
+    BareCanvas(QWidget* window, QWidget* canvas)
+        : m_window(window)
+        , m_canvas(canvas)
+    {}
+    ~BareCanvas()
+    {
+        for (const QPointer<QWidget>& top : m_hidden)
+            if (top)
+                top->show();
+    }
+    QImage Shown()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != m_window && top->isVisible() && top->frameGeometry().intersects(GlobalRect(m_canvas))) {
+                m_hidden.emplace_back(top);
+                top->hide();
+            }
+        m_canvas->update();
+        return ShownOnScreen(m_canvas, m_canvas->rect());
+    }
+    QWidget* Canvas() const { return m_canvas; }
+
+private:
+    QWidget* m_window;
+    QWidget* m_canvas;
+    std::vector<QPointer<QWidget>> m_hidden;
+};
+
+// What the view draws lies about the middle of its canvas on the screen and
+// takes more than half its height, as at scale 1.
+void ExpectFilled(BareCanvas& bare, const std::string& what = "field chart")
+{
+    QWidget* canvas = bare.Canvas();
+    const qreal ratio = canvas->devicePixelRatioF();
+    const QSize device = canvas->size() * ratio;
+    const QPoint middle(device.width() / 2, device.height() / 2);
+    QRect box;
+    const bool centred = RunUntil(
+        [&] {
+            box = MarkedBox(bare.Shown(), false);
+            return !box.isEmpty() && (box.center() - middle).manhattanLength() <= 8 * ratio
+                   && box.height() > device.height() / 2;
+        },
+        10000);
+    EXPECT_TRUE(centred) << what << " at " << Describe(box).toStdString() << " in a canvas of " << device.width()
+                         << "x" << device.height();
+}
+
 } // namespace screen_fit_shell
 
 // At double scale the view's OpenGL canvas has twice the widget's pixels
@@ -1017,38 +1071,13 @@ TEST_F(ScreenFit, the_drawing_view_fills_its_canvas_on_the_screen_and_a_drag_dra
     CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
     ASSERT_TRUE(RunUntil([&] { return view->DrawsWithOpenGL(); }, 10000));
     QWidget* canvas = view->GetCanvasWidget();
-    // The tool windows float over the canvas (and come back with a tool
-    // chosen); the screen must show it bare.
-    std::vector<QPointer<QWidget>> hidden;
-    auto bare = [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != window && top->isVisible() && top->frameGeometry().intersects(GlobalRect(canvas))) {
-                hidden.emplace_back(top);
-                top->hide();
-            }
-        canvas->update();
-        return ShownOnScreen(canvas, canvas->rect());
-    };
-    auto show = qScopeGuard([&] {
-        for (const QPointer<QWidget>& top : hidden)
-            if (top)
-                top->show();
-    });
+    BareCanvas bare(window, canvas);
     const qreal ratio = canvas->devicePixelRatioF();
     const QSize device = canvas->size() * ratio;
     const QPoint middle(device.width() / 2, device.height() / 2);
 
     // The field chart lies about the canvas's middle, as it does at scale 1.
-    QRect chart;
-    const bool centred = RunUntil(
-        [&] {
-            chart = MarkedBox(bare(), false);
-            return !chart.isEmpty() && (chart.center() - middle).manhattanLength() <= 8 * ratio
-                   && chart.height() > device.height() / 2;
-        },
-        10000);
-    EXPECT_TRUE(centred) << "field chart at " << Describe(chart).toStdString() << " in a canvas of "
-                         << device.width() << "x" << device.height();
+    ExpectFilled(bare);
 
     // A slanted drag, so that neither a flip nor a swap of sides can pass.
     App()->ChangeCurrentColor(CM_Rgba(20, 40, 220, 255));
@@ -1074,7 +1103,7 @@ TEST_F(ScreenFit, the_drawing_view_fills_its_canvas_on_the_screen_and_a_drag_dra
     QRect stroke;
     const bool under = RunUntil(
         [&] {
-            stroke = MarkedBox(bare(), true);
+            stroke = MarkedBox(bare.Shown(), true);
             const int slack = int(12 * ratio);
             return !stroke.isEmpty() && std::abs(stroke.left() - expected.left()) <= slack
                    && std::abs(stroke.right() - expected.right()) <= slack
@@ -1084,4 +1113,35 @@ TEST_F(ScreenFit, the_drawing_view_fills_its_canvas_on_the_screen_and_a_drag_dra
         10000);
     EXPECT_TRUE(under) << "stroke at " << Describe(stroke).toStdString() << ", dragged over "
                        << Describe(expected).toStdString();
+}
+
+TEST_F(ScreenFit, the_camera_top_and_side_views_fill_their_canvases_on_the_screen)
+{
+    using namespace screen_fit_shell;
+    ASSERT_TRUE(Maximised(window));
+    shell_view::ViewsOnOpenGL();
+    CScrollDrawView* frame = App()->GetDrawingEnvironment()->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::pair<const char*, CVNEditorEnvironment*> views[] = {
+        {"Camera View", App()->GetCameraEnvironment()},
+        {"Top View", App()->GetTopEnvironment()},
+        {"Side View", App()->GetSideEnvironment()},
+    };
+    for (const auto& [name, environment] : views) {
+        ASSERT_NE(environment, nullptr) << name;
+        CCanvasView* view = environment->GetCanvasView();
+        ASSERT_NE(view, nullptr) << name;
+        // Shown in the main window's frame, as its tab on the right would.
+        App()->OnSwitchToEditor(frame, environment);
+        ASSERT_EQ(environment->GetCurrentFrame(), frame) << name;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return view->DrawsWithOpenGL() && view->GetCanvasWidget()->isVisible()
+                       && view->GetCanvasWidget()->testAttribute(Qt::WA_Mapped);
+            },
+            10000))
+            << name;
+        BareCanvas bare(window, view->GetCanvasWidget());
+        ExpectFilled(bare, name);
+    }
 }

@@ -509,3 +509,54 @@ TEST(GR_Bitmap2Vector, one_bit_walks_are_those_the_plain_walk_makes_from_the_sam
         }
     }
 }
+
+TEST(GR_Bitmap2Vector, a_boundary_longer_than_a_path_holds_comes_out_whole_as_strokes_meeting_end_to_end)
+{
+    // A comb: 249 teeth of uneven length hang from one bar, so the ink's one
+    // outer boundary crosses about 135,000 links, more than two paths hold.
+    const unsigned width = 1000, height = 300;
+    auto comb = [](unsigned x, unsigned y) {
+        return y < 8 || (x >= 4 && x < 996 && x % 4 < 2 && y < 290 - (x * 7) % 40);
+    };
+    const BM_PixelMap<BM_Pixel1> reference = FramedInk(width, height, comb);
+    const std::size_t links = DifferingLinks(reference);
+    ASSERT_GT(links, 2 * GR_BezierPath2d::kMaxPointCount);
+    struct Case
+    {
+        char const* name;
+        std::function<void(Colors const&, Traced&)> trace;
+    };
+    const Case cases[] = {
+        {"one bit a pixel",
+         [&](Colors const& colors, Traced& out) {
+             BM_PixelMap<BM_Pixel1> map = FramedInk(width, height, comb);
+             GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(out.strokes, colors.list, false);
+         }},
+        {"colour numbers",
+         [&](Colors const& colors, Traced& out) {
+             BM_PixelMap<BM_PixelRgb24> map =
+                 FramedColours<BM_PixelRgb24>(width, height, [&](unsigned x, unsigned y) { return comb(x, y) ? 1u : 0u; });
+             GR_Bitmap2Vector<BM_PixelRgb24>(map).Vectorize(out.strokes, colors.list, false);
+         }},
+    };
+    Colors colors(1);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Traced out;
+        c.trace(colors, out);
+        ASSERT_GE(out.strokes.size(), 3u);
+        std::size_t crossed = 0;
+        for (std::size_t i = 0; i < out.strokes.size(); ++i) {
+            const Points p = PathPoints(*out.strokes[i]);
+            const Points after = PathPoints(*out.strokes[(i + 1) % out.strokes.size()]);
+            ASSERT_LE(p.size(), GR_BezierPath2d::kMaxPointCount);
+            ASSERT_GE(p.size(), 2u);
+            EXPECT_EQ(p.back(), after.front()) << "stroke " << i << " meets the next";
+            EXPECT_EQ(out.strokes[i]->GetFirstColor(), out.strokes[0]->GetFirstColor()) << "stroke " << i;
+            EXPECT_EQ(out.strokes[i]->GetSecondColor(), out.strokes[0]->GetSecondColor()) << "stroke " << i;
+            crossed += p.size() - 1;
+        }
+        EXPECT_TRUE(out.strokes[0]->GetFirstColor() || out.strokes[0]->GetSecondColor());
+        EXPECT_EQ(crossed, links) << "every link once, none cut off";
+    }
+}

@@ -66,7 +66,7 @@ class SwfPlayedFixtures : public ::testing::Test
 protected:
     void SetUp() override { CVN_REQUIRE_SWF_PLAYER(); }
 
-    QImage Drawn(const Bytes& file)
+    QImage Drawn(const Bytes& file, CvnSwfPlayer::Renderer renderer = CvnSwfPlayer::Renderer::eCanvas)
     {
         const QString path = temp.file(QStringLiteral("fixture-%1.swf").arg(++count));
         QFile out(path);
@@ -74,7 +74,7 @@ protected:
         out.write(reinterpret_cast<const char*>(file.data()), qint64(file.size()));
         out.close();
         QString error;
-        const QImage image = CvnSwfPlayer::Get().Draw(path, QSize(640, 480), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+        const QImage image = CvnSwfPlayer::Get().Draw(path, QSize(640, 480), renderer, 5, &error);
         EXPECT_FALSE(image.isNull()) << error.toStdString();
         return image.isNull() ? QImage(640, 480, QImage::Format_ARGB32) : image;
     }
@@ -151,12 +151,13 @@ TEST_F(SwfPlayedFixtures, a_jpeg3_fill_at_half_alpha)
     const Bytes file = Stage({BitsJpeg3(5, OneColourJpeg(QColor(128, 0, 0)), Bytes(100, 128)),
                               RectShape(1, 2000, 2000, 6000, 6000, {BitmapFill(5, BitmapOverSquare())}, {}, 1)},
                              1);
-    // Half of the white shows through; the player keeps each colour within
-    // the alpha, which dims the red.
-    const QRgb blend = Drawn(file).pixel(200, 200);
-    EXPECT_NEAR(qGreen(blend), 127, 8) << std::hex << blend;
-    EXPECT_NEAR(qBlue(blend), 127, 8) << std::hex << blend;
-    EXPECT_GE(qRed(blend), 185) << std::hex << blend;
+    // Half of the white shows through and adds to the red: (128 + 127, 127,
+    // 127). Drawn by the GPU renderer: the canvas one multiplies the colours
+    // by the alpha once more.
+    const QRgb blend = Drawn(file, CvnSwfPlayer::Renderer::eWgpuWebGL).pixel(200, 200);
+    EXPECT_GE(qRed(blend), 250) << std::hex << blend;
+    EXPECT_NEAR(qGreen(blend), 127, 3) << std::hex << blend;
+    EXPECT_NEAR(qBlue(blend), 127, 3) << std::hex << blend;
 }
 
 TEST_F(SwfPlayedFixtures, a_text_of_one_square_glyph_three_times)
