@@ -182,6 +182,11 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The scan through Import and Vectorize Here into a new vector element's
+    // first cell, OK as the dialog opens, in one undo step: the Drawing View
+    // shows its ink where the scan has it. Gives the drawing's stroke count.
+    void ExpectVectorisedAsScanned(const QString& scan, std::size_t& strokes);
+
     CDopeSheetView* sheet = nullptr;
     DS_DopeSheetGrid* grid = nullptr;
     CDopeSheetObj* scene = nullptr;
@@ -228,6 +233,43 @@ bool AnsweringModal(const std::function<void()>& run, const std::function<void(Q
     poll.start();
     run();
     return answered;
+}
+
+void ExposureSheetImportsTest::ExpectVectorisedAsScanned(const QString& scan, std::size_t& strokes)
+{
+    const QImage picture(scan);
+    ASSERT_FALSE(picture.isNull());
+    Trigger("addVectorElement");
+    const int vector = CurrentColumn();
+    auto* vectors = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
+    ASSERT_NE(vectors, nullptr);
+    undo->ClearAll();
+    ClickCell(0, vector);
+    Choose({scan});
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("dopesheetImportAndVectorize"); },
+                               [&](QDialog* dialog) {
+                                   QCoreApplication::processEvents(); // the picture is chosen
+                                   dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->getOKButton()->click();
+                               }));
+    AS_DopeSheetDrawingObj* cell = vectors->GetDrawing(0u);
+    ASSERT_NE(cell, nullptr);
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(drawing, nullptr);
+    strokes = 0;
+    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        strokes += node->GetLayer() ? node->GetLayer()->GetStrokeCount() : 0;
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    iterator.SetCurrentPos(
+        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, vectors->GetLevelId()));
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    QCoreApplication::processEvents();
+    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    const QImage shown = view->GetCanvasWidget()->grab().toImage();
+    const double mismatch = InkMismatch(shown, picture);
+    EXPECT_LT(mismatch, 0.05);
+    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored scan differs";
 }
 
 } // namespace
@@ -755,46 +797,34 @@ TEST_F(ExposureSheetImportsTest, a_scanned_page_vectorised_in_the_program_shows_
                                  "rectangle 40,40 140,62", "-draw", "rectangle 40,105 115,125", "-blur", "0x1",
                                  "-attenuate", "0.2", "+noise", "Gaussian", "-colorspace", "Gray", scan}),
               0);
-    const QImage picture(scan);
-    ASSERT_FALSE(picture.isNull());
-    Trigger("addVectorElement");
-    const int vector = CurrentColumn();
-    auto* vectors = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
-    ASSERT_NE(vectors, nullptr);
-    undo->ClearAll();
-    ClickCell(0, vector);
-    Choose({scan});
-    ASSERT_TRUE(AnsweringModal([&] { Trigger("dopesheetImportAndVectorize"); },
-                               [&](QDialog* dialog) {
-                                   QCoreApplication::processEvents(); // the picture is chosen
-                                   dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")
-                                       ->getOKButton()
-                                       ->click();
-                               }));
-    AS_DopeSheetDrawingObj* cell = vectors->GetDrawing(0u);
-    ASSERT_NE(cell, nullptr);
-    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
-    ASSERT_NE(drawing, nullptr);
     std::size_t strokes = 0;
-    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        strokes += node->GetLayer() ? node->GetLayer()->GetStrokeCount() : 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectVectorisedAsScanned(scan, strokes));
     // The line, the F and the ring's two sides, each one stroke or cut where
     // its fitted curve crosses itself.
     EXPECT_GE(strokes, 4u);
     EXPECT_LE(strokes, 8u);
-    EXPECT_EQ(undo->GetUndoCount(), 1u);
+}
 
-    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
-    iterator.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
-                                                                                    vectors->GetLevelId()));
-    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-    QCoreApplication::processEvents();
-    CCanvasView* view = App()->GetDrawingEnvironment()->GetCanvasView();
-    ASSERT_NE(view, nullptr);
-    const QImage shown = view->GetCanvasWidget()->grab().toImage();
-    const double mismatch = InkMismatch(shown, picture);
-    EXPECT_LT(mismatch, 0.05);
-    EXPECT_GT(InkMismatch(shown, picture.mirrored(true, false)), 2 * mismatch + 0.05) << "a mirrored scan differs";
+TEST_F(ExposureSheetImportsTest, a_scanned_page_whose_ink_all_touches_is_vectorised_whole)
+{
+    if (!CvnOutside::HasImageMagick())
+        GTEST_SKIP() << "needs ImageMagick to make the scan";
+    // A frame round the page with a comb of uneven teeth hanging inside it
+    // and a block in one corner: the paper inside the frame has one
+    // boundary of about 90,000 pixel edges.
+    const QString scan = files.file(QStringLiteral("comb.png"));
+    QStringList arguments = {"-size", "2400x1800", "xc:white", "-fill", "black"};
+    for (const char* box : {"0,0 2399,29", "0,1770 2399,1799", "0,0 29,1799", "2370,0 2399,1799", "30,1600 600,1769"})
+        arguments << "-draw" << QStringLiteral("rectangle ") + QLatin1String(box);
+    for (int x = 80; x + 80 < 2400; x += 80)
+        arguments << "-draw" << QStringLiteral("rectangle %1,30 %2,%3").arg(x).arg(x + 39).arg(1500 - (x * 7) % 200);
+    arguments << QStringList{"-blur", "0x1", "-colorspace", "Gray", scan};
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), arguments), 0);
+    std::size_t strokes = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectVectorisedAsScanned(scan, strokes));
+    // The page's outline and the paper's long boundary, which comes in two
+    // strokes at least.
+    EXPECT_GE(strokes, 3u);
 }
 
 TEST_F(ExposureSheetImportsTest, a_column_dragged_in_the_header_is_one_reorder_step)

@@ -534,8 +534,8 @@ TEST(GR_Bitmap2Vector, a_boundary_longer_than_a_path_holds_comes_out_whole_as_st
          }},
         {"colour numbers",
          [&](Colors const& colors, Traced& out) {
-             BM_PixelMap<BM_PixelRgb24> map =
-                 FramedColours<BM_PixelRgb24>(width, height, [&](unsigned x, unsigned y) { return comb(x, y) ? 1u : 0u; });
+             BM_PixelMap<BM_PixelRgb24> map = FramedColours<BM_PixelRgb24>(
+                 width, height, [&](unsigned x, unsigned y) { return comb(x, y) ? 1u : 0u; });
              GR_Bitmap2Vector<BM_PixelRgb24>(map).Vectorize(out.strokes, colors.list, false);
          }},
     };
