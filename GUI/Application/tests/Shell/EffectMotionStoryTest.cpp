@@ -1377,6 +1377,9 @@ TEST_F(EffectMotionShellTest, a_solid_arm_bent_by_bones_is_one_flat_green_in_the
 
 namespace effect_motion_shell {
 
+AS_BitmapLevelObj* ExposedPicture(EffectMotionShellTest& story, QString const& path, QString const& name,
+                                  unsigned depth);
+
 // A picture ImageMagick draws at test time (a polygon in the colour on a
 // clear 720 x 480 canvas, which the element's box spreads wider than the
 // camera's field), read by the program's own reader into a new
@@ -1391,7 +1394,15 @@ AS_BitmapLevelObj* OutsidePicture(EffectMotionShellTest& story, CvnTestTemp& fol
                                                             QStringLiteral("-draw"), QStringLiteral("polygon ") + polygon,
                                                             path}),
               0);
-    BM_Bitmap* bitmap = BM_System::GetInstance()->Load(PL_FileSpec(UT_String(path)), 32, false);
+    return ExposedPicture(story, path, name, 32);
+}
+
+// The picture file read at the depth into a new picture element shown for
+// 30 frames; null (the failure said) when the reader fails.
+AS_BitmapLevelObj* ExposedPicture(EffectMotionShellTest& story, QString const& path, QString const& name,
+                                  unsigned depth)
+{
+    BM_Bitmap* bitmap = BM_System::GetInstance()->Load(PL_FileSpec(UT_String(path)), depth, false);
     EXPECT_NE(bitmap, nullptr) << name.toStdString();
     if (!bitmap)
         return nullptr;
@@ -1552,12 +1563,9 @@ TEST_F(EffectMotionShellTest, an_imported_pictures_clear_parts_show_what_is_behi
                                  QStringLiteral("rgba(220,20,30,0.5)"), QStringLiteral("-draw"),
                                  QStringLiteral("rectangle 130,20 200,90"), path}),
               0);
-    BM_Bitmap* bitmap = BM_System::GetInstance()->Load(PL_FileSpec(UT_String(path)), 0, false);
-    ASSERT_NE(bitmap, nullptr);
-    AS_BitmapLevelObj* level = AS_BitmapLevelObj::BuildLevel(UT_String("corner.png"), scene->GetNextLevelId());
-    level->GetCommon()->InsertDrawing(1)->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(bitmap)));
-    level->SetCellDrawingId(1, 0, 30);
-    scene->AddLevel(level);
+    // Depth 0, as File > Import Files... reads pictures.
+    AS_BitmapLevelObj* level = ExposedPicture(*this, path, QStringLiteral("corner.png"), 0);
+    ASSERT_NE(level, nullptr);
     level->SetElementScaleNS(0.4);
     level->SetElementScaleEW(0.4);
 
@@ -1603,7 +1611,7 @@ TEST_F(EffectMotionShellTest, an_imported_pictures_clear_parts_show_what_is_behi
     ASSERT_GT(compared, 500);
     // Points of the picture found in each image from the L's red box
     // (picture pixels 20 to 200 across, 20 to 140 down).
-    const auto inPicture = [red](QImage const& image, double u, double w) {
+    const auto inPicture = [&](QImage const& image, double u, double w) {
         QRect box;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -1612,7 +1620,7 @@ TEST_F(EffectMotionShellTest, an_imported_pictures_clear_parts_show_what_is_behi
         return image.pixel(int(box.left() + (u - 20) / 180 * box.width()),
                            int(box.top() + (w - 20) / 120 * box.height()));
     };
-    const auto over = [red](QRgb under) {
+    const auto over = [&](QRgb under) {
         return qRgb((qRed(red) + qRed(under)) / 2, (qGreen(red) + qGreen(under)) / 2, (qBlue(red) + qBlue(under)) / 2);
     };
     struct Spot

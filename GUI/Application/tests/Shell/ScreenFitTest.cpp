@@ -22,6 +22,7 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_LayersView.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/QUI_Window.h"
@@ -1122,12 +1123,25 @@ TEST_F(ScreenFit, the_camera_top_and_side_views_fill_their_canvases_on_the_scree
     shell_view::ViewsOnOpenGL();
     CScrollDrawView* frame = App()->GetDrawingEnvironment()->GetCurrentFrame();
     ASSERT_NE(frame, nullptr);
-    const std::pair<const char*, CVNEditorEnvironment*> views[] = {
-        {"Camera View", App()->GetCameraEnvironment()},
-        {"Top View", App()->GetTopEnvironment()},
-        {"Side View", App()->GetSideEnvironment()},
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    ASSERT_NE(preferences, nullptr);
+    const int kept = preferences->cameraViewFrames;
+    auto restore = qScopeGuard([&] { preferences->cameraViewFrames = kept; });
+    struct Case
+    {
+        const char* name;
+        CVNEditorEnvironment* environment;
+        int frames;
     };
-    for (const auto& [name, environment] : views) {
+    const Case views[] = {
+        {"Camera View on OpenGL", App()->GetCameraEnvironment(), PR_Preferences::eOpenGLFrames},
+        // The software picture shown on the OpenGL host.
+        {"Camera View in software", App()->GetCameraEnvironment(), PR_Preferences::eSoftwareFrames},
+        {"Top View", App()->GetTopEnvironment(), PR_Preferences::eOpenGLFrames},
+        {"Side View", App()->GetSideEnvironment(), PR_Preferences::eOpenGLFrames},
+    };
+    for (const auto& [name, environment, frames] : views) {
+        preferences->cameraViewFrames = frames;
         ASSERT_NE(environment, nullptr) << name;
         CCanvasView* view = environment->GetCanvasView();
         ASSERT_NE(view, nullptr) << name;
@@ -1138,6 +1152,16 @@ TEST_F(ScreenFit, the_camera_top_and_side_views_fill_their_canvases_on_the_scree
             [&] {
                 return view->DrawsWithOpenGL() && view->GetCanvasWidget()->isVisible()
                        && view->GetCanvasWidget()->testAttribute(Qt::WA_Mapped);
+            },
+            10000))
+            << name;
+        auto* scene = dynamic_cast<CSceneView*>(view);
+        ASSERT_NE(scene, nullptr) << name;
+        const bool software = frames == PR_Preferences::eSoftwareFrames;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                view->GetCanvasWidget()->update();
+                return scene->DrewInSoftware() == software;
             },
             10000))
             << name;
