@@ -15,7 +15,8 @@ class GR_StrokeData;
 // no colour; in a BM_Pixel1, BM_Pixel8 or BM_PixelRgb24 map) into strokes
 // along the boundaries between regions of equal value. Pixel (x, y) is centred on the integer point (x, y), so boundary
 // points lie on half-integer coordinates. Each boundary becomes one polyline
-// stroke whose two colour references are the regions it separates.
+// stroke whose two colour references are the regions it separates; one
+// longer than a path holds becomes several that meet end to end.
 //
 // A two-bit work map records which pixel links a boundary has crossed: flag 1
 // of (x, y) is the link to (x + 1, y), flag 2 the link to (x, y + 1).
