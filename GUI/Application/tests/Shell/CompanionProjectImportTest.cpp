@@ -47,14 +47,7 @@ protected:
         ShellProjectTest::SetUp();
         if (HasFatalFailure())
             return;
-        QMainWindow* main = App()->GetMainWindow();
-        main->resize(1200, 900);
-        main->show();
-        QCoreApplication::processEvents();
-        auto* dock = qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
-        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
-            Trigger("DopeSheetWindowShowHide");
-        QCoreApplication::processEvents();
+        ShowMainWindowWithSheet();
         scene = set->GetCurrentDopeSheet();
         ASSERT_NE(scene, nullptr);
         undo = set->GetUndoRedoManager();

@@ -64,15 +64,7 @@ protected:
         ink->SetColorId(CM_ColorId_t(1));
         palette->AddColor(ink);
         Refresh(*main);
-        QMainWindow* window = App()->GetMainWindow();
-        window->resize(1200, 900);
-        window->show();
-        QCoreApplication::processEvents();
-        auto* dock =
-            qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
-        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
-            Trigger("DopeSheetWindowShowHide");
-        QCoreApplication::processEvents();
+        ShowMainWindowWithSheet();
         ASSERT_NE(ShellDopeSheetView(), nullptr);
         grid = ShellDopeSheetView()->GetGrid();
         ASSERT_NE(grid, nullptr);

@@ -53,14 +53,7 @@ protected:
     }
     void Show() const
     {
-        QMainWindow* main = App()->GetMainWindow();
-        main->resize(1200, 900);
-        main->show();
-        QCoreApplication::processEvents();
-        auto* dock = qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
-        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
-            Trigger("DopeSheetWindowShowHide");
-        QCoreApplication::processEvents();
+        ShowMainWindowWithSheet();
     }
     int Columns() const { return scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3); }
     bool Checked(const char* id) const

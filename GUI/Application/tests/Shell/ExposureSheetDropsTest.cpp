@@ -83,14 +83,7 @@ protected:
         if (HasFatalFailure())
             return;
         GUT_AdvancedProgress::SetClosingDelay(0);
-        QMainWindow* main = App()->GetMainWindow();
-        main->resize(1200, 900);
-        main->show();
-        QCoreApplication::processEvents();
-        auto* dock = qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
-        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
-            Trigger("DopeSheetWindowShowHide");
-        QCoreApplication::processEvents();
+        ShowMainWindowWithSheet();
         sheet = ShellDopeSheetView();
         ASSERT_NE(sheet, nullptr);
         grid = sheet->GetGrid();

@@ -92,15 +92,7 @@ protected:
         scene = set->GetCurrentDopeSheet();
         ASSERT_NE(scene, nullptr);
         undo = set->GetUndoRedoManager();
-        QMainWindow* window = App()->GetMainWindow();
-        window->resize(1200, 900);
-        window->show();
-        QCoreApplication::processEvents();
-        auto* dock =
-            qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
-        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
-            Trigger("DopeSheetWindowShowHide");
-        QCoreApplication::processEvents();
+        ShowMainWindowWithSheet();
         ASSERT_NE(ShellDopeSheetView(), nullptr);
         grid = ShellDopeSheetView()->GetGrid();
         ASSERT_NE(grid, nullptr);

@@ -4,11 +4,13 @@
 // closes unsaved after each test and reaches the shipped actions by id, and
 // the current cell's level and drawing.
 
+#include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/Templates/QV_Frame.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -24,7 +26,9 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDockWidget>
 #include <QImage>
+#include <QMainWindow>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -172,6 +176,20 @@ protected:
     {
         if (GUT_Action* action = Action(id))
             action->GetQAction()->trigger();
+    }
+    // The main window shown at 1200x900 with the exposure sheet in sight:
+    // a workspace may have left the sheet's window hidden.
+    void ShowMainWindowWithSheet() const
+    {
+        QMainWindow* window = App()->GetMainWindow();
+        window->resize(1200, 900);
+        window->show();
+        QCoreApplication::processEvents();
+        auto* dock =
+            qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
+        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
+            Trigger("DopeSheetWindowShowHide");
+        QCoreApplication::processEvents();
     }
     // Whether the action is enabled once its menu has updated it.
     bool Enabled(const char* id) const
