@@ -7,6 +7,7 @@
 #include "Service/Color/CM_Texture.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_CanvasMatrix.h"
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -703,16 +704,6 @@ void GR_Renderer::drawTrianglesOfTheContour(CGraphicOps& ops, GR_Color const* co
         lo = GR_Point2d(std::min(lo.x, t.x), std::min(lo.y, t.y));
         hi = GR_Point2d(std::max(hi.x, t.x), std::max(hi.y, t.y));
     }
-    auto toCanvas = [](GR_Matrix2x3 const& g) {
-        VS_Matrix v;
-        v.m[0] = float(g.a);
-        v.m[1] = float(g.b);
-        v.m[4] = float(g.c);
-        v.m[5] = float(g.d);
-        v.m[12] = float(g.tx);
-        v.m[13] = float(g.ty);
-        return v;
-    };
 
     VS_CanvasObjId id;
     bool deformable = false;
@@ -731,7 +722,7 @@ void GR_Renderer::drawTrianglesOfTheContour(CGraphicOps& ops, GR_Color const* co
 
     builder.AddColor(rgba);
     builder.BeginColorRef(VS_Vector(float(lo.x), float(lo.y), 0.0f), VS_Vector(float(hi.x), float(hi.y), 0.0f), id,
-                          rgba, toCanvas(m), toCanvas(inverse), deformable, deformShading);
+                          rgba, ToVSMatrix(m), ToVSMatrix(inverse), deformable, deformShading);
     renderTriangles(&builder, triangles, rgba, id.IsValid() ? &inverse : nullptr);
     builder.EndColorRef();
 }

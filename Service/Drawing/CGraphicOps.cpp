@@ -1,4 +1,5 @@
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_CanvasMatrix.h"
 
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Canvas/VS_GraphicOpsAccess.h"
@@ -25,18 +26,6 @@ constexpr double kMaxDiscretizationScale = 4.0;
 double Length(VS_Vector const& v)
 {
     return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
-}
-
-VS_Matrix ToVSMatrix(GR_Matrix2x3 const& t)
-{
-    VS_Matrix m;
-    m.m[0] = float(t.a);
-    m.m[1] = float(t.b);
-    m.m[4] = float(t.c);
-    m.m[5] = float(t.d);
-    m.m[12] = float(t.tx);
-    m.m[13] = float(t.ty);
-    return m;
 }
 
 GR_Point2d Apply(VS_Matrix const& m, double x, double y, float z = 0.0f)
@@ -88,6 +77,18 @@ const CanvasAccess g_canvasAccess;
 const bool g_canvasAccessInstalled = (VS_GraphicOpsAccess::Install(&g_canvasAccess), true);
 
 } // namespace
+
+VS_Matrix ToVSMatrix(GR_Matrix2x3 const& t)
+{
+    VS_Matrix m;
+    m.m[0] = float(t.a);
+    m.m[1] = float(t.b);
+    m.m[4] = float(t.c);
+    m.m[5] = float(t.d);
+    m.m[12] = float(t.tx);
+    m.m[13] = float(t.ty);
+    return m;
+}
 
 CGraphicOps::CGraphicOps()
     : m_rend(RendOf(GraphicOpsAbstrFactory::m_instance->CreateGraphicOpsRend(this)))

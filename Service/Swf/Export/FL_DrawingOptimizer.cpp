@@ -7,6 +7,7 @@
 
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_CanvasMatrix.h"
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_TextLayer.h"
@@ -590,14 +591,6 @@ void FL_DrawingOptimizer::MergeDrawingsIntoSingleOne(const GR_VectorDrawingObj* 
         const GR_VectorDrawingObj* glyphs = text ? text->getDrawing(&ops) : nullptr;
         if (!glyphs || glyphs->GetBottomTextNode())
             continue;
-        const GR_Matrix2x3& t = text->getTransform();
-        VS_Matrix placed;
-        placed.m[0] = float(t.a);
-        placed.m[1] = float(t.b);
-        placed.m[4] = float(t.c);
-        placed.m[5] = float(t.d);
-        placed.m[12] = float(t.tx);
-        placed.m[13] = float(t.ty);
-        MergeDrawingsIntoSingleOne(glyphs, target, placed * matrix, ops, access);
+        MergeDrawingsIntoSingleOne(glyphs, target, ToVSMatrix(text->getTransform()) * matrix, ops, access);
     }
 }
